@@ -1,0 +1,142 @@
+#include "platform/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#ifndef ORVANE_DEFAULT_CONTENT_BASE_URL
+#define ORVANE_DEFAULT_CONTENT_BASE_URL ""
+#endif
+#ifndef ORVANE_DEFAULT_CONTENT_SPACE_ID
+#define ORVANE_DEFAULT_CONTENT_SPACE_ID ""
+#endif
+#ifndef ORVANE_DEFAULT_CONTENT_ACCESS_TOKEN
+#define ORVANE_DEFAULT_CONTENT_ACCESS_TOKEN ""
+#endif
+#ifndef ORVANE_DEFAULT_FILM_WEBSITE_URL
+#define ORVANE_DEFAULT_FILM_WEBSITE_URL "https://www.orvane-film.com"
+#endif
+#ifndef ORVANE_DEFAULT_FILM_TRAILER_URL
+#define ORVANE_DEFAULT_FILM_TRAILER_URL "https://www.youtube.com/watch?v=orvaneTrail"
+#endif
+#ifndef ORVANE_DEFAULT_CONNECTIVITY_URL
+#define ORVANE_DEFAULT_CONNECTIVITY_URL "https://www.contentful.com"
+#endif
+
+namespace orvane {
+
+namespace {
+
+std::string Trim(std::string_view text)
+{
+    auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos)
+        return {};
+    auto end = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+}
+
+const std::vector<std::string_view>& Settings::KnownKeys()
+{
+    static const std::vector<std::string_view> keys {
+        CONTENT_BASE_URL, CONTENT_SPACE_ID, CONTENT_ACCESS_TOKEN, TLS_CA_FILE, CONNECTIVITY_URL,
+        ANALYTICS_ENDPOINT, ANALYTICS_FIREBASE_APP_ID, ANALYTICS_API_SECRET, FILM_WEBSITE_URL,
+        FILM_TRAILER_URL,
+    };
+    return keys;
+}
+
+bool Settings::IsKnownKey(std::string_view key)
+{
+    auto& keys = KnownKeys();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+std::string Settings::EnvironmentName(std::string_view key)
+{
+    std::string name = "ORVANE_";
+    for (char c : key)
+        name += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+Settings Settings::Defaults()
+{
+    Settings settings;
+    settings.Set(CONTENT_BASE_URL, ORVANE_DEFAULT_CONTENT_BASE_URL);
+    settings.Set(CONTENT_SPACE_ID, ORVANE_DEFAULT_CONTENT_SPACE_ID);
+    settings.Set(CONTENT_ACCESS_TOKEN, ORVANE_DEFAULT_CONTENT_ACCESS_TOKEN);
+    settings.Set(CONNECTIVITY_URL, ORVANE_DEFAULT_CONNECTIVITY_URL);
+    settings.Set(FILM_WEBSITE_URL, ORVANE_DEFAULT_FILM_WEBSITE_URL);
+    settings.Set(FILM_TRAILER_URL, ORVANE_DEFAULT_FILM_TRAILER_URL);
+    return settings;
+}
+
+bool Settings::Set(std::string_view key, std::string value)
+{
+    if (!IsKnownKey(key))
+        return false;
+    _Values[std::string(key)] = std::move(value);
+    return true;
+}
+
+std::optional<std::string> Settings::SetFromAssignment(std::string_view assignment)
+{
+    auto equals = assignment.find('=');
+    if (equals == std::string_view::npos)
+        return "setting '" + std::string(assignment) + "' is not of the form key=value";
+    auto key = Trim(assignment.substr(0, equals));
+    if (!Set(key, Trim(assignment.substr(equals + 1)))) {
+        std::string known;
+        for (auto k : KnownKeys())
+            known += (known.empty() ? "" : ", ") + std::string(k);
+        return "unknown setting '" + key + "' (known settings: " + known + ")";
+    }
+    return std::nullopt;
+}
+
+void Settings::ApplyEnvironment()
+{
+    for (auto key : KnownKeys()) {
+        if (const char* value = std::getenv(EnvironmentName(key).c_str()))
+            Set(key, value);
+    }
+}
+
+std::optional<std::string> Settings::ApplyFile(const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file)
+        return "cannot read the config file " + path;
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        auto text = Trim(line);
+        if (text.empty() || text[0] == '#')
+            continue;
+        if (auto error = SetFromAssignment(text))
+            return path + ":" + std::to_string(number) + ": " + *error;
+    }
+    return std::nullopt;
+}
+
+std::string Settings::Get(std::string_view key) const
+{
+    auto it = _Values.find(key);
+    return it == _Values.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> Settings::Secrets() const
+{
+    std::vector<std::string> secrets;
+    for (auto key : { CONTENT_ACCESS_TOKEN, ANALYTICS_API_SECRET })
+        if (Has(key))
+            secrets.push_back(Get(key));
+    return secrets;
+}
+
+}

@@ -1,0 +1,30 @@
+# Shared by scripts/run, scripts/test and scripts/bench. Sourced, not run.
+set -euo pipefail
+ORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ORVANE_JOBS=${ORVANE_JOBS:-$(nproc)}
+
+# Installs the Debian packages of scripts/packages.txt that are missing.
+orvane_install_packages() {
+  local wanted missing=()
+  wanted=$(grep -v '^\s*#' "$ORVANE_ROOT/scripts/packages.txt" | grep -v '^\s*$')
+  for package in $wanted; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# orvane_build DIR [cmake options...]: configures (once) and builds into DIR.
+orvane_build() {
+  local dir=$1; shift
+  cmake -S "$ORVANE_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$ORVANE_JOBS"
+}
