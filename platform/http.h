@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::chrono::milliseconds connectTimeout { 10'000 };
+    std::chrono::milliseconds totalTimeout { 30'000 };
+};
+
+struct HttpResponse {
+    // No answer from the server: refused, reset, name not resolved, TLS refused, time-out, or the
+    // client's network switch is off.
+    bool isNetworkError = false;
+    // The server answered with a status of 400 or above.
+    bool isHttpError = false;
+    // Present whenever the request failed in either way ("Couldn't connect to server",
+    // "HTTP/1.1 404 Not Found"); empty on success.
+    std::string error;
+    long status = 0;
+    std::string body;
+    // Header names in lower case.
+    std::map<std::string, std::string> headers;
+
+    bool Succeeded() const { return error.empty(); }
+};
+
+// GET (and POST) with completion. Completions are always delivered on the main thread, through the
+// main-thread queue, on a later frame than the call; never inside Send.
+class HttpClient {
+public:
+    using Completion = std::function<void(HttpResponse)>;
+    virtual ~HttpClient() = default;
+
+    virtual void Send(HttpRequest request, Completion onDone) = 0;
+
+    // While off, every request ends with a network error and no traffic (the driver's "network off").
+    virtual void SetNetworkEnabled(bool enabled) = 0;
+    virtual bool IsNetworkEnabled() const = 0;
+
+    void Get(std::string url, Completion onDone)
+    {
+        HttpRequest request;
+        request.url = std::move(url);
+        Send(std::move(request), std::move(onDone));
+    }
+};
+
+}

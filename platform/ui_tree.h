@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/geometry.h"
+#include "platform/ui.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// What became of a tap.
+struct TapResult {
+    enum class Outcome { Clicked, Tapped, Refused };
+    Outcome outcome = Outcome::Refused;
+    std::string reason; // why a tap was refused ("inactive", "not interactive", "covered by PATH")
+    Element* target = nullptr;
+    bool Accepted() const { return outcome != Outcome::Refused; }
+};
+
+// Owns every element of the scene, knows each by its scene path, and decides where input goes.
+// Draw order is the tree order: a later sibling is drawn above an earlier one and its children.
+class UiTree {
+public:
+    UiTree();
+
+    Element& Root() { return *_Root; }
+    // Creates an element under `parent` (the root when null) and registers it under `path`.
+    Element& Create(const std::string& path, Element* parent = nullptr);
+    // Registers another scene path for an existing element (one element seen as two references).
+    void Alias(const std::string& path, Element& element);
+    Element* Find(const std::string& path) const;
+    // Every registered path with its element, in path order.
+    const std::map<std::string, Element*>& Paths() const { return _Paths; }
+    // Elements in draw order.
+    std::vector<Element*> DrawOrder() const;
+
+    // A template builds one instance under `parent`, registering its elements below `path`.
+    using Template = std::function<Element&(UiTree& tree, Element& parent, const std::string& path)>;
+    Element& Instantiate(const Template& build, Element& parent, const std::string& path) { return build(*this, parent, path); }
+
+    // The screen in layout units: 1080 x 1920 in portrait.
+    Vec2 ScreenSize() const { return _Screen; }
+    void SetScreenSize(Vec2 size);
+
+    // A tap at the centre of `element`, as a finger would give it.
+    TapResult Tap(Element& element);
+    // A tap at a screen point: the topmost button or tap target there gets it, unless a panel that
+    // blocks input is drawn above it.
+    TapResult TapAt(Vec2 point);
+    // Raised with the element and the point when a tap target (not a button) is tapped.
+    Event<Element&, Vec2> OnTapped;
+    void SetTapTarget(Element& element, bool target);
+    bool IsTapTarget(const Element& element) const;
+
+    // Every change of a facade bumps the revision, so a view redraws only when it moved.
+    std::uint64_t Revision() const { return _Revision; }
+    void MarkChanged() { ++_Revision; }
+
+private:
+    bool _Reachable(const Element& element, std::string& reason) const;
+    const Element* _CoveringPanel(const Element& element, Vec2 point) const;
+    TapResult _Deliver(Element& element, Vec2 point);
+
+    std::vector<std::unique_ptr<Element>> _Elements;
+    Element* _Root;
+    std::map<std::string, Element*> _Paths;
+    std::vector<const Element*> _TapTargets;
+    Vec2 _Screen { 1080, 1920 };
+    std::uint64_t _Revision = 0;
+};
+
+}
