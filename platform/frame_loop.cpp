@@ -31,6 +31,7 @@ void FrameLoop::RunFrame(double seconds)
     _ResumeNextFrameWaiters();
     _RunTimers();
     OnFrame.Raise(seconds);
+    OnLateFrame.Raise();
     _CollectFinishedRoutines();
 }
 

@@ -133,6 +133,8 @@ public:
 
     // Per-frame hooks, called each frame with the frame time, after timers.
     Event<double> OnFrame;
+    // Called after every per-frame hook: input of this frame is forgotten here.
+    Event<> OnLateFrame;
 
     TimerId Delay(double seconds, std::function<void()> action);
     // First call after `firstDelay`, then every `interval` seconds.

@@ -1,0 +1,49 @@
+#include "content/connection_utility.h"
+
+#include "platform/frame_loop.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "platform/services.h"
+
+namespace orvane {
+
+ConnectionUtility::ConnectionUtility(Services& services)
+    : _Services(services)
+{
+}
+
+void ConnectionUtility::Init(const std::string&)
+{
+    _Services.loop.Repeat(0, DetectionInterval, [this] { _CheckConnection(); });
+}
+
+void ConnectionUtility::CheckConnection() { _Services.loop.Start(_ServicePing()); }
+
+void ConnectionUtility::_CheckConnection() { CheckConnection(); }
+
+void ConnectionUtility::PingConnection() { _Services.loop.Start(_CheckService()); }
+
+Routine ConnectionUtility::_ServicePing() { return _Probe(Probe::ReportChanges); }
+
+Routine ConnectionUtility::_CheckService() { return _Probe(Probe::ReportEvery); }
+
+Routine ConnectionUtility::_Probe(Probe kind)
+{
+    auto pending = std::make_shared<Pending<HttpResponse>>();
+    _Services.http.Get(_ServiceURL, [pending](HttpResponse response) { pending->Set(std::move(response)); });
+    auto response = co_await *pending;
+    bool answer = true;
+    if (!response.error.empty()) {
+        DebugLog::Info(response.error);
+        answer = false;
+    }
+    if (kind == Probe::ReportChanges) {
+        if (answer != _IsConnected)
+            OnConnectionChange.Raise(answer);
+    } else {
+        OnConnectionCheck.Raise(answer);
+    }
+    _IsConnected = answer;
+}
+
+}

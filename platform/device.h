@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/event.h"
+#include "platform/geometry.h"
+
+#include <set>
+#include <string>
+
+namespace orvane {
+
+class FrameLoop;
+
+enum class ScreenOrientation { Portrait, LandscapeLeft };
+std::string_view ScreenOrientationName(ScreenOrientation orientation);
+
+enum class SleepTimeout { SystemSetting, NeverSleep };
+
+enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer, WindowsPlayer, OSXPlayer };
+
+struct ScreenPixels {
+    int width = 1080;
+    int height = 1920;
+    bool operator==(const ScreenPixels&) const = default;
+};
+
+// Device services: what the components ask of the device and what the view or the driver feed in.
+class Device {
+public:
+    explicit Device(FrameLoop& loop);
+
+    int TargetFrameRate() const { return _TargetFrameRate; }
+    void SetTargetFrameRate(int framesPerSecond);
+    ScreenOrientation Orientation() const { return _Orientation; }
+    void SetOrientation(ScreenOrientation orientation);
+    SleepTimeout ScreenSleep() const { return _Sleep; }
+    void SetScreenSleep(SleepTimeout timeout);
+    // Raised when the frame rate, orientation or sleep time-out changed, for the view to apply.
+    Event<> OnSettingsChanged;
+
+    ScreenPixels Screen() const { return _Screen; }
+    void SetScreen(ScreenPixels screen) { _Screen = screen; }
+
+    // The attitude of the device (a gyroscope's), identity where there is none.
+    Quaternion Attitude() const { return _Attitude; }
+    void SetAttitude(Quaternion attitude) { _Attitude = attitude; }
+    bool HasGyroscope() const { return _HasGyroscope; }
+    void SetHasGyroscope(bool has) { _HasGyroscope = has; }
+
+    int TouchCount() const { return _Touches; }
+    void SetTouchCount(int touches) { _Touches = touches; }
+    // Keys pressed this frame ("space", "escape"); forgotten at the end of each frame.
+    bool WasKeyPressed(const std::string& key) const { return _KeysThisFrame.count(key) > 0; }
+    void PressKey(const std::string& key) { _KeysThisFrame.insert(key); }
+
+    RuntimePlatform Platform() const { return _Platform; }
+    void SetPlatform(RuntimePlatform platform) { _Platform = platform; }
+
+private:
+    int _TargetFrameRate = -1;
+    ScreenOrientation _Orientation = ScreenOrientation::Portrait;
+    SleepTimeout _Sleep = SleepTimeout::SystemSetting;
+    ScreenPixels _Screen;
+    Quaternion _Attitude;
+    bool _HasGyroscope = false;
+    int _Touches = 0;
+    std::set<std::string> _KeysThisFrame;
+    RuntimePlatform _Platform = RuntimePlatform::LinuxPlayer;
+};
+
+}

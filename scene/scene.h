@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/settings.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace orvane {
+
+class Device;
+class FrameLoop;
+class HttpClient;
+class MainThreadQueue;
+class Tweener;
+class UiTree;
+struct Services;
+
+struct SceneOptions {
+    Settings settings = Settings::Defaults();
+    // Where the cache files live; the platform's application data folder when empty.
+    std::filesystem::path dataDir;
+    // The app's bundled files (the concert video, the view's images).
+    std::filesystem::path assetsDir;
+    // Start the demo content service in-process when no content service is configured.
+    bool demoWhenUnconfigured = true;
+};
+
+// The composition root: creates every component once, sets every scene reference, and starts the
+// app. Nothing else knows all the components.
+class Scene {
+public:
+    static std::unique_ptr<Scene> Create(SceneOptions options);
+    ~Scene();
+
+    // Runs the start-up: the components' creation hooks, then the app component's first activation.
+    void Start();
+
+    Services& Platform();
+    FrameLoop& Loop();
+    UiTree& Ui();
+    Device& DeviceServices();
+    HttpClient& Http();
+    const Settings& AppSettings() const;
+
+    // State of the application state machine, for the driver's "dump app".
+    std::string AppStateJson() const;
+
+    struct Parts;
+    Parts& Components() { return *_Parts; }
+
+private:
+    explicit Scene(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> _Parts;
+};
+
+}
