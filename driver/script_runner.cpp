@@ -1,0 +1,195 @@
+#include "driver/script_runner.h"
+
+#include "driver/json_text.h"
+#include "platform/device.h"
+#include "platform/frame_loop.h"
+#include "platform/http.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
+#include "scene/scene.h"
+
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+namespace orvane {
+
+namespace {
+
+std::vector<std::string> Split(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool ParseFloat(const std::string& text, float& value)
+{
+    try {
+        std::size_t used = 0;
+        value = std::stof(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+}
+
+ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
+    : _Scene(scene)
+    , _Out(out)
+{
+    SetCommand("wait", [this](const Arguments& args) {
+        float seconds = 0;
+        if (args.size() != 1 || !ParseFloat(args[0], seconds) || seconds < 0)
+            throw std::invalid_argument("wait takes a number of seconds");
+        _Scene.Loop().Advance(seconds);
+    });
+    SetCommand("tap", [this](const Arguments& args) { _Tap(args); });
+    SetCommand("slide", [this](const Arguments& args) { _Slide(args); });
+    SetCommand("drag", [this](const Arguments& args) { _Drag(args); });
+    SetCommand("touch", [this](const Arguments& args) {
+        if (args.size() != 1 || (args[0] != "down" && args[0] != "up"))
+            throw std::invalid_argument("touch takes down or up");
+        _Scene.DeviceServices().SetTouchCount(args[0] == "down" ? 1 : 0);
+    });
+    SetCommand("key", [this](const Arguments& args) {
+        if (args.size() != 1)
+            throw std::invalid_argument("key takes a key name");
+        _Scene.DeviceServices().PressKey(args[0]);
+    });
+    SetCommand("tilt", [this](const Arguments& args) {
+        float q[4];
+        if (args.size() != 4)
+            throw std::invalid_argument("tilt takes X Y Z W");
+        for (int i = 0; i < 4; ++i)
+            if (!ParseFloat(args[i], q[i]))
+                throw std::invalid_argument("tilt takes four numbers");
+        _Scene.DeviceServices().SetAttitude({ q[0], q[1], q[2], q[3] });
+    });
+    SetCommand("network", [this](const Arguments& args) {
+        if (args.size() != 1 || (args[0] != "off" && args[0] != "on"))
+            throw std::invalid_argument("network takes off or on");
+        _Scene.Http().SetNetworkEnabled(args[0] == "on");
+    });
+    SetCommand("volume", [this](const Arguments&) { _Out << "driver: volume: no system volume service in this build\n"; });
+    SetCommand("screenshot", [this](const Arguments&) { _Out << "driver: screenshot: needs the view (--offscreen)\n"; });
+    SetCommand("dump", [this](const Arguments& args) { _Dump(args); });
+    SetCommand("quit", [this](const Arguments&) { _Quit = true; });
+}
+
+void ScriptRunner::SetCommand(const std::string& name, Command command) { _Commands[name] = std::move(command); }
+
+bool ScriptRunner::Run(std::istream& script)
+{
+    bool ok = true;
+    for (std::string line; !_Quit && std::getline(script, line);)
+        ok = RunLine(line) && ok;
+    return ok;
+}
+
+bool ScriptRunner::RunLine(const std::string& line)
+{
+    auto text = line.substr(0, line.find('#'));
+    auto words = Split(text);
+    if (words.empty())
+        return true;
+    auto command = _Commands.find(words[0]);
+    if (command == _Commands.end()) {
+        _Out << "driver: unknown command: " << words[0] << "\n";
+        return false;
+    }
+    try {
+        command->second(Arguments(words.begin() + 1, words.end()));
+    } catch (const std::exception& error) {
+        _Out << "driver: " << words[0] << ": " << error.what() << "\n";
+        return false;
+    }
+    _Out.flush();
+    return true;
+}
+
+void ScriptRunner::_Tap(const Arguments& args)
+{
+    if (args.size() != 1)
+        throw std::invalid_argument("tap takes a path");
+    auto* element = _Scene.Ui().Find(args[0]);
+    if (!element) {
+        _Out << "driver: no element: " << args[0] << "\n";
+        return;
+    }
+    auto result = _Scene.Ui().Tap(*element);
+    if (!result.Accepted())
+        _Out << "driver: tap refused: " << args[0] << ": " << result.reason << "\n";
+}
+
+void ScriptRunner::_Slide(const Arguments& args)
+{
+    float value = 0;
+    if (args.size() != 2 || !ParseFloat(args[1], value))
+        throw std::invalid_argument("slide takes a path and a value");
+    auto* element = _Scene.Ui().Find(args[0]);
+    if (!element || !element->GetSlider()) {
+        _Out << "driver: no element: " << args[0] << "\n";
+        return;
+    }
+    auto& slider = *element->GetSlider();
+    slider.OnDragStart.Raise();
+    slider.SetValue(value);
+    slider.OnDragEnd.Raise();
+}
+
+void ScriptRunner::_Drag(const Arguments& args)
+{
+    float delta = 0;
+    if (args.size() != 2 || !ParseFloat(args[1], delta))
+        throw std::invalid_argument("drag takes a path and a distance");
+    auto* element = _Scene.Ui().Find(args[0]);
+    if (!element || !element->GetScroll()) {
+        _Out << "driver: no element: " << args[0] << "\n";
+        return;
+    }
+    element->GetScroll()->DragBy(delta);
+}
+
+void ScriptRunner::_Dump(const Arguments& args)
+{
+    if (args.size() == 1 && args[0] == "app") {
+        _Out << "dump: " << _Scene.AppStateJson() << "\n";
+        return;
+    }
+    _Out << "dump: " << Dump(args.empty() ? std::string() : args[0]) << "\n";
+}
+
+std::string ScriptRunner::Dump(const std::string& path) const
+{
+    std::string json = "[";
+    bool first = true;
+    for (auto& [elementPath, element] : _Scene.Ui().Paths()) {
+        bool below = path.empty() || elementPath == path || elementPath.rfind(path + "/", 0) == 0 || elementPath.rfind(path + "[", 0) == 0;
+        if (!below)
+            continue;
+        auto* panel = element->GetPanel();
+        json += first ? "" : ",";
+        first = false;
+        json += "{\"path\":" + JsonQuote(elementPath);
+        json += ",\"active\":" + std::string(element->ActiveSelf() ? "true" : "false");
+        json += ",\"activeInHierarchy\":" + std::string(element->ActiveInHierarchy() ? "true" : "false");
+        json += ",\"alpha\":" + (panel ? JsonNumber(panel->Alpha()) : std::string("null"));
+        json += ",\"interactive\":" + (panel ? std::string(panel->Interactive() ? "true" : "false") : std::string("null"));
+        json += ",\"blocksInput\":" + (panel ? std::string(panel->BlocksInput() ? "true" : "false") : std::string("null"));
+        if (auto* text = element->GetText())
+            json += ",\"text\":" + JsonQuote(text->Text());
+        if (auto* slider = element->GetSlider())
+            json += ",\"value\":" + JsonNumber(slider->Value());
+        if (auto* scroll = element->GetScroll())
+            json += ",\"position\":" + JsonNumber(scroll->VerticalNormalizedPosition());
+        json += "}";
+    }
+    return json + "]";
+}
+
+}

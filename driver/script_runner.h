@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+class Scene;
+
+// Runs a driver script against a scene on the virtual clock, one command a line:
+//   wait S | tap PATH | slide PATH VALUE | drag PATH DX | touch down|up | key NAME
+//   tilt X Y Z W | volume V | network off|on | dump [PATH] | dump app | screenshot FILE | quit
+// '#' starts a comment. What a command prints goes to `out`, with the debug log.
+class ScriptRunner {
+public:
+    using Arguments = std::vector<std::string>;
+    using Command = std::function<void(const Arguments&)>;
+
+    ScriptRunner(Scene& scene, std::ostream& out);
+
+    // Adds or replaces a command: rooms with their own input (the pager, the volume) register here.
+    void SetCommand(const std::string& name, Command command);
+
+    // Runs every line; false when a line could not be run (its error is printed).
+    bool Run(std::istream& script);
+    bool RunLine(const std::string& line);
+    bool QuitRequested() const { return _Quit; }
+
+    // The dump of every element whose path is `path` or lies below it (all when empty).
+    std::string Dump(const std::string& path) const;
+
+private:
+    void _Tap(const Arguments& args);
+    void _Slide(const Arguments& args);
+    void _Drag(const Arguments& args);
+    void _Dump(const Arguments& args);
+
+    Scene& _Scene;
+    std::ostream& _Out;
+    std::map<std::string, Command> _Commands;
+    bool _Quit = false;
+};
+
+}

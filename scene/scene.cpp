@@ -1,0 +1,63 @@
+#include "scene/scene.h"
+
+#include "scene/scene_builders.h"
+#include "scene/scene_parts.h"
+
+#include "app/base_app_state.h"
+
+#include "platform/log.h"
+
+#include <sstream>
+
+namespace orvane {
+
+std::unique_ptr<Scene> Scene::Create(SceneOptions options)
+{
+    auto parts = std::make_unique<Parts>();
+    parts->options = std::move(options);
+    parts->settings = parts->options.settings;
+    for (auto& secret : parts->settings.Secrets())
+        DebugLog::AddSecret(secret);
+    parts->loop.OnFrame.Subscribe([tweener = &parts->tweener](double seconds) { tweener->Update(seconds); });
+
+    BuildPlatform(*parts);
+    BuildLayers(*parts);
+    BuildServices(*parts);
+    BuildStartupScreens(*parts);
+    BuildStateController(*parts);
+    return std::unique_ptr<Scene>(new Scene(std::move(parts)));
+}
+
+Scene::Scene(std::unique_ptr<Parts> parts)
+    : _Parts(std::move(parts))
+{
+}
+
+Scene::~Scene() = default;
+
+void Scene::Start()
+{
+    _Parts->appStateController->Awake();
+    _Parts->app->Start();
+}
+
+Services& Scene::Platform() { return *_Parts->services; }
+FrameLoop& Scene::Loop() { return _Parts->loop; }
+UiTree& Scene::Ui() { return _Parts->ui; }
+Device& Scene::DeviceServices() { return _Parts->device; }
+HttpClient& Scene::Http() { return *_Parts->http; }
+const Settings& Scene::AppSettings() const { return _Parts->settings; }
+
+std::string Scene::AppStateJson() const
+{
+    auto& controller = *_Parts->appStateController;
+    auto name = [](const BaseAppState* state) { return state ? "\"" + state->Name() + "\"" : std::string("null"); };
+    std::ostringstream json;
+    json << "{\"currentState\":" << name(controller.CurrentState()) << ",\"pendingState\":" << name(controller.PendingState())
+         << ",\"transitioning\":" << (controller.IsPerformingTransition() ? "true" : "false")
+         << ",\"backButtonActive\":" << (controller.BackButton->Owner().ActiveSelf() ? "true" : "false")
+         << ",\"currentModule\":" << CurrentModuleJson(*_Parts) << "}";
+    return json.str();
+}
+
+}

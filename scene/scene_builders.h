@@ -1,0 +1,33 @@
+#pragma once
+
+#include "scene/scene_parts.h"
+
+#include <string>
+
+namespace orvane {
+
+// Each builder creates one group of components with their elements and sets their references.
+// They run in this order from Scene::Create.
+void BuildPlatform(Scene::Parts& parts);
+void BuildLayers(Scene::Parts& parts);
+void BuildServices(Scene::Parts& parts);
+void BuildStartupScreens(Scene::Parts& parts);
+void BuildStateController(Scene::Parts& parts);
+
+// The About screen's current module for the driver's "dump app", null when there is none.
+std::string CurrentModuleJson(const Scene::Parts& parts);
+
+// Small helpers for laying out elements in layout units (1080 x 1920).
+Element& MakeElement(Scene::Parts& parts, const std::string& path, Element* parent, std::string style = {});
+Element& MakeFramed(Scene::Parts& parts, const std::string& path, Element* parent, Rect frame, std::string style = {});
+Element& MakeLabel(Scene::Parts& parts, const std::string& path, Element* parent, Rect frame, std::string text, std::string style);
+Button& MakeButton(Scene::Parts& parts, const std::string& path, Element* parent, Rect frame, std::string caption, std::string accessibleName, std::string style = "button");
+
+}
+
+namespace orvane {
+
+// The three application states and their screens; each state's room adds its own builder here.
+void BuildStates(Scene::Parts& parts);
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "scene/scene.h"
+
+#include "analytics/analytics_controller.h"
+#include "app/app_state_controller.h"
+#include "app/data_controller.h"
+#include "app/orvane_app.h"
+#include "content/connection_utility.h"
+#include "content/content_controller.h"
+#include "content/content_model.h"
+#include "platform/analytics_service.h"
+#include "platform/device.h"
+#include "platform/frame_loop.h"
+#include "platform/http.h"
+#include "platform/main_thread_queue.h"
+#include "platform/services.h"
+#include "platform/tween.h"
+#include "platform/ui_tree.h"
+#include "screens/load_screen.h"
+#include "screens/no_connection_screen.h"
+#include "screens/screen_controller.h"
+
+#include <memory>
+
+namespace orvane {
+
+// Drawing layers, bottom to top. The no-connection screen draws above the load screen, so that its
+// button can be reached while the load screen blocks input.
+struct SceneLayers {
+    Element* background = nullptr;
+    Element* states = nullptr;
+    Element* chrome = nullptr;
+    Element* load = nullptr;
+    Element* alerts = nullptr;
+};
+
+// Every component of the scene, created once by Scene::Create. Members are declared in the order
+// they are built; the platform first, so that it outlives the components that use it.
+struct Scene::Parts {
+    SceneOptions options;
+    MainThreadQueue queue;
+    FrameLoop loop { queue };
+    Tweener tweener;
+    UiTree ui;
+    Device device { loop };
+    Settings settings;
+    std::unique_ptr<HttpClient> http;
+    std::unique_ptr<Services> services;
+    std::shared_ptr<void> demoService;
+    std::unique_ptr<AnalyticsService> analyticsService;
+
+    SceneLayers layers;
+    std::unique_ptr<ContentModel> contentModel;
+    std::unique_ptr<ConnectionUtility> connectionUtility;
+    std::unique_ptr<ContentController> contentController;
+    std::unique_ptr<AnalyticsController> analyticsController;
+    std::unique_ptr<LoadScreen> loadScreen;
+    std::unique_ptr<NoConnectionScreen> noConnectionScreen;
+    std::unique_ptr<ScreenController> screenController;
+    std::unique_ptr<AppStateController> appStateController;
+    std::unique_ptr<DataController> dataController;
+    std::unique_ptr<OrvaneApp> app;
+};
+
+}

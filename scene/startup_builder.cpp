@@ -1,0 +1,54 @@
+#include "scene/scene_builders.h"
+
+namespace orvane {
+
+void BuildLayers(Scene::Parts& parts)
+{
+    auto& root = parts.ui.Root();
+    parts.layers.background = &MakeElement(parts, "Scene/Background", &root, "background");
+    parts.layers.background->AddImage().SetSource("starfield.jpg");
+    parts.layers.states = &MakeElement(parts, "Scene/States", &root);
+    parts.layers.chrome = &MakeElement(parts, "Scene/Chrome", &root);
+    parts.layers.load = &MakeElement(parts, "Scene/Load", &root);
+    parts.layers.alerts = &MakeElement(parts, "Scene/Alerts", &root);
+}
+
+void BuildStartupScreens(Scene::Parts& parts)
+{
+    auto& load = MakeElement(parts, "LoadScreen/_Canvas", parts.layers.load, "load-background");
+    auto& rotator = MakeFramed(parts, "LoadScreen/_Rotator", &load, { 460, 880, 160, 160 }, "spinner");
+    rotator.AddImage().SetSource("spinner.png");
+    parts.loadScreen = std::make_unique<LoadScreen>(*parts.services, load.AddPanel(), rotator.Rect());
+
+    auto& alert = MakeElement(parts, "NoConnectionScreen/_Canvas", parts.layers.alerts, "scrim");
+    auto& card = MakeFramed(parts, "NoConnectionScreen/Card", &alert, { 120, 700, 840, 520 }, "card");
+    MakeLabel(parts, "NoConnectionScreen/Title", &card, { 60, 60, 720, 90 }, "No Internet Connection", "heading");
+    MakeLabel(parts, "NoConnectionScreen/Message", &card, { 60, 160, 720, 160 },
+        "Orvane can't reach its content right now. Check your connection and try again.", "body");
+    auto& gotIt = MakeButton(parts, "NoConnectionScreen/_GotItButton", &card, { 270, 360, 300, 110 }, "Got it", "Got it");
+    parts.noConnectionScreen = std::make_unique<NoConnectionScreen>(*parts.services, gotIt, alert.AddPanel());
+}
+
+void BuildStateController(Scene::Parts& parts)
+{
+    auto& back = MakeButton(parts, "AppStateController/BackButton", parts.layers.chrome, { 24, 48, 120, 120 }, "", "Back", "back-button");
+    back.Owner().AddImage().SetSource("back.png");
+
+    parts.appStateController = std::make_unique<AppStateController>(*parts.services);
+    auto& controller = *parts.appStateController;
+    controller.BackButton = &back;
+    controller._LoadScreen = parts.loadScreen.get();
+    controller._NoInternetScreen = parts.noConnectionScreen.get();
+    controller._ConnectionUtility = parts.connectionUtility.get();
+    controller._AnalyticsController = parts.analyticsController.get();
+    BuildStates(parts);
+
+    parts.screenController = std::make_unique<ScreenController>();
+    parts.dataController = std::make_unique<DataController>();
+    parts.app = std::make_unique<OrvaneApp>(parts.device);
+    parts.app->_AppStateController = &controller;
+    parts.app->_ContentController = parts.contentController.get();
+    parts.app->_DataController = parts.dataController.get();
+}
+
+}
