@@ -1,0 +1,106 @@
+#pragma once
+
+#include "analytics/analytics_controller.h"
+#include "app/app_state_controller.h"
+#include "app/orvane_app.h"
+#include "content/connection_utility.h"
+#include "content/content_controller.h"
+#include "content/content_model.h"
+#include "platform/analytics_service.h"
+#include "platform/device.h"
+#include "platform/frame_loop.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "platform/settings.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
+#include "screens/load_screen.h"
+#include "screens/no_connection_screen.h"
+#include "tests/support/fake_http_client.h"
+#include "tests/support/test_state.h"
+
+#include <memory>
+
+namespace orvane {
+
+// An analytics client whose check answers at once, on the calling thread, with `status`.
+class ImmediateAnalyticsService final : public AnalyticsService {
+public:
+    DependencyStatus status = DependencyStatus::UnavailableMissing;
+    std::vector<std::string>* calls = nullptr;
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation) override
+    {
+        if (calls)
+            calls->push_back("Analytics.Init");
+        continuation(status);
+    }
+    void SetAnalyticsCollectionEnabled(bool) override { }
+    void SetSessionTimeoutDuration(std::chrono::seconds) override { }
+    void SetCurrentScreen(const std::string&, const std::string&) override { }
+    void LogEvent(const std::string&, const std::string&, const std::string&) override { }
+};
+
+// The start-up components of the app, wired as the scene wires them, with test states, on the
+// virtual clock and an HTTP client that answers every request with a network error.
+struct AppFixture {
+    AppFixture()
+    {
+        loop.OnFrame.Subscribe([this](double dt) { tweener.Update(dt); });
+        auto& loadCanvas = ui.Create("LoadScreen/_Canvas");
+        auto& rotator = ui.Create("LoadScreen/_Rotator", &loadCanvas);
+        loadScreen = std::make_unique<LoadScreen>(services, loadCanvas.AddPanel(), rotator.Rect());
+        auto& alert = ui.Create("NoConnectionScreen/_Canvas");
+        auto& gotIt = ui.Create("NoConnectionScreen/_GotItButton", &alert);
+        gotIt.Rect().SetFrame({ 100, 100, 200, 100 });
+        noConnection = std::make_unique<NoConnectionScreen>(services, gotIt.AddButton(), alert.AddPanel());
+        back = &ui.Create("AppStateController/BackButton").AddButton();
+        back->Owner().Rect().SetFrame({ 0, 0, 120, 120 });
+
+        contentController._Model = &model;
+        contentController._ConnectionUtility = &connection;
+        controller.HomeState = &home;
+        controller.AboutState = &about;
+        controller.ConcertState = &concert;
+        controller.BackButton = back;
+        controller._LoadScreen = loadScreen.get();
+        controller._NoInternetScreen = noConnection.get();
+        controller._ConnectionUtility = &connection;
+        controller._AnalyticsController = &analytics;
+        app._AppStateController = &controller;
+        app._ContentController = &contentController;
+        analyticsService.calls = &calls;
+    }
+
+    void Start()
+    {
+        controller.Awake();
+        app.Start();
+    }
+
+    std::vector<std::string> calls;
+    CaptureLog log;
+    MainThreadQueue queue;
+    FrameLoop loop { queue };
+    Tweener tweener;
+    UiTree ui;
+    Device device { loop };
+    Settings settings = Settings::Defaults();
+    FakeHttpClient http { queue };
+    Services services { loop, tweener, ui, device, settings, http };
+    ImmediateAnalyticsService analyticsService;
+    ContentModel model;
+    ConnectionUtility connection { services };
+    ContentController contentController { services };
+    AnalyticsController analytics { analyticsService };
+    std::unique_ptr<LoadScreen> loadScreen;
+    std::unique_ptr<NoConnectionScreen> noConnection;
+    Button* back = nullptr;
+    TestState home { "HomeState", calls };
+    TestState about { "AboutState", calls };
+    TestState concert { "ConcertState", calls, TestState::Exit::AtOnce };
+    AppStateController controller { services };
+    OrvaneApp app { device };
+};
+
+}
