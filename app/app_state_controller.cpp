@@ -6,6 +6,7 @@
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
 #include "platform/device.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "platform/ui.h"
@@ -32,6 +33,13 @@ void AppStateController::Awake()
     auto screen = _Services.device.Screen();
     DebugLog::Info("Screen size: " + std::to_string(screen.width) + "x" + std::to_string(screen.height));
     _ConnectionUtility->OnConnectionChange.Subscribe([this](bool isConnected) { _OnConnectionChange(isConnected); });
+    // The tilt event follows the device's attitude each frame while a state listens to it.
+    _Services.loop.OnFrame.Subscribe([this](double) {
+        if (OnDeviceTilt.SubscriberCount() == 0)
+            return;
+        auto attitude = _Services.device.Attitude();
+        OnDeviceTilt.Raise({ attitude.y * 130, attitude.x * 130 - 180 });
+    });
 }
 
 void AppStateController::Init(OrvaneApp& app, class ContentController& contentController)

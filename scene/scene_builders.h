@@ -29,5 +29,6 @@ namespace orvane {
 
 // The three application states and their screens; each state's room adds its own builder here.
 void BuildStates(Scene::Parts& parts);
+void BuildHome(Scene::Parts& parts);
 
 }

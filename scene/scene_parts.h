@@ -5,6 +5,8 @@
 #include "analytics/analytics_controller.h"
 #include "app/app_state_controller.h"
 #include "app/data_controller.h"
+#include "app/home_state.h"
+#include "app/parallaxtest.h"
 #include "app/orvane_app.h"
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
@@ -17,6 +19,7 @@
 #include "platform/services.h"
 #include "platform/tween.h"
 #include "platform/ui_tree.h"
+#include "screens/home_screen.h"
 #include "screens/load_screen.h"
 #include "screens/no_connection_screen.h"
 #include "screens/screen_controller.h"
@@ -59,6 +62,9 @@ struct Scene::Parts {
     std::unique_ptr<NoConnectionScreen> noConnectionScreen;
     std::unique_ptr<ScreenController> screenController;
     std::unique_ptr<AppStateController> appStateController;
+    std::unique_ptr<HomeScreen> homeScreen;
+    std::unique_ptr<HomeState> homeState;
+    std::unique_ptr<Parallaxtest> parallax;
     std::unique_ptr<DataController> dataController;
     std::unique_ptr<OrvaneApp> app;
 };

@@ -2,7 +2,10 @@
 
 namespace orvane {
 
-void BuildStates(Scene::Parts&) { }
+void BuildStates(Scene::Parts& parts)
+{
+    BuildHome(parts);
+}
 
 std::string CurrentModuleJson(const Scene::Parts&) { return "null"; }
 

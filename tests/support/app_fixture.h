@@ -37,8 +37,13 @@ public:
     }
     void SetAnalyticsCollectionEnabled(bool) override { }
     void SetSessionTimeoutDuration(std::chrono::seconds) override { }
-    void SetCurrentScreen(const std::string&, const std::string&) override { }
-    void LogEvent(const std::string&, const std::string&, const std::string&) override { }
+    void SetCurrentScreen(const std::string& name, const std::string& screenClass) override { reports.push_back("screen " + name + " | " + screenClass); }
+    void LogEvent(const std::string& name, const std::string& parameter, const std::string& value) override
+    {
+        reports.push_back(name + " " + parameter + "=" + value);
+    }
+    // What reached the service, one line a report.
+    std::vector<std::string> reports;
 };
 
 // The start-up components of the app, wired as the scene wires them, with test states, on the
