@@ -4,17 +4,16 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace orvane::testing {
 
@@ -61,7 +60,7 @@ std::unique_ptr<PulseDaemon> PulseDaemon::Start(Options options, std::string& er
         config << "set-default-sink " << NULL_SINK << "\n";
     }
 
-    // The daemon's environment is built here, not in a forked child: only posix_spawn runs there.
+    // Built before the fork: the child may not allocate.
     std::vector<std::string> environment = {
         "XDG_RUNTIME_DIR=" + daemon->_Folder + "/run",
         "PULSE_RUNTIME_PATH=" + daemon->_Folder + "/run/pulse",
@@ -82,15 +81,24 @@ std::unique_ptr<PulseDaemon> PulseDaemon::Start(Options options, std::string& er
         envp.push_back(variable.data());
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     auto logPath = daemon->_Folder + "/daemon.log";
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    int spawned = posix_spawn(&daemon->_Pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        daemon->_Pid = -1;
+    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (log < 0) {
+        error = "no log file for pulseaudio";
+        return nullptr;
+    }
+    daemon->_Pid = fork();
+    if (daemon->_Pid == 0) {
+        // Only system calls from here on: the parent has other threads. The daemon ends with the
+        // test process even when the test dies without its destructors.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(log, 1);
+        dup2(log, 2);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(log);
+    if (daemon->_Pid < 0) {
         error = "could not start pulseaudio";
         return nullptr;
     }
