@@ -1,0 +1,149 @@
+#include "tools/content-service/content_routes.h"
+
+#include "tools/content-service/service_error.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace orvane {
+
+namespace {
+
+std::string Parameter(const std::multimap<std::string, std::string>& parameters, const char* name)
+{
+    auto found = parameters.find(name);
+    return found == parameters.end() ? std::string {} : found->second;
+}
+
+std::string Fingerprint(const std::string& bytes)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+bool ParseHttpDate(const std::string& text, std::time_t& time)
+{
+    std::tm parts {};
+    const char* end = strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    if (!end || *end != '\0')
+        return false;
+    time = timegm(&parts);
+    return time != static_cast<std::time_t>(-1);
+}
+
+// If-None-Match holds one or more quoted tags, or "*".
+bool MatchesTag(const std::string& ifNoneMatch, const std::string& etag)
+{
+    if (ifNoneMatch == "*")
+        return true;
+    return ifNoneMatch.find(etag) != std::string::npos;
+}
+
+}
+
+ContentRoutes::ContentRoutes(const ContentSpace& space, const std::string& fileHost, CollectEndpoint& collect)
+    : _Space(space)
+    , _Index(space.Entries, space.ResolvedAssets(fileHost))
+    , _Collect(collect)
+{
+    for (const auto& [name, file] : _Space.Files)
+        _Files.emplace(name, ServedFile { &file, Fingerprint(file.bytes), ContentSpace::MimeTypeFor(name) });
+}
+
+Reply ContentRoutes::Error(int status, const std::string& requestId)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = ServiceError::Body(status, requestId);
+    return reply;
+}
+
+std::string ContentRoutes::HttpDate(std::time_t time)
+{
+    std::tm parts {};
+    gmtime_r(&time, &parts);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return text;
+}
+
+Reply ContentRoutes::Entries(const std::string& spaceId, const std::string& environment,
+    const std::multimap<std::string, std::string>& parameters, const std::string& authorization, const std::string& requestId) const
+{
+    // The token may come as a bearer header or as a query parameter, as the delivery API allows.
+    static const std::string BEARER = "Bearer ";
+    std::string token;
+    if (authorization.rfind(BEARER, 0) == 0)
+        token = authorization.substr(BEARER.size());
+    else if (authorization.empty())
+        token = Parameter(parameters, "access_token");
+    if (token.empty() || token != _Space.AccessToken)
+        return Error(401, requestId);
+    if (spaceId != _Space.SpaceId)
+        return Error(404, requestId);
+    if (!environment.empty()
+        && std::find(_Space.Environments.begin(), _Space.Environments.end(), environment) == _Space.Environments.end())
+        return Error(404, requestId);
+    std::string problem;
+    const auto query = EntriesQuery::Parse(parameters, problem);
+    if (!query) {
+        Reply reply;
+        reply.status = 400;
+        reply.body = ServiceError::Body("InvalidQuery", "The query you sent was invalid: " + problem + ".", requestId);
+        return reply;
+    }
+    Reply reply;
+    reply.body = _Index.Page(*query).dump();
+    reply.contentType = "application/vnd.contentful.delivery.v1+json";
+    return reply;
+}
+
+Reply ContentRoutes::Asset(const std::string& name, const std::string& ifNoneMatch, const std::string& ifModifiedSince,
+    const std::string& requestId) const
+{
+    auto found = ContentSpace::IsPlainFileName(name) ? _Files.find(name) : _Files.end();
+    if (found == _Files.end())
+        return Error(404, requestId);
+    const ServedFile& served = found->second;
+    Reply reply;
+    reply.contentType = served.contentType;
+    reply.headers["ETag"] = served.etag;
+    reply.headers["Last-Modified"] = HttpDate(served.file->modified);
+    reply.headers["Cache-Control"] = "max-age=0";
+    std::time_t since = 0;
+    // A tag check, when asked, decides alone; the date is only the fallback.
+    const bool unchanged = !ifNoneMatch.empty() ? MatchesTag(ifNoneMatch, served.etag)
+                                                : ParseHttpDate(ifModifiedSince, since) && served.file->modified <= since;
+    if (unchanged) {
+        reply.status = 304;
+        return reply;
+    }
+    reply.body = served.file->bytes;
+    return reply;
+}
+
+Reply ContentRoutes::Probe()
+{
+    Reply reply;
+    reply.body = "ok";
+    reply.contentType = "text/plain";
+    return reply;
+}
+
+Reply ContentRoutes::Collect(const std::multimap<std::string, std::string>& parameters, const std::string& body) const
+{
+    const CollectEndpoint::Answer answer = _Collect.Receive(Parameter(parameters, "firebase_app_id"), Parameter(parameters, "api_secret"), body);
+    Reply reply;
+    reply.status = answer.status;
+    reply.body = answer.body;
+    return reply;
+}
+
+}

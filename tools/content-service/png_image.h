@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvane {
+
+// Small valid PNG files made in memory (uncompressed deflate), for synthetic gallery images.
+class PngImage {
+public:
+    // An RGB image of one colour with a diagonal stripe, so two images never decode alike by accident.
+    static std::string Make(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+};
+
+}
