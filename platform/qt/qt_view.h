@@ -1,0 +1,94 @@
+#pragma once
+
+// The Qt Quick view of the UI tree: draws the facades, feeds input back into them. This header is
+// Qt-free so that the driver and the tests can hold a view without Qt's headers.
+
+#include "scene/scene.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace orvane {
+
+class Device;
+class UiTree;
+
+struct QtViewOptions {
+    // Where bundled pictures live: ImageView::Source() names a file in <assetsDir>/images/.
+    // Empty: $ORVANE_ASSETS_DIR, else the source tree's assets folder.
+    std::filesystem::path assetsDir;
+    // The window's size in pixels before the device's orientation is applied.
+    int windowWidth = 540;
+    int windowHeight = 960;
+};
+
+// What a view did, for tests and the driver's diagnostics.
+struct QtViewStatistics {
+    std::uint64_t syncs = 0;          // times the Qt items were brought up to the tree
+    std::uint64_t skippedSyncs = 0;   // times a sync found the tree's revision unchanged
+    std::uint64_t itemsCreated = 0;   // Qt items made for elements
+};
+
+// A Qt Quick window mirroring one UiTree. Needs a QGuiApplication (OffscreenView and
+// RunWindowedApp make one). Lifetime: the view never touches the tree or the device after either
+// is gone as long as no call is made on the view after that; its destructor touches neither, so it
+// may outlive the scene.
+class QtView {
+public:
+    explicit QtView(QtViewOptions options = {});
+    ~QtView();
+    QtView(const QtView&) = delete;
+    QtView& operator=(const QtView&) = delete;
+
+    // Mirrors `tree`; `device` (may be null) receives screen size, touches and keys, and its
+    // settings (orientation, screen sleep) shape the window. Attach once.
+    void Attach(UiTree& tree, Device* device);
+    void Attach(Scene& scene) { Attach(scene.Ui(), &scene.DeviceServices()); }
+
+    // Brings the Qt items up to the tree when its revision moved; cheap when it did not.
+    void Sync();
+    // Sync, then render one frame at once (for screenshots on the virtual clock).
+    void RenderNow();
+    // RenderNow, then writes the window's pixels as PNG. False (with a log line) when it failed.
+    bool Screenshot(const std::filesystem::path& file);
+
+    // Shows the window on screen (windowed runs); offscreen views stay hidden but still render.
+    void Show();
+
+    const QtViewStatistics& Statistics() const;
+
+    // The Qt side, for the app host and tests (a QQuickWindow*); opaque here to keep Qt out.
+    void* Window() const;
+
+    struct Impl;
+    Impl& Internals() { return *_Impl; }
+
+private:
+    void _OnWindowResized();
+    std::unique_ptr<Impl> _Impl;
+};
+
+// A view on Qt's offscreen platform for the driver's screenshots: makes the QGuiApplication when
+// none exists, attaches to the scene, renders only when asked.
+class OffscreenView {
+public:
+    OffscreenView(Scene& scene, int argc, char** argv, QtViewOptions options = {});
+    ~OffscreenView();
+    bool Screenshot(const std::filesystem::path& file);
+    void RenderNow();
+    QtView& View() { return *_View; }
+
+private:
+    struct Application;
+    std::unique_ptr<Application> _Application;
+    std::unique_ptr<QtView> _View;
+};
+
+// The normal windowed run: makes the QGuiApplication and the window, drives the scene's frame loop
+// on the real clock at the device's target frame rate and returns the application's exit code.
+// Call it after Scene::Create; it calls nothing of the scene's start-up itself unless
+// `startScene` is true (then it runs Scene::Start once the window exists).
+int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene = true);
+
+}
