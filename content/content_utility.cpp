@@ -11,11 +11,12 @@ namespace orvane {
 //    patterns therefore overlap only if they start at the same place, and no pattern is a prefix of
 //    another, so the occurrences in any text are disjoint: no replacement can destroy an occurrence
 //    of a later pattern, and a replace-all finds every occurrence of its own pattern.
-// b. A replacement can create an occurrence of a later pattern only through characters of its
-//    output. Steps 2 to 10 cannot: a "\n" lies in no pattern; in "<i>", "</i>", "<b>", "</b>" and
-//    the two link texts no later pattern fits across the output's edges (none ends in "<", "</",
-//    "<b" or "</b", none starts with ">", "b>", "k" or a text of "link", and none holds 'i' or "b>"),
-//    and no output holds a whole later pattern or an '&'.
+// b. A new occurrence of a later pattern would have to take in characters of a replacement's
+//    output. Steps 2 to 10 make none: no pattern holds a "\n"; a pattern that reached into the end
+//    of an output would begin with the output's last tag ("<i>", "</i>", "<b>", "</b>", "<link",
+//    "</color>"), and none does; one that reached into its start from before would hold the output's
+//    leading '<' after its own first character, and no pattern does. No output holds a whole later
+//    pattern, nor an '&'.
 // c. So after step 1 the occurrences of steps 2 to 12 are fixed, steps 2 to 10 amount to one
 //    simultaneous replacement, and they neither make nor break the '&' patterns. Step 11's "&" is
 //    the one output that builds a later occurrence: "&amp;quot;" ends as a double quote. Its
