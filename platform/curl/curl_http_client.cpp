@@ -2,7 +2,6 @@
 
 #include "platform/curl/ca_bundle.h"
 #include "platform/curl/curl_transfer.h"
-#include "platform/log.h"
 
 #include <curl/curl.h>
 
@@ -69,7 +68,6 @@ void CurlHttpClient::SetNetworkEnabled(bool enabled)
 {
     if (_NetworkEnabled.exchange(enabled) == enabled)
         return;
-    DebugLog::Info(enabled ? "HTTP: network switched on" : "HTTP: network switched off");
     curl_multi_wakeup(Multi(_Multi));
 }
 

@@ -70,23 +70,17 @@ httplib::ContentProvider SizedBody(std::size_t bytes)
         static const std::string HEAD = "{\"pad\":\"";
         static const std::string TAIL = "\"}";
         const bool framed = bytes >= HEAD.size() + TAIL.size();
-        std::string chunk;
-        const std::size_t end = offset + std::min(length, SIZED_CHUNK);
-        chunk.reserve(end - offset);
-        for (std::size_t at = offset; at < end; ++at) {
-            if (!framed)
-                chunk += ' ';
-            else if (at < HEAD.size())
-                chunk += HEAD[at];
-            else if (at >= bytes - TAIL.size())
-                chunk += TAIL[at - (bytes - TAIL.size())];
-            else
-                chunk += 'x';
+        const std::size_t count = std::min(length, SIZED_CHUNK);
+        std::string chunk(count, framed ? 'x' : ' ');
+        if (framed) {
+            for (std::size_t at = offset; at < HEAD.size() && at < offset + count; ++at)
+                chunk[at - offset] = HEAD[at];
+            for (std::size_t at = std::max(offset, bytes - TAIL.size()); at < offset + count; ++at)
+                chunk[at - offset] = TAIL[at - (bytes - TAIL.size())];
         }
         return sink.write(chunk.data(), chunk.size());
     };
 }
-
 }
 
 struct ContentService::Server {
