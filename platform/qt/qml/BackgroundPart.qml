@@ -3,7 +3,8 @@ import QtQuick
 // The box behind an element: its style's colour, corners and border.
 Rectangle {
     anchors.fill: parent
-    property alias borderColor: frame.border.color
-    property alias borderWidth: frame.border.width
-    id: frame
+    property color borderColor: "transparent"
+    property real borderWidth: 0
+    border.color: borderColor
+    border.width: borderWidth
 }

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/main_thread_queue.h"
+#include "platform/media_player.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct mpv_handle;
+struct mpv_event_end_file;
+struct mpv_event_property;
+
+namespace orvane {
+
+class MpvFrameRenderer;
+
+// How the playback of one media ended, as mpv reports it.
+enum class MpvEnd {
+    Finished,
+    Stopped,
+    Failed,
+};
+
+// One mpv core with its video renderer and an event thread. It translates mpv's events into calls
+// of a Listener, posted to the main thread; commands are sent from the main thread. Every media is
+// one mpv playlist entry: the entry number tells a report of the current media from a late report
+// of one that was replaced or stopped.
+class MpvEngine {
+public:
+    struct Options {
+        // mpv's audio output driver ("null" plays silently); empty for mpv's default.
+        std::string audioOutput;
+        // Whether mpv may resolve web pages (video-sharing watch pages) through its stream
+        // resolver hook, where one is installed.
+        bool resolveWebPages = true;
+    };
+
+    // Called on the main thread, from the queue, while the `alive` handle given to Start lives.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void OnEngineOpened(std::int64_t entry, int width, int height, std::int64_t lengthMs) = 0;
+        virtual void OnEngineEnded(std::int64_t entry, MpvEnd end, std::string error) = 0;
+        // A web address turned out to be a playlist; its first item now plays as `toEntry`.
+        virtual void OnEngineRedirected(std::int64_t fromEntry, std::int64_t toEntry) = 0;
+        virtual void OnEnginePosition(std::int64_t entry, std::int64_t positionMs) = 0;
+        virtual void OnEngineLength(std::int64_t entry, std::int64_t lengthMs) = 0;
+        virtual void OnEngineFrame() = 0;
+    };
+
+    // Starts mpv; null, after logging, when it cannot start. Work posted for the listener after
+    // `alive` expired is dropped, so the listener may go before its posted work has run.
+    static std::unique_ptr<MpvEngine> Start(const Options& options, MainThreadQueue& queue, Listener& listener,
+        std::weak_ptr<void> alive);
+    ~MpvEngine();
+    MpvEngine(const MpvEngine&) = delete;
+    MpvEngine& operator=(const MpvEngine&) = delete;
+
+    // Loads `target` (a file path or an address), in place of whatever plays. Returns its entry
+    // number, or 0 when mpv refused the command. Until the media has opened or failed, a work
+    // ticket holds the virtual clock, so its answer lands on the same frame every run.
+    std::int64_t Open(const std::string& target, bool paused);
+    void Stop();
+    void SetPaused(bool paused);
+    void Seek(std::int64_t positionMs);
+    // Empties the picture; frames of the media that played so far are dropped from now on.
+    void ClearPicture();
+    std::shared_ptr<const VideoFrame> CurrentFrame() const;
+
+private:
+    MpvEngine(mpv_handle* handle, MainThreadQueue& queue, Listener& listener, std::weak_ptr<void> alive);
+    void _Run();
+    void _OnFileLoaded();
+    void _OnEndFile(const mpv_event_end_file& end);
+    void _OnPropertyChange(std::uint64_t property, const mpv_event_property& change);
+    // Hands `work` to the listener on the main thread, completing the entry's ticket if it has one.
+    void _Deliver(std::int64_t entry, std::function<void(Listener&)> work);
+    void _Post(std::function<void(Listener&)> work);
+    void _Command(std::initializer_list<const char*> arguments);
+
+    mpv_handle* _Handle;
+    MainThreadQueue& _Queue;
+    Listener& _Listener;
+    std::weak_ptr<void> _Alive;
+    std::unique_ptr<MpvFrameRenderer> _Renderer;
+
+    // Guards the tickets, so that the event thread sees a ticket as soon as its entry exists.
+    std::mutex _Mutex;
+    std::map<std::int64_t, WorkTicket> _Opening;
+
+    // Main thread only.
+    std::int64_t _LatestEntry = 0;
+    // Event thread only.
+    std::int64_t _StartedEntry = 0;
+
+    std::atomic<bool> _Quitting { false };
+    std::thread _EventThread;
+};
+
+}

@@ -1,0 +1,216 @@
+#include "platform/mpv/mpv_media_player.h"
+
+#include "platform/log.h"
+#include "platform/mpv/media_location.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace orvane {
+
+MpvMediaPlayer::MpvMediaPlayer(MainThreadQueue& queue, Options options)
+    : _Queue(queue)
+    , _Options(std::move(options))
+{
+}
+
+MpvMediaPlayer::~MpvMediaPlayer()
+{
+    _Alive.reset();
+    _Engine.reset();
+}
+
+void MpvMediaPlayer::SetPath(std::string path) { _Path = std::move(path); }
+
+void MpvMediaPlayer::Prepare() { _Open(PlaybackState::OpeningPaused); }
+
+void MpvMediaPlayer::Play()
+{
+    if (_State != PlaybackState::Closed && _OpenPath != _Path) {
+        _Open(PlaybackState::OpeningPlaying);
+        return;
+    }
+    switch (_State) {
+    case PlaybackState::Closed:
+        _Open(PlaybackState::OpeningPlaying);
+        break;
+    case PlaybackState::OpeningPaused:
+        _Engine->SetPaused(false);
+        _State = PlaybackState::OpeningPlaying;
+        break;
+    case PlaybackState::Paused:
+        _Engine->SetPaused(false);
+        _State = PlaybackState::Playing;
+        break;
+    case PlaybackState::OpeningPlaying:
+    case PlaybackState::Playing:
+        break;
+    }
+}
+
+void MpvMediaPlayer::Pause()
+{
+    switch (_State) {
+    case PlaybackState::OpeningPlaying:
+        _Engine->SetPaused(true);
+        _State = PlaybackState::OpeningPaused;
+        break;
+    case PlaybackState::Playing:
+        _Engine->SetPaused(true);
+        _State = PlaybackState::Paused;
+        break;
+    case PlaybackState::Closed:
+    case PlaybackState::OpeningPaused:
+    case PlaybackState::Paused:
+        break;
+    }
+}
+
+void MpvMediaPlayer::Stop()
+{
+    if (_Engine)
+        _Engine->ClearPicture();
+    if (_State == PlaybackState::Closed)
+        return;
+    _Engine->Stop();
+    _Close();
+    // Reported by the player itself rather than from mpv's end-of-file report, so that a stop of a
+    // media that had not started yet is reported too, and on the next drain on every run.
+    _Later([](MpvMediaPlayer& player) { player.OnStopped.Raise(); });
+}
+
+bool MpvMediaPlayer::IsPlaying() const
+{
+    return _State == PlaybackState::Playing || _State == PlaybackState::OpeningPlaying;
+}
+
+void MpvMediaPlayer::SetTime(std::int64_t milliseconds)
+{
+    milliseconds = std::max<std::int64_t>(0, milliseconds);
+    if (_IsOpening())
+        _PendingSeekMs = milliseconds;
+    else if (_State != PlaybackState::Closed)
+        _Engine->Seek(milliseconds);
+}
+
+std::shared_ptr<const VideoFrame> MpvMediaPlayer::CurrentFrame() const
+{
+    if (_Engine)
+        return _Engine->CurrentFrame();
+    static const auto empty = std::make_shared<const VideoFrame>();
+    return empty;
+}
+
+void MpvMediaPlayer::_Open(PlaybackState opening)
+{
+    // A media still open is replaced: its playback ends here.
+    if (_State != PlaybackState::Closed) {
+        _Engine->Stop();
+        _Close();
+        _Later([](MpvMediaPlayer& player) { player.OnStopped.Raise(); });
+    }
+    if (_Engine)
+        _Engine->ClearPicture();
+
+    auto location = MediaLocation::Resolve(_Path, _Options.assetsFolder);
+    if (location.kind == MediaLocation::Kind::Rejected) {
+        DebugLog::Warning("MediaPlayer: refused path \"" + MediaLocation::Printable(_Path) + "\": " + location.reason);
+        _Fail(MediaError::RejectedPath);
+        return;
+    }
+    if (!_Engine) {
+        MpvEngine::Options engineOptions;
+        engineOptions.audioOutput = _Options.audioOutput;
+        engineOptions.resolveWebPages = _Options.resolveWebPages;
+        _Engine = MpvEngine::Start(engineOptions, _Queue, *this, _Alive);
+        if (!_Engine) {
+            _Fail(MediaError::EngineFailed);
+            return;
+        }
+    }
+
+    _LengthMs = 0;
+    _TimeMs = 0;
+    _PendingSeekMs.reset();
+    DebugLog::Info("MediaPlayer: opening " + MediaLocation::Printable(_Path));
+    _Entry = _Engine->Open(location.target, opening == PlaybackState::OpeningPaused);
+    if (_Entry == 0) {
+        _Fail(MediaError::OpenFailed);
+        return;
+    }
+    _OpenPath = _Path;
+    _State = opening;
+}
+
+void MpvMediaPlayer::_Close()
+{
+    _State = PlaybackState::Closed;
+    _Entry = 0;
+    _PendingSeekMs.reset();
+}
+
+void MpvMediaPlayer::_Fail(MediaError error)
+{
+    _Close();
+    _Later([error](MpvMediaPlayer& player) { player.OnError.Raise(error); });
+}
+
+void MpvMediaPlayer::_Later(std::function<void(MpvMediaPlayer&)> raise)
+{
+    _Queue.Post([alive = std::weak_ptr<int>(_Alive), player = this, raise = std::move(raise)] {
+        if (alive.lock())
+            raise(*player);
+    });
+}
+
+void MpvMediaPlayer::OnEngineOpened(std::int64_t entry, int width, int height, std::int64_t lengthMs)
+{
+    if (entry != _Entry || !_IsOpening())
+        return;
+    _State = _State == PlaybackState::OpeningPlaying ? PlaybackState::Playing : PlaybackState::Paused;
+    if (lengthMs > 0)
+        _LengthMs = lengthMs;
+    if (auto seek = std::exchange(_PendingSeekMs, std::nullopt))
+        _Engine->Seek(*seek);
+    DebugLog::Info("MediaPlayer: prepared " + std::to_string(width) + "x" + std::to_string(height) + ", "
+        + std::to_string(_LengthMs) + " ms");
+    OnPrepared.Raise(width, height);
+}
+
+void MpvMediaPlayer::OnEngineEnded(std::int64_t entry, MpvEnd end, std::string error)
+{
+    if (entry != _Entry)
+        return;
+    _Close();
+    if (end == MpvEnd::Failed) {
+        DebugLog::Warning("MediaPlayer: cannot play \"" + MediaLocation::Printable(_OpenPath) + "\": " + error);
+        OnError.Raise(MediaError::OpenFailed);
+        return;
+    }
+    OnStopped.Raise();
+}
+
+void MpvMediaPlayer::OnEngineRedirected(std::int64_t fromEntry, std::int64_t toEntry)
+{
+    if (fromEntry == _Entry)
+        _Entry = toEntry;
+}
+
+void MpvMediaPlayer::OnEnginePosition(std::int64_t entry, std::int64_t positionMs)
+{
+    // Positions before the prepared event are mpv settling in; they would come out of order.
+    if (entry != _Entry || _IsOpening() || positionMs == _TimeMs)
+        return;
+    _TimeMs = positionMs;
+    OnTimeChanged.Raise(positionMs);
+}
+
+void MpvMediaPlayer::OnEngineLength(std::int64_t entry, std::int64_t lengthMs)
+{
+    if (entry == _Entry && lengthMs > 0)
+        _LengthMs = lengthMs;
+}
+
+void MpvMediaPlayer::OnEngineFrame() { OnFrameChanged.Raise(); }
+
+}
