@@ -1,5 +1,7 @@
 #include "platform/mpv/media_location.h"
 
+#include "platform/hex.h"
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -26,17 +28,6 @@ bool IsControl(char c)
     return byte < 0x20 || byte == 0x7f;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<std::string> PercentDecode(std::string_view text)
 {
     std::string decoded;
@@ -46,8 +37,8 @@ std::optional<std::string> PercentDecode(std::string_view text)
             decoded += text[i];
             continue;
         }
-        int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-        int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        int high = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+        int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
         if (high < 0 || low < 0)
             return std::nullopt;
         decoded += static_cast<char>(high * 16 + low);

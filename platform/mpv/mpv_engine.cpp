@@ -321,11 +321,12 @@ void MpvEngine::_OnPropertyChange(std::uint64_t property, const mpv_event_proper
         }
         break;
     case DISPLAY_WIDTH:
-        _Renderer->SetVideoWidth(present ? static_cast<int>(*static_cast<std::int64_t*>(change.data)) : 0);
+    case DISPLAY_HEIGHT: {
+        int size = present ? static_cast<int>(*static_cast<std::int64_t*>(change.data)) : 0;
+        (property == DISPLAY_WIDTH ? _VideoWidth : _VideoHeight) = size;
+        _Renderer->SetVideoSize(_VideoWidth, _VideoHeight);
         break;
-    case DISPLAY_HEIGHT:
-        _Renderer->SetVideoHeight(present ? static_cast<int>(*static_cast<std::int64_t*>(change.data)) : 0);
-        break;
+    }
     default:
         break;
     }

@@ -98,6 +98,8 @@ private:
     std::int64_t _LatestEntry = 0;
     // Event thread only.
     std::int64_t _StartedEntry = 0;
+    int _VideoWidth = 0;
+    int _VideoHeight = 0;
 
     std::atomic<bool> _Quitting { false };
     std::thread _EventThread;

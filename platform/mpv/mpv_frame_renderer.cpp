@@ -89,26 +89,15 @@ void MpvFrameRenderer::_OnUpdate(void* self)
     renderer->_Wake.notify_one();
 }
 
-void MpvFrameRenderer::SetVideoWidth(int width)
+void MpvFrameRenderer::SetVideoSize(int width, int height)
 {
     {
         std::lock_guard lock(_Mutex);
-        if (_VideoWidth == width)
+        if (_VideoWidth == width && _VideoHeight == height)
             return;
         _VideoWidth = width;
-        // The frame mpv last offered may have been skipped for want of a size: draw it again.
-        _RedrawPending = true;
-    }
-    _Wake.notify_one();
-}
-
-void MpvFrameRenderer::SetVideoHeight(int height)
-{
-    {
-        std::lock_guard lock(_Mutex);
-        if (_VideoHeight == height)
-            return;
         _VideoHeight = height;
+        // The frame mpv last offered may have been skipped for want of a size: draw it again.
         _RedrawPending = true;
     }
     _Wake.notify_one();

@@ -37,8 +37,7 @@ public:
     MpvFrameRenderer& operator=(const MpvFrameRenderer&) = delete;
 
     // The video's display size as mpv reports it (0 while none). From the event thread.
-    void SetVideoWidth(int width);
-    void SetVideoHeight(int height);
+    void SetVideoSize(int width, int height);
     // mpv has started playlist entry `entry`. From the event thread.
     void OnEntryStarted(std::int64_t entry);
     // Publishes an empty frame and drops every frame of entries up to `throughEntry`, including
