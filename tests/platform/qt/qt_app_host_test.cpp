@@ -6,6 +6,8 @@
 #include "platform/ui_tree.h"
 #include "tests/platform/qt/qt_test_application.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 namespace orvane {
@@ -16,9 +18,10 @@ protected:
     QtAppHostTest()
         : device(loop)
     {
-        test::QtApplication();
         view.Attach(tree, &device);
     }
+    // Made first: the view needs the application.
+    QGuiApplication& app = test::QtApplication();
     FrameLoop loop;
     Device device;
     UiTree tree;
