@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/event.h"
+#include "platform/frame_loop.h"
+#include "platform/http.h"
 
 #include <memory>
 #include <string>
@@ -10,7 +12,6 @@ namespace orvane {
 
 class ConnectionUtility;
 class ContentModel;
-class Routine;
 struct Services;
 
 // Progress of an image batch, 0 to 1.
@@ -43,13 +44,38 @@ public:
     int m_MaxCacheFilesPerFolder = 100;
 
 private:
+    // One manifest as the service gave it, all its pages merged, or why there is none.
+    struct ManifestFetch {
+        enum class Outcome { Ok, NetworkError, Refused, Unusable };
+        Outcome outcome = Outcome::NetworkError;
+        std::string url;
+        std::string body;
+        std::string error;
+    };
+    enum class Save { No, Yes };
+    // Jitter for the rate-limit waits, the same sequence every run.
+    struct Jitter {
+        unsigned state = 12345;
+        double Next()
+        {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16 & 0x7fff) / 32768.0;
+        }
+    };
+
     Routine _LoadManifest(std::string url);
     Routine _LoadGalleryManifest(std::string url);
+    bool _ParseManifest(const std::string& rawData);
+    bool _ParseGallery(const std::string& body, Save save);
+    HttpRequest _ManifestRequest(const std::string& url) const;
+    std::shared_ptr<Pending<ManifestFetch>> _Fetch(std::string url);
+    Routine _FetchPages(std::string url, std::shared_ptr<Pending<ManifestFetch>> result);
 
     Services& _Services;
     std::string _BaseURL;
     bool _ImagesLoaded = false;
     std::vector<std::string> _ImagePaths;
+    Jitter _Jitter;
 };
 
 }

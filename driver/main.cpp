@@ -2,6 +2,7 @@
 // virtual clock without any view, --offscreen runs it with the view on Qt's offscreen platform.
 
 #include "driver/script_runner.h"
+#include "content/file_utility.h"
 #include "driver/stamped_log.h"
 #include "platform/frame_loop.h"
 #include "platform/log.h"
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
     Arguments args;
     args.options.settings.ApplyEnvironment();
     args.options.assetsDir = DefaultAssetsDir();
+    args.options.demoDir = std::filesystem::path(ORVANE_SOURCE_DIR) / "demo";
+    if (const char* dir = std::getenv("ORVANE_DEMO_DIR"))
+        args.options.demoDir = dir;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -109,5 +113,6 @@ int main(int argc, char** argv)
     scene->Start();
     bool ok = runner.Run(script);
     scene.reset();
+    orvane::FileUtility::WaitForPendingWrites();
     return ok ? 0 : 1;
 }

@@ -24,6 +24,8 @@ struct SceneOptions {
     std::filesystem::path assetsDir;
     // Start the demo content service in-process when no content service is configured.
     bool demoWhenUnconfigured = true;
+    // The demo space it serves.
+    std::filesystem::path demoDir;
 };
 
 // The composition root: creates every component once, sets every scene reference, and starts the
