@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/texture.h"
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// How one batch fetches its images.
+struct ImageBatchSettings {
+    static constexpr int DEFAULT_MAX_IN_FLIGHT = 3;
+    static constexpr std::chrono::seconds DEFAULT_MAX_CACHE_AGE { 24 * 60 * 60 };
+    static constexpr std::size_t DEFAULT_MAX_IMAGE_BYTES = 32u * 1024u * 1024u;
+
+    // Images downloaded or decoded at once; values below 1 count as 1.
+    int maxInFlight = DEFAULT_MAX_IN_FLIGHT;
+    // Serve a cached copy when the cache holds one; otherwise download and store it.
+    bool useCache = true;
+    // A cached copy older than this is asked for again (conditionally, when the server gave validators).
+    std::chrono::seconds maxCacheAge = DEFAULT_MAX_CACHE_AGE;
+    // A body larger than this is refused before decoding.
+    std::size_t maxImageBytes = DEFAULT_MAX_IMAGE_BYTES;
+    std::chrono::milliseconds timeout { 30'000 };
+};
+
+// One image of a batch, as the per-image callback receives it.
+struct ImageLoadResult {
+    // The image's position in the batch's address list.
+    int position = 0;
+    // Images finished so far, this one included, divided by the batch's size.
+    float progress = 0.0f;
+    // The decoded image, or the shared placeholder when it could not be loaded.
+    std::shared_ptr<const Texture> texture;
+    bool succeeded = false;
+    bool fromCache = false;
+};
+
+// Fetches a list of images. Downloads start in list order with at most `maxInFlight` at once, the
+// next one starting when one has finished. Each image is known by its position, however the images
+// overtake each other. Every position reports exactly once (a failed one with the placeholder
+// texture and a warning), then the completion runs once with the textures in position order. All
+// callbacks run on the main thread, never inside LoadBatch. A batch runs to its end on its own; the
+// caller neither keeps nor stops it. An empty list completes at once, with no progress.
+class ImageBatchLoader {
+public:
+    using ProgressCallback = std::function<void(const ImageLoadResult& result)>;
+    using CompletionCallback = std::function<void(std::vector<std::shared_ptr<const Texture>> textures)>;
+
+    virtual ~ImageBatchLoader() = default;
+
+    virtual void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
+        CompletionCallback onComplete) = 0;
+};
+
+}

@@ -1,0 +1,311 @@
+#include "platform/imageloader/cached_image_batch_loader.h"
+
+#include "platform/log.h"
+#include "tests/platform/images/test_image_encoder.h"
+#include "tools/content-service/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* CORRUPT_FILE = "corrupt.png";
+constexpr const char* HUGE_FILE = "huge.png";
+
+ContentSpace SpaceWithBadFiles()
+{
+    ContentSpace space = SyntheticSpace::Gallery(6);
+    std::string corrupt = space.Files[SyntheticSpace::FileName(1)].bytes;
+    corrupt.resize(corrupt.size() / 2); // a PNG cut in half: the signature is right, the data is not
+    space.Files[CORRUPT_FILE] = SpaceFile { corrupt, 0 };
+    // A few bytes that claim 100000 x 100000 pixels.
+    space.Files[HUGE_FILE] = SpaceFile { test_images::PngHeaderOnly(100000, 100000), 0 };
+    return space;
+}
+
+// Passes requests to the real client and holds the answer for one address back until Release(), so
+// that image finishes when the test says, whatever order the server answers in.
+class HoldBackClient final : public HttpClient {
+public:
+    HoldBackClient(HttpClient& inner, std::string heldUrl)
+        : _Inner(inner)
+        , _HeldUrl(std::move(heldUrl))
+    {
+    }
+    void Send(HttpRequest request, Completion onDone) override
+    {
+        const bool held = request.url == _HeldUrl;
+        _Inner.Send(std::move(request), [this, held, onDone = std::move(onDone)](HttpResponse response) {
+            if (held && !_Released)
+                _Held = [onDone, response = std::move(response)] { onDone(response); };
+            else
+                onDone(std::move(response));
+        });
+    }
+    void Release()
+    {
+        _Released = true;
+        if (_Held)
+            std::exchange(_Held, nullptr)();
+    }
+    void SetNetworkEnabled(bool enabled) override { _Inner.SetNetworkEnabled(enabled); }
+    bool IsNetworkEnabled() const override { return _Inner.IsNetworkEnabled(); }
+
+private:
+    HttpClient& _Inner;
+    std::string _HeldUrl;
+    bool _Released = false;
+    std::function<void()> _Held;
+};
+
+struct BatchRecord {
+    std::vector<ImageLoadResult> progress;
+    std::optional<std::vector<std::shared_ptr<const Texture>>> textures;
+    // Progress reports seen when the completion ran.
+    std::size_t progressAtCompletion = 0;
+    int completions = 0;
+};
+
+class ImageBatchLoaderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(local.Started());
+        std::random_device seed;
+        folder = std::filesystem::temp_directory_path() / ("orvane-loader-" + std::to_string(seed()));
+        ImageDiskCacheOptions options;
+        options.folder = ImageDiskCache::FolderIn(folder);
+        options.now = [this] { return now; };
+        cache = ImageDiskCache::Open(options);
+        ASSERT_NE(cache, nullptr);
+        loader = std::make_unique<CachedImageBatchLoader>(queue, *client, pool, cache.get());
+    }
+    void TearDown() override
+    {
+        loader.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::string Url(const std::string& file) const { return local.service.BaseUrl() + "/assets/" + file; }
+    std::string Url(int number) const { return Url(SyntheticSpace::FileName(number)); }
+    std::vector<std::string> Urls(int count) const
+    {
+        std::vector<std::string> urls;
+        for (int i = 1; i <= count; ++i)
+            urls.push_back(Url(i));
+        return urls;
+    }
+
+    // The colour of image `number` as the service's own file decodes.
+    std::uint32_t ExpectedColour(int number)
+    {
+        const auto& bytes = local.service.Space().Files.at(SyntheticSpace::FileName(number)).bytes;
+        return DecodeImage(bytes).texture->PixelAt(0, 0);
+    }
+
+    BatchRecord Run(std::vector<std::string> urls, ImageBatchSettings settings = {},
+        std::function<void(std::size_t reports)> afterProgress = {})
+    {
+        auto record = std::make_shared<BatchRecord>();
+        loader->LoadBatch(
+            std::move(urls), settings,
+            [record, afterProgress](const ImageLoadResult& result) {
+                record->progress.push_back(result);
+                if (afterProgress)
+                    afterProgress(record->progress.size());
+            },
+            [record](std::vector<std::shared_ptr<const Texture>> textures) {
+                record->textures = std::move(textures);
+                record->progressAtCompletion = record->progress.size();
+                ++record->completions;
+            });
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!record->textures && std::chrono::steady_clock::now() < deadline) {
+            queue.WaitForIdle(100ms);
+            queue.Drain();
+        }
+        // Anything that would arrive late (a second completion) has had its chance.
+        queue.WaitForIdle(200ms);
+        queue.Drain();
+        return *record;
+    }
+
+    LocalService local { SpaceWithBadFiles() };
+    MainThreadQueue queue;
+    std::unique_ptr<CurlHttpClient> client = local.MakeClient(queue);
+    ImageDecodePool pool { queue };
+    std::filesystem::path folder;
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
+    std::unique_ptr<ImageDiskCache> cache;
+    std::unique_ptr<CachedImageBatchLoader> loader;
+};
+
+TEST_F(ImageBatchLoaderTest, KeepsAtMostTheConfiguredNumberInFlight)
+{
+    local.service.SetFault("assets", Fault::Delay(150ms));
+    const BatchRecord record = Run(Urls(6));
+    ASSERT_TRUE(record.textures);
+    EXPECT_EQ(local.service.Stats("assets").requests, 6);
+    EXPECT_EQ(local.service.Stats("assets").maxConcurrent, 3);
+}
+
+TEST_F(ImageBatchLoaderTest, OutOfOrderImagesAreFiledUnderTheirPositions)
+{
+    // Image 1 finishes after images 2 and 3.
+    HoldBackClient holdBack(*client, Url(1));
+    loader = std::make_unique<CachedImageBatchLoader>(queue, holdBack, pool, cache.get());
+    const BatchRecord record = Run(Urls(3), {}, [&](std::size_t reports) {
+        if (reports == 2)
+            holdBack.Release();
+    });
+
+    ASSERT_EQ(record.progress.size(), 3u);
+    EXPECT_FLOAT_EQ(record.progress[0].progress, 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(record.progress[1].progress, 2.0f / 3.0f);
+    EXPECT_FLOAT_EQ(record.progress[2].progress, 1.0f);
+    EXPECT_EQ(record.progress[2].position, 0) << "the delayed first image reports last";
+
+    ASSERT_TRUE(record.textures);
+    EXPECT_EQ(record.completions, 1);
+    EXPECT_EQ(record.progressAtCompletion, 3u) << "completion comes after the last progress";
+    ASSERT_EQ(record.textures->size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const auto& texture = (*record.textures)[std::size_t(i)];
+        ASSERT_NE(texture, nullptr);
+        EXPECT_FALSE(texture->IsPlaceholder());
+        EXPECT_EQ(texture->PixelAt(0, 0), ExpectedColour(i + 1)) << "position " << i;
+        EXPECT_EQ(record.progress[std::size_t(i)].texture, (*record.textures)[std::size_t(record.progress[std::size_t(i)].position)]);
+    }
+}
+
+TEST_F(ImageBatchLoaderTest, WarmCacheServesEveryImageWithoutTheNetwork)
+{
+    ASSERT_TRUE(Run(Urls(3)).textures);
+    local.service.ResetStats();
+
+    const BatchRecord warm = Run(Urls(3));
+    EXPECT_EQ(local.service.Stats("assets").requests, 0);
+    ASSERT_TRUE(warm.textures);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(warm.progress[std::size_t(i)].fromCache);
+        EXPECT_EQ((*warm.textures)[std::size_t(i)]->PixelAt(0, 0), ExpectedColour(i + 1));
+    }
+}
+
+TEST_F(ImageBatchLoaderTest, StaleCopyIsValidatedWithItsValidators)
+{
+    ASSERT_TRUE(Run(Urls(2)).textures);
+    local.service.ResetStats();
+    now += 2 * ImageBatchSettings::DEFAULT_MAX_CACHE_AGE;
+
+    const BatchRecord stale = Run(Urls(2));
+    EXPECT_EQ(local.service.Stats("assets").requests, 2);
+    const auto headers = local.service.LastHeaders("assets");
+    EXPECT_TRUE(headers.count("if-none-match") || headers.count("if-modified-since"));
+    ASSERT_TRUE(stale.textures);
+    EXPECT_EQ((*stale.textures)[1]->PixelAt(0, 0), ExpectedColour(2));
+
+    // The 304 renewed the copies: the next batch needs no network.
+    local.service.ResetStats();
+    ASSERT_TRUE(Run(Urls(2)).textures);
+    EXPECT_EQ(local.service.Stats("assets").requests, 0);
+}
+
+TEST_F(ImageBatchLoaderTest, StaleCopyIsServedWhenTheNetworkIsDown)
+{
+    ASSERT_TRUE(Run(Urls(2)).textures);
+    now += 2 * ImageBatchSettings::DEFAULT_MAX_CACHE_AGE;
+    client->SetNetworkEnabled(false);
+    CaptureLog log;
+
+    const BatchRecord offline = Run(Urls(2));
+    ASSERT_TRUE(offline.textures);
+    EXPECT_FALSE((*offline.textures)[0]->IsPlaceholder());
+    EXPECT_EQ((*offline.textures)[0]->PixelAt(0, 0), ExpectedColour(1));
+    EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 2u);
+}
+
+struct FailureCase {
+    const char* name;
+    std::string file;
+    std::size_t maxImageBytes = ImageBatchSettings::DEFAULT_MAX_IMAGE_BYTES;
+    const char* reason;
+};
+
+TEST_F(ImageBatchLoaderTest, FailedImagesYieldPlaceholdersAndTheBatchCompletes)
+{
+    const std::vector<FailureCase> cases {
+        { "corrupt", CORRUPT_FILE, ImageBatchSettings::DEFAULT_MAX_IMAGE_BYTES, "Corrupt" },
+        { "missing", "no-such-image.png", ImageBatchSettings::DEFAULT_MAX_IMAGE_BYTES, "404" },
+        { "too many pixels", HUGE_FILE, ImageBatchSettings::DEFAULT_MAX_IMAGE_BYTES, "TooLarge" },
+        // Every synthetic image is far larger than 20 bytes, so only the byte limit refuses it.
+        { "too many bytes", SyntheticSpace::FileName(5), 20, "TooLarge" },
+    };
+    for (const FailureCase& failure : cases) {
+        SCOPED_TRACE(failure.name);
+        CaptureLog log;
+        ImageBatchSettings settings;
+        settings.maxImageBytes = failure.maxImageBytes;
+        if (failure.maxImageBytes < 1000)
+            settings.useCache = false;
+        const std::string bad = Url(failure.file);
+        const BatchRecord record = Run({ Url(1), bad, Url(2) }, settings);
+
+        ASSERT_TRUE(record.textures);
+        EXPECT_EQ(record.completions, 1);
+        ASSERT_EQ(record.progress.size(), 3u);
+        EXPECT_FLOAT_EQ(record.progress.back().progress, 1.0f);
+        EXPECT_TRUE((*record.textures)[1]->IsPlaceholder());
+        if (failure.maxImageBytes >= 1000) {
+            EXPECT_EQ((*record.textures)[0]->PixelAt(0, 0), ExpectedColour(1));
+            EXPECT_EQ((*record.textures)[2]->PixelAt(0, 0), ExpectedColour(2));
+        }
+        const auto warnings = log.Texts(LogLevel::Warning);
+        std::size_t naming = 0;
+        for (const auto& warning : warnings)
+            if (warning.find(bad) != std::string::npos) {
+                ++naming;
+                EXPECT_NE(warning.find(failure.reason), std::string::npos) << warning;
+            }
+        EXPECT_EQ(naming, 1u);
+        // What failed was not kept: the next batch asks the server again.
+        EXPECT_FALSE(cache->Lookup(bad).has_value());
+    }
+}
+
+TEST_F(ImageBatchLoaderTest, EmptyListCompletesOnALaterDrain)
+{
+    int completions = 0;
+    loader->LoadBatch({}, {}, [](const ImageLoadResult&) { FAIL() << "no image, no progress"; },
+        [&](std::vector<std::shared_ptr<const Texture>> textures) {
+            EXPECT_TRUE(textures.empty());
+            ++completions;
+        });
+    EXPECT_EQ(completions, 0);
+    queue.Drain();
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(ImageBatchLoaderTest, DestroyedLoaderRunsNoMoreCallbacks)
+{
+    local.service.SetFault("assets", Fault::Delay(100ms));
+    bool called = false;
+    loader->LoadBatch(Urls(3), {}, [&](const ImageLoadResult&) { called = true; },
+        [&](std::vector<std::shared_ptr<const Texture>>) { called = true; });
+    loader.reset();
+    for (int i = 0; i < 10; ++i) {
+        queue.WaitForIdle(100ms);
+        queue.Drain();
+    }
+    EXPECT_FALSE(called);
+}
+
+}
+}
