@@ -1,0 +1,174 @@
+#include "tests/content/loading/content_rig.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ContentLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(local.Started());
+        dataDir = fs::path(::testing::TempDir()) / ("content-loading-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+    }
+    void TearDown() override { fs::remove_all(dataDir); }
+
+    fs::path Manifest() const { return dataDir / "manifest.txt"; }
+    fs::path Gallery() const { return dataDir / "galleryManifest.txt"; }
+    // The body the service gives for a content type, fetched on the side.
+    std::string BodyOf(const std::string& type)
+    {
+        LocalClient client(local);
+        auto request = local.AuthorizedRequest(type);
+        request.url = local.service.EntriesUrl(type, "dev");
+        return client.Fetch(request).body;
+    }
+    void LoadOnce()
+    {
+        ContentRig rig(local, dataDir);
+        rig.Load();
+        ASSERT_EQ(rig.loaded, 1);
+    }
+
+    LocalService local;
+    fs::path dataDir;
+};
+
+TEST_F(ContentLoadingTest, FirstStartOnlineSavesBothBodiesAsReceivedAndFillsTheModel)
+{
+    ContentRig rig(local, dataDir);
+    rig.Load();
+    EXPECT_EQ(rig.loaded, 1);
+    EXPECT_EQ(rig.failures, 0);
+    EXPECT_EQ(ReadFile(Manifest()), BodyOf("aboutSections"));
+    EXPECT_EQ(ReadFile(Gallery()), BodyOf("galleryItem"));
+    ASSERT_TRUE(rig.model.AboutContent());
+    ASSERT_TRUE(rig.model.CreditsContent());
+    ASSERT_TRUE(rig.model.FilmContent());
+    EXPECT_EQ(rig.model.GalleryItems().size(), 12u);
+    EXPECT_EQ(rig.model.AssetData().size(), 12u);
+    EXPECT_EQ(rig.model.GalleryItems()[0].Title, "Gallery image 1");
+    EXPECT_EQ(local.service.LastHeaders("entries:aboutSections").at("authorization"), std::string("Bearer ") + SyntheticSpace::ACCESS_TOKEN);
+}
+
+TEST_F(ContentLoadingTest, LogLinesNameEachAssetAndItemAndNeverTheToken)
+{
+    ContentRig rig(local, dataDir);
+    rig.Load();
+    auto lines = rig.log.Texts();
+    auto at = std::find(lines.begin(), lines.end(), "Parse media assets");
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ(*(at + 1), "1");
+    EXPECT_TRUE(rig.log.Contains("Entries parsed:"));
+    EXPECT_TRUE(rig.log.Contains("Revision: 12"));
+    EXPECT_EQ(rig.log.Count("Parse media assets"), 12u);
+    EXPECT_TRUE(rig.log.Contains(local.service.BaseUrl() + "/spaces/orvanetest01/environments/dev/entries?content_type=aboutSections"));
+    for (auto& line : lines)
+        EXPECT_EQ(line.find(SyntheticSpace::ACCESS_TOKEN), std::string::npos) << line;
+}
+
+TEST_F(ContentLoadingTest, ALaterStartOfflineReadsBothCacheFilesAndRewritesOnlyTheAboutManifest)
+{
+    LoadOnce();
+    auto galleryTime = fs::last_write_time(Gallery());
+    auto galleryText = ReadFile(Gallery());
+    ContentRig rig(local, dataDir);
+    rig.http->SetNetworkEnabled(false);
+    rig.Load();
+    EXPECT_EQ(rig.loaded, 1);
+    EXPECT_EQ(rig.model.GalleryItems().size(), 12u);
+    ASSERT_TRUE(rig.model.CreditsContent());
+    EXPECT_EQ(fs::last_write_time(Gallery()), galleryTime);
+    EXPECT_EQ(ReadFile(Gallery()), galleryText);
+    EXPECT_EQ(ReadFile(Manifest()), BodyOf("aboutSections"));
+}
+
+TEST_F(ContentLoadingTest, RefusedOrBrokenAnswersLeaveAGoodCacheUntouchedAndStartFromIt)
+{
+    struct Case {
+        const char* name;
+        Fault fault;
+        const char* logged; // a part of the line that explains the failure
+    };
+    const Case cases[] = {
+        { "401", Fault::Status(401), "HTTP status 401, service error AccessTokenInvalid" },
+        { "404", Fault::Status(404), "HTTP status 404, service error NotFound" },
+        { "500", Fault::Status(500), "HTTP status 500" },
+        { "truncated", Fault::Truncated(), "" },
+        { "not json", Fault::NotJson(), "the response is not a manifest" },
+        { "empty", Fault::Empty(), "the response is not a manifest" },
+        { "wrong shape", Fault::Replaced(R"({"items":{"not":"an array"}})"), "the response is not a manifest" },
+    };
+    LoadOnce();
+    auto manifest = ReadFile(Manifest());
+    auto gallery = ReadFile(Gallery());
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        local.service.SetFault("entries", c.fault);
+        ContentRig rig(local, dataDir);
+        rig.Load();
+        local.service.ClearFaults();
+        EXPECT_EQ(rig.loaded, 1);
+        EXPECT_EQ(rig.failures, 0);
+        EXPECT_EQ(rig.model.GalleryItems().size(), 12u);
+        EXPECT_EQ(ReadFile(Manifest()), manifest);
+        EXPECT_EQ(ReadFile(Gallery()), gallery);
+        auto lines = rig.log.Texts();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(c.logged) != std::string::npos; })) << c.logged;
+    }
+}
+
+TEST_F(ContentLoadingTest, FirstStartOfflineWithoutCacheReportsAConnectionFailureAndARetrySucceeds)
+{
+    ContentRig rig(local, dataDir);
+    rig.http->SetNetworkEnabled(false);
+    rig.Load();
+    EXPECT_EQ(rig.failures, 1);
+    EXPECT_EQ(rig.loaded, 0);
+    EXPECT_FALSE(fs::exists(Manifest()));
+    rig.http->SetNetworkEnabled(true);
+    rig.failures = 0;
+    rig.Load();
+    EXPECT_EQ(rig.loaded, 1);
+    EXPECT_TRUE(fs::exists(Gallery()));
+}
+
+TEST_F(ContentLoadingTest, ARateLimitedRequestIsTriedAgainAfterTheResetTime)
+{
+    local.service.SetFault("entries:galleryItem", Fault::Status(429).Times(2));
+    ContentRig rig(local, dataDir);
+    rig.Load();
+    EXPECT_EQ(rig.loaded, 1);
+    EXPECT_EQ(local.service.Stats("entries:galleryItem").requests, 3);
+    EXPECT_GE(rig.loop.Time(), 2.0);
+}
+
+TEST(PagedGallery, TwoHundredFiftyItemsArriveWholeThroughPaging)
+{
+    LocalService big(SyntheticSpace::Gallery(250));
+    auto dataDir = fs::path(::testing::TempDir()) / ("content-paging-" + std::to_string(::getpid()));
+    fs::remove_all(dataDir);
+    {
+        ContentRig rig(big, dataDir);
+        rig.Load();
+        ASSERT_EQ(rig.loaded, 1);
+        ASSERT_EQ(rig.model.GalleryItems().size(), 250u);
+        EXPECT_EQ(rig.model.AssetData().size(), 250u);
+        EXPECT_EQ(rig.model.GalleryItems()[249].Title, "Gallery image 250");
+        EXPECT_GE(big.service.Stats("entries:galleryItem").requests, 3);
+    }
+    // The merged document is what was saved: an offline start finds every item in it.
+    ContentRig offline(big, dataDir);
+    offline.http->SetNetworkEnabled(false);
+    offline.Load();
+    EXPECT_EQ(offline.model.GalleryItems().size(), 250u);
+    fs::remove_all(dataDir);
+}
+
+}
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "content/connection_utility.h"
+#include "content/content_controller.h"
+#include "content/content_model.h"
+#include "content/file_utility.h"
+#include "platform/device.h"
+#include "platform/frame_loop.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "platform/settings.h"
+#include "platform/tween.h"
+#include "platform/ui_tree.h"
+#include "tools/content-service/test_support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace orvane {
+
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// One run of the app's content loading against a local service over real HTTPS: the content
+// controller with its model, on the virtual clock, with the cache files in `dataDir`.
+struct ContentRig {
+    ContentRig(LocalService& local, const std::filesystem::path& dataDir)
+    {
+        local.ApplyTo(settings);
+        FileUtility::SetDataFolderPath(dataDir.string());
+        http = local.MakeClient(queue);
+        services = std::make_unique<Services>(Services { loop, tweener, ui, device, settings, *http });
+        connection = std::make_unique<ConnectionUtility>(*services);
+        controller = std::make_unique<ContentController>(*services);
+        controller->_Model = &model;
+        controller->_ConnectionUtility = connection.get();
+        controller->OnContentLoaded.Subscribe([this] { ++loaded; });
+        controller->OnConnectionFailure.Subscribe([this] { ++failures; });
+        controller->Init();
+    }
+    ~ContentRig() { FileUtility::WaitForPendingWrites(); }
+
+    // Loads and runs frames until the load has ended one way or the other.
+    void Load()
+    {
+        controller->LoadManifest();
+        for (int frame = 0; frame < 600 && loaded + failures == 0; ++frame)
+            loop.Advance(FrameLoop::FRAME_SECONDS);
+        FileUtility::WaitForPendingWrites();
+    }
+
+    CaptureLog log;
+    MainThreadQueue queue;
+    FrameLoop loop { queue };
+    Tweener tweener;
+    UiTree ui;
+    Device device { loop };
+    Settings settings = Settings::Defaults();
+    std::unique_ptr<CurlHttpClient> http;
+    std::unique_ptr<Services> services;
+    ContentModel model;
+    std::unique_ptr<ConnectionUtility> connection;
+    std::unique_ptr<ContentController> controller;
+    int loaded = 0;
+    int failures = 0;
+};
+
+}
