@@ -74,6 +74,8 @@ MediaLocation ResolveAssetFile(std::string_view path, const std::filesystem::pat
         return Rejected("only a plain file name of the assets folder may be played");
     if (std::any_of(name->begin(), name->end(), IsControl))
         return Rejected("control character in the file name");
+    if (assetsFolder.empty())
+        return Rejected("no assets folder is set");
 
     MediaLocation location;
     location.kind = MediaLocation::Kind::AssetFile;

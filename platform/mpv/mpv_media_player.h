@@ -23,7 +23,7 @@ namespace orvane {
 class MpvMediaPlayer final : public MediaPlayer, private MpvEngine::Listener {
 public:
     struct Options {
-        // Where "file:///NAME" looks for NAME.
+        // Where "file:///NAME" looks for NAME; while empty, no file is played.
         std::filesystem::path assetsFolder;
         // mpv's audio output driver: empty for the system's default, "null" to play silently.
         std::string audioOutput;

@@ -64,6 +64,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, MediaLocationTest,
         LocationCase { "https://video.example/a b", Kind::Rejected, "" },
         LocationCase { "https://video.example/a\nb", Kind::Rejected, "" }));
 
+TEST(MediaLocationAssets, WithoutAnAssetsFolderNoFileIsPlayed)
+{
+    auto location = MediaLocation::Resolve("file:///star_field_fly_v03.mp4", {});
+    EXPECT_EQ(location.kind, Kind::Rejected);
+    EXPECT_EQ(location.reason, "no assets folder is set");
+    EXPECT_EQ(MediaLocation::Resolve("https://video.example/a.mp4", {}).kind, Kind::WebAddress);
+}
+
 TEST(MediaLocationPrintable, MasksControlCharactersAndCutsLongText)
 {
     EXPECT_EQ(MediaLocation::Printable("a\nb\x01"), "a?b?");
