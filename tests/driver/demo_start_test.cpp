@@ -1,0 +1,59 @@
+#include "driver/script_runner.h"
+#include "scene/scene.h"
+#include "scene/scene_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<Scene> DemoScene(const std::string& name)
+{
+    SceneOptions options;
+    options.dataDir = fs::path(::testing::TempDir()) / ("demo-start-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(options.dataDir);
+    options.demoDir = "demo";
+    options.assetsDir = "assets";
+    return Scene::Create(std::move(options));
+}
+
+std::string RunScript(Scene& scene, const std::string& script)
+{
+    std::ostringstream out;
+    ScriptRunner runner(scene, out);
+    std::istringstream in(script);
+    runner.Run(in);
+    return out.str();
+}
+
+TEST(DemoStart, WithNothingConfiguredTheAppServesItsDemoSpaceAndReachesHome)
+{
+    auto scene = DemoScene("online");
+    scene->Start();
+    auto out = RunScript(*scene, "wait 2\ndump app\n");
+    EXPECT_NE(out.find("\"currentState\":\"HomeState\""), std::string::npos) << out;
+    EXPECT_FALSE(scene->Components().contentModel->GalleryItems().empty());
+}
+
+TEST(DemoStart, AnOfflineFirstStartShowsTheNoConnectionScreenAndGotItRetries)
+{
+    auto scene = DemoScene("offline");
+    scene->Http().SetNetworkEnabled(false);
+    scene->Start();
+    auto out = RunScript(*scene, "wait 1\ndump app\n");
+    EXPECT_NE(out.find("\"currentState\":null"), std::string::npos) << out;
+    auto& parts = scene->Components();
+    EXPECT_TRUE(parts.noConnectionScreen->Canvas().Owner().ActiveSelf());
+    EXPECT_TRUE(parts.loadScreen->Canvas().Owner().ActiveSelf());
+    out = RunScript(*scene, "network on\ntap NoConnectionScreen/_GotItButton\nwait 2\ndump app\n");
+    EXPECT_NE(out.find("\"currentState\":\"HomeState\""), std::string::npos) << out;
+    EXPECT_FALSE(parts.noConnectionScreen->Canvas().Owner().ActiveSelf());
+}
+
+}
+}
