@@ -149,7 +149,8 @@ protected:
 
 TEST_F(ImageBatchLoaderTest, KeepsAtMostTheConfiguredNumberInFlight)
 {
-    local.service.SetFault("assets", Fault::Delay(150ms));
+    // Long enough that the first three overlap even with slow TLS handshakes.
+    local.service.SetFault("assets", Fault::Delay(500ms));
     const BatchRecord record = Run(Urls(6));
     ASSERT_TRUE(record.textures);
     EXPECT_EQ(local.service.Stats("assets").requests, 6);
