@@ -93,6 +93,14 @@ void TextLabel::SetText(std::string text)
 
 void TextLabel::SetRichText(bool rich) { Assign(_Owner, _RichText, rich); }
 
+void TextLabel::SetTextColor(Color color)
+{
+    if (_TextColor == color)
+        return;
+    _TextColor = color;
+    _Owner.Tree().MarkChanged();
+}
+
 std::optional<std::string> TextLabel::FindLinkAt(Vec2 screenPoint) const
 {
     if (!_LinkLocator)

@@ -113,13 +113,18 @@ public:
     // locator; without one (headless) no point finds a link.
     using LinkLocator = std::function<std::optional<std::string>(Vec2 screenPoint)>;
     void SetLinkLocator(LinkLocator locator) { _LinkLocator = std::move(locator); }
+    const LinkLocator& GetLinkLocator() const { return _LinkLocator; }
     std::optional<std::string> FindLinkAt(Vec2 screenPoint) const;
+    // The colour of text without a colour tag; unset means the style's own colour.
+    std::optional<Color> TextColor() const { return _TextColor; }
+    void SetTextColor(Color color);
 
 private:
     Element& _Owner;
     std::string _Text;
     bool _RichText = false;
     LinkLocator _LinkLocator;
+    std::optional<Color> _TextColor;
 };
 
 class ImageView {

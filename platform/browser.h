@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// How the in-app browser window presents a page.
+struct BrowserOptions {
+    // Show the page's address as the window's title instead of the page's own title.
+    bool ShowUrlAsTitle = false;
+};
+
+// The in-app web browser, opened on the film's website and on links tapped in content. Only http
+// and https addresses are opened: a link from content with any other scheme (file:, javascript:,
+// an app's own scheme) is logged and ignored, since content is outside input.
+class Browser {
+public:
+    virtual ~Browser() = default;
+
+    // Opens `url` when it is a web address; true when it was opened.
+    bool Open(const std::string& url, BrowserOptions options);
+
+    // "http://" or "https://" (any case) followed by a host.
+    static bool IsWebAddress(std::string_view url);
+
+protected:
+    virtual void _Show(const std::string& url, BrowserOptions options) = 0;
+};
+
+}

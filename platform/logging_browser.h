@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/browser.h"
+
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// The browser of the headless core: it writes the address it would open to the debug log and
+// keeps it, so that the driver and tests can see what the app opened.
+class LoggingBrowser final : public Browser {
+public:
+    const std::vector<std::string>& Opened() const { return _Opened; }
+
+protected:
+    void _Show(const std::string& url, BrowserOptions options) override;
+
+private:
+    std::vector<std::string> _Opened;
+};
+
+}
