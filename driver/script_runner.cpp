@@ -4,10 +4,14 @@
 #include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
+#include "platform/rich_text.h"
 #include "platform/ui.h"
 #include "platform/ui_tree.h"
+#include "platform/local_system_volume.h"
 #include "scene/scene.h"
+#include "scene/scene_parts.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -49,6 +53,7 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
         _Scene.Loop().Advance(seconds);
     });
     SetCommand("tap", [this](const Arguments& args) { _Tap(args); });
+    SetCommand("tap-link", [this](const Arguments& args) { _TapLink(args); });
     SetCommand("slide", [this](const Arguments& args) { _Slide(args); });
     SetCommand("drag", [this](const Arguments& args) { _Drag(args); });
     SetCommand("touch", [this](const Arguments& args) {
@@ -75,7 +80,12 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
             throw std::invalid_argument("network takes off or on");
         _Scene.Http().SetNetworkEnabled(args[0] == "on");
     });
-    SetCommand("volume", [this](const Arguments&) { _Out << "driver: volume: no system volume service in this build\n"; });
+    SetCommand("volume", [this](const Arguments& args) {
+        float volume = 0;
+        if (args.size() != 1 || !ParseFloat(args[0], volume) || !(volume >= 0 && volume <= 1))
+            throw std::invalid_argument("volume takes a number from 0 to 1");
+        _OutsideVolumeChange(volume);
+    });
     SetCommand("screenshot", [this](const Arguments&) { _Out << "driver: screenshot: needs the view (--offscreen)\n"; });
     SetCommand("dump", [this](const Arguments& args) { _Dump(args); });
     SetCommand("quit", [this](const Arguments&) { _Quit = true; });
@@ -122,6 +132,31 @@ void ScriptRunner::_Tap(const Arguments& args)
         return;
     }
     auto result = _Scene.Ui().Tap(*element);
+    if (!result.Accepted())
+        _Out << "driver: tap refused: " << args[0] << ": " << result.reason << "\n";
+}
+
+// A tap on a rich-text label with the link ID under the finger, whatever the label's layout: the
+// label's link lookup answers ID for the one tap, so its click handler acts on that link.
+void ScriptRunner::_TapLink(const Arguments& args)
+{
+    if (args.size() != 2)
+        throw std::invalid_argument("tap-link takes a path and a link identifier");
+    auto* element = _Scene.Ui().Find(args[0]);
+    if (!element || !element->GetText()) {
+        _Out << "driver: no label: " << args[0] << "\n";
+        return;
+    }
+    auto& label = *element->GetText();
+    const auto links = RichText::Parse(label.Text()).Links();
+    if (std::none_of(links.begin(), links.end(), [&](const RichTextLink& link) { return link.Id == args[1]; })) {
+        _Out << "driver: tap-link: no link " << args[1] << " in " << args[0] << "\n";
+        return;
+    }
+    auto layout = label.GetLinkLocator();
+    label.SetLinkLocator([id = args[1]](Vec2) { return std::optional<std::string>(id); });
+    auto result = _Scene.Ui().Tap(*element);
+    label.SetLinkLocator(std::move(layout));
     if (!result.Accepted())
         _Out << "driver: tap refused: " << args[0] << ": " << result.reason << "\n";
 }
@@ -190,6 +225,21 @@ std::string ScriptRunner::Dump(const std::string& path) const
         json += "}";
     }
     return json + "]";
+}
+
+// The volume keys or another program changed the system stream: the process-local volume is told
+// so; the sound server is given the change with a report, so that it comes back as theirs would.
+void ScriptRunner::_OutsideVolumeChange(float volume)
+{
+    auto& systemVolume = _Scene.Components().systemVolume;
+    if (!systemVolume) {
+        _Out << "driver: volume: no system volume service in this scene\n";
+        return;
+    }
+    if (auto* local = dynamic_cast<LocalSystemVolume*>(systemVolume.get()))
+        local->SimulateOutsideChange(volume);
+    else
+        systemVolume->SetVolume(AudioStreamType::System, volume, VolumeReport::Yes);
 }
 
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "scene/scene.h"
+#include "scene/about_parts.h"
 
 #include "analytics/analytics_controller.h"
 #include "app/app_state_controller.h"
 #include "app/data_controller.h"
+#include "app/concert_experience_state.h"
 #include "app/home_state.h"
 #include "app/parallaxtest.h"
 #include "app/orvane_app.h"
@@ -16,13 +18,19 @@
 #include "platform/frame_loop.h"
 #include "platform/http.h"
 #include "platform/main_thread_queue.h"
+#include "platform/media_player.h"
 #include "platform/services.h"
 #include "platform/tween.h"
 #include "platform/ui_tree.h"
+#include "platform/volume.h"
+#include "screens/concert_start_screen.h"
 #include "screens/home_screen.h"
 #include "screens/load_screen.h"
 #include "screens/no_connection_screen.h"
 #include "screens/screen_controller.h"
+#include "video/play_pause_button.h"
+#include "video/video_canvas.h"
+#include "video/video_controls.h"
 
 #include <memory>
 
@@ -65,8 +73,16 @@ struct Scene::Parts {
     std::unique_ptr<HomeScreen> homeScreen;
     std::unique_ptr<HomeState> homeState;
     std::unique_ptr<Parallaxtest> parallax;
+    std::unique_ptr<SystemVolume> systemVolume;
+    std::unique_ptr<MediaPlayer> mediaPlayer;
+    std::unique_ptr<ConcertStartScreen> concertStartScreen;
+    std::unique_ptr<PlayPauseButton> playPauseButton;
+    std::unique_ptr<VideoControls> videoControls;
+    std::unique_ptr<VideoCanvas> videoCanvas;
+    std::unique_ptr<ConcertExperienceState> concertState;
     std::unique_ptr<DataController> dataController;
     std::unique_ptr<OrvaneApp> app;
+    AboutParts about;
 };
 
 }

@@ -5,8 +5,10 @@ namespace orvane {
 void BuildStates(Scene::Parts& parts)
 {
     BuildHome(parts);
+    BuildConcert(parts);
+    BuildAbout(parts);
 }
 
-std::string CurrentModuleJson(const Scene::Parts&) { return "null"; }
+std::string CurrentModuleJson(const Scene::Parts& parts) { return AboutCurrentModuleJson(parts); }
 
 }

@@ -21,6 +21,7 @@ protected:
         view.SetActive(false);
         close.Owner().Rect().SetFrame({ 1700, 40, 160, 160 });
         close.Owner().AddPanel();
+        controlsElement.Rect().SetFrame({ 0, 900, 1920, 180 });
         playPauseButton.Owner().Rect().SetFrame({ 40, 900, 120, 120 });
         progressBar.OnValueChanged.Subscribe([this](float value) { controls._OnVideoScrub(value); });
         progressBar.OnDragStart.Subscribe([this] { controls.OnDragStart(); });
@@ -31,6 +32,8 @@ protected:
     int Count(const std::string& call) const { return static_cast<int>(std::count(player.calls.begin(), player.calls.end(), call)); }
 
     FakeMediaPlayer player { &queue };
+    // The states' layer, drawn below the video view.
+    Element& states = ui.Create("States");
     Element& view = ui.Create("VideoCanvas/_Canvas");
     Element& display = ui.Create("VideoCanvas/_VideoDisplay", &view);
     Button& close = ui.Create("VideoCanvas/_CloseButton", &view).AddButton();

@@ -1,0 +1,99 @@
+#include "screens/concert_start_screen.h"
+
+#include "platform/log.h"
+#include "platform/services.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "platform/volume.h"
+
+#include <charconv>
+
+namespace orvane {
+
+namespace {
+constexpr double SHOW_SECONDS = 0.1;
+constexpr double PART_IN_SECONDS = 1.2;
+constexpr double PART_OUT_SECONDS = 0.5;
+constexpr double HIDE_DELAY = 1.2;
+constexpr double HIDE_SECONDS = 0.2;
+
+// The shortest text that reads back as the same float ("0.5", "1").
+std::string VolumeText(float volume)
+{
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, volume);
+    return std::string(text, result.ptr);
+}
+}
+
+ConcertStartScreen::ConcertStartScreen(Services& services, Element& element, SystemVolume& systemVolume,
+    TransitionElement title, TransitionElement playButton, TransitionElement instructions, TransitionElement jupiter,
+    Slider& volumeSlider, TransitionElement volumeSliderElement, TransitionElement volumeInstructions)
+    : BaseScreen(services, element)
+    , _SystemVolume(systemVolume)
+    , _Title(title)
+    , _PlayButton(playButton)
+    , _Instructions(instructions)
+    , _Jupiter(jupiter)
+    , _VolumeSlider(volumeSlider)
+    , _VolumeSliderElement(volumeSliderElement)
+    , _VolumeInstructions(volumeInstructions)
+{
+}
+
+void ConcertStartScreen::Init(AppStateController& appStateController)
+{
+    BaseScreen::Init(appStateController);
+    for (auto* part : { &_Title, &_PlayButton, &_Instructions, &_Jupiter, &_VolumeSliderElement, &_VolumeInstructions })
+        part->Canvas().SetAlpha(0);
+    _SystemVolume.Unmute(AudioStreamType::System, VolumeReport::No);
+    float volume = _SystemVolume.GetVolume(AudioStreamType::System);
+    _SystemVolumeSubscription = Subscription<float, AudioStreamType>(_SystemVolume.OnVolumeChanged,
+        [this](float changed, AudioStreamType stream) { _OnSystemVolumeChanged(changed, stream); });
+    DebugLog::Info("current volume: " + VolumeText(volume));
+    _VolumeSlider.SetValue(volume);
+    // Subscribed after the first value, so that the value read is not written back.
+    _SliderSubscription = Subscription<float>(_VolumeSlider.OnValueChanged, [this](float value) { _OnVolumeUpdate(value); });
+}
+
+void ConcertStartScreen::Show()
+{
+    _Element.SetActive(true);
+    _Services.tweener.Fade(*_Canvas, 1, SHOW_SECONDS).OnComplete([this] { _OnShown(); });
+}
+
+void ConcertStartScreen::_OnShown()
+{
+    BaseScreen::_OnShown();
+    auto& tweener = _Services.tweener;
+    tweener.Fade(_Title.Canvas(), 1, PART_IN_SECONDS);
+    tweener.Fade(_Jupiter.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.2);
+    tweener.Fade(_PlayButton.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.4);
+    tweener.Fade(_Instructions.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.5);
+    tweener.Fade(_VolumeSliderElement.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.6);
+    tweener.Fade(_VolumeInstructions.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.7);
+}
+
+void ConcertStartScreen::Hide()
+{
+    auto& tweener = _Services.tweener;
+    tweener.Fade(_Title.Canvas(), 0, PART_OUT_SECONDS);
+    tweener.Fade(_Jupiter.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.2);
+    tweener.Fade(_PlayButton.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.2);
+    tweener.Fade(_Instructions.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.3);
+    tweener.Fade(_VolumeSliderElement.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.4);
+    tweener.Fade(_VolumeInstructions.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.5);
+    tweener.Fade(*_Canvas, 0, HIDE_SECONDS).SetDelay(HIDE_DELAY).OnComplete([this] { _OnHidden(); });
+}
+
+void ConcertStartScreen::_OnHidden() { BaseScreen::_OnHidden(); }
+
+void ConcertStartScreen::_OnVolumeUpdate(float value) { _SystemVolume.SetVolume(AudioStreamType::System, value, VolumeReport::No); }
+
+void ConcertStartScreen::_OnSystemVolumeChanged(float volume, AudioStreamType)
+{
+    DebugLog::Info(VolumeText(volume));
+    _VolumeSlider.SetValue(volume);
+}
+
+}
