@@ -1,7 +1,6 @@
 #pragma once
 
 #include "scene/scene.h"
-#include "scene/about_parts.h"
 
 #include "analytics/analytics_controller.h"
 #include "app/app_state_controller.h"
@@ -82,7 +81,6 @@ struct Scene::Parts {
     std::unique_ptr<ConcertExperienceState> concertState;
     std::unique_ptr<DataController> dataController;
     std::unique_ptr<OrvaneApp> app;
-    AboutParts about;
 };
 
 }

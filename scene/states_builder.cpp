@@ -6,9 +6,8 @@ void BuildStates(Scene::Parts& parts)
 {
     BuildHome(parts);
     BuildConcert(parts);
-    BuildAbout(parts);
 }
 
-std::string CurrentModuleJson(const Scene::Parts& parts) { return AboutCurrentModuleJson(parts); }
+std::string CurrentModuleJson(const Scene::Parts&) { return "null"; }
 
 }
