@@ -5,6 +5,7 @@
 #include "platform/qt/input_router.h"
 #include "platform/qt/rich_text_markup.h"
 #include "platform/qt/style_table.h"
+#include "platform/media_player.h"
 #include "platform/texture.h"
 #include "platform/ui_tree.h"
 
@@ -58,6 +59,7 @@ struct ElementMirror::_Mirror {
     std::optional<bool> visible;
     std::optional<bool> clip;
     std::shared_ptr<const Texture> texture; // kept alive while it is drawn
+    std::shared_ptr<const VideoFrame> frame; // likewise
     std::optional<QUrl> pictureUrl;
     std::optional<std::tuple<bool, bool, float, float>> pictureState;
     std::optional<std::pair<std::string, bool>> labelText;
@@ -136,8 +138,8 @@ void ElementMirror::_SyncElement(Element& element, QQuickItem& parentItem, const
     _SyncLabel(mirror);
     _SyncSlider(mirror);
     _SyncAccessibility(mirror);
-    // Extension point: a "video" element draws the media player's current frame through its
-    // ImageView texture; a swipe pager's pages are child elements and need nothing more here.
+    // Extension point: a swipe pager's pages are child elements placed by the pager model, so they
+    // need nothing more here; a look of their own goes in the style table under "pager".
 
     for (auto* child : element.Children())
         _SyncElement(*child, *mirror.item, world);
@@ -191,6 +193,10 @@ void ElementMirror::_SyncPicture(_Mirror& mirror)
     auto& element = *mirror.element;
     auto* image = element.GetImage();
     auto* fill = element.GetFill();
+    if (auto video = _Videos.find(&element); video != _Videos.end()) {
+        _SyncVideoFrame(mirror, *video->second);
+        return;
+    }
     if (!image && !fill)
         return;
     if (!mirror.picture)
@@ -217,6 +223,37 @@ void ElementMirror::_SyncPicture(_Mirror& mirror)
         mirror.picture->setProperty("barColor", mirror.look->fillColor);
         mirror.picture->setProperty("barRadius", mirror.look->radius);
     }
+}
+
+void ElementMirror::AttachVideo(const Element& element, MediaPlayer& player) { _Videos[&element] = &player; }
+
+bool ElementMirror::SyncVideo()
+{
+    bool changed = false;
+    for (auto [element, player] : _Videos) {
+        auto it = _Mirrors.find(element);
+        if (it != _Mirrors.end() && element->ActiveInHierarchy())
+            changed |= _SyncVideoFrame(*it->second, *player);
+    }
+    return changed;
+}
+
+bool ElementMirror::_SyncVideoFrame(_Mirror& mirror, MediaPlayer& player)
+{
+    if (!mirror.picture) {
+        mirror.picture = _Parts.Create(PartKind::Picture, *mirror.item);
+        if (!mirror.picture)
+            return false;
+        mirror.picture->setProperty("preserveAspect", true);
+    }
+    auto frame = player.CurrentFrame();
+    if (frame == mirror.frame || (frame && mirror.frame && frame->Serial() == mirror.frame->Serial()))
+        return false;
+    mirror.frame = frame;
+    auto url = _Images->UrlForVideoFrame(frame);
+    mirror.pictureUrl = url;
+    mirror.picture->setProperty("source", url);
+    return true;
 }
 
 void ElementMirror::_SyncLabel(_Mirror& mirror)

@@ -21,7 +21,9 @@ namespace orvane {
 class Element;
 class ElementParts;
 class ImageLibrary;
+class MediaPlayer;
 class Texture;
+class VideoFrame;
 class UiTree;
 struct StyleLook;
 
@@ -38,6 +40,12 @@ public:
 
     // Brings every shown element's items up to its facades.
     void Sync();
+    // Draws `player`'s current picture in `element` (the video surface), fitted into its frame.
+    // The player must outlive every later Sync.
+    void AttachVideo(const Element& element, MediaPlayer& player);
+    // Brings only the video surfaces up to their players' pictures, which change without the
+    // tree; true when one changed.
+    bool SyncVideo();
 
     QQuickItem* ItemFor(const Element& element) const;
     QQuickItem* LabelFor(const Element& element) const;
@@ -56,6 +64,7 @@ private:
     void _SyncGeometry(_Mirror& mirror, const Rect& world, const Rect& parentWorld);
     void _SyncBackground(_Mirror& mirror);
     void _SyncPicture(_Mirror& mirror);
+    bool _SyncVideoFrame(_Mirror& mirror, MediaPlayer& player);
     void _SyncLabel(_Mirror& mirror);
     void _SyncSlider(_Mirror& mirror);
     void _SyncAccessibility(_Mirror& mirror);
@@ -68,6 +77,7 @@ private:
     std::unordered_map<const Element*, std::unique_ptr<_Mirror>> _Mirrors;
     // Content elements of scroll views and how far their view moves them up.
     std::unordered_map<const Element*, float> _ScrollOffsets;
+    std::unordered_map<const Element*, MediaPlayer*> _Videos;
     std::uint64_t _ItemsCreated = 0;
     // Link locators installed in labels outlive the mirror; they check this first.
     std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);

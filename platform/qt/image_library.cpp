@@ -1,6 +1,7 @@
 #include "platform/qt/image_library.h"
 
 #include "platform/log.h"
+#include "platform/media_player.h"
 #include "platform/texture.h"
 
 #include <QQuickImageProvider>
@@ -81,6 +82,29 @@ QImage ImageLibrary::Wrap(const std::shared_ptr<const Texture>& texture)
         [](void* info) { delete static_cast<std::shared_ptr<const Texture>*>(info); }, keeper);
 }
 
+QImage ImageLibrary::Wrap(const std::shared_ptr<const VideoFrame>& frame)
+{
+    if (!frame || frame->IsEmpty())
+        return {};
+    auto* keeper = new std::shared_ptr<const VideoFrame>(frame);
+    // B, G, R, A bytes with opaque alpha: Qt's ARGB32 on a little-endian machine.
+    return QImage(
+        frame->Pixels(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_ARGB32,
+        [](void* info) { delete static_cast<std::shared_ptr<const VideoFrame>*>(info); }, keeper);
+}
+
+QUrl ImageLibrary::UrlForVideoFrame(const std::shared_ptr<const VideoFrame>& frame)
+{
+    if (!frame || frame->IsEmpty())
+        return {};
+    std::lock_guard lock(_Mutex);
+    if (++_LookupsSincePurge >= PURGE_EVERY)
+        _ForgetExpiredTextures();
+    auto serial = ++_LastSerial;
+    _Frames[serial] = frame;
+    return _Url(QLatin1Char('v'), serial, {});
+}
+
 QUrl ImageLibrary::_Url(QChar kind, std::uint64_t serial, Color tint) const
 {
     QString id = kind + QString::number(serial);
@@ -116,6 +140,9 @@ QUrl ImageLibrary::UrlForSource(const std::string& fileName, Color tint)
         it->second = ++_LastSerial;
         _Sources[it->second] = fileName;
     }
+    // A picture that cannot be read gets no address, so nothing tries to draw it.
+    if (_LoadSource(it->second).isNull())
+        return {};
     return _Url(QLatin1Char('a'), it->second, tint);
 }
 
@@ -124,6 +151,7 @@ void ImageLibrary::_ForgetExpiredTextures()
     _LookupsSincePurge = 0;
     std::erase_if(_TextureSerials, [](const auto& item) { return item.second.texture.expired(); });
     std::erase_if(_Textures, [](const auto& item) { return item.second.expired(); });
+    std::erase_if(_Frames, [](const auto& item) { return item.second.expired(); });
 }
 
 QImage ImageLibrary::_LoadSource(std::uint64_t serial)
@@ -159,6 +187,10 @@ QImage ImageLibrary::Request(const QString& id)
         if (id[0] == QLatin1Char('t')) {
             auto it = _Textures.find(serial);
             if (it != _Textures.end())
+                image = Wrap(it->second.lock());
+        } else if (id[0] == QLatin1Char('v')) {
+            auto it = _Frames.find(serial);
+            if (it != _Frames.end())
                 image = Wrap(it->second.lock());
         } else if (id[0] == QLatin1Char('a') && _Sources.contains(serial)) {
             image = _LoadSource(serial);

@@ -17,6 +17,7 @@ class QQuickImageProvider;
 namespace orvane {
 
 class Texture;
+class VideoFrame;
 
 // The pictures the view draws, by URL for QML images: the core's decoded textures (wrapped, not
 // copied) and the bundled pictures under the assets' images folder (decoded once). A tint other
@@ -27,9 +28,11 @@ public:
 
     explicit ImageLibrary(std::filesystem::path imagesFolder);
 
-    // Empty URLs when there is nothing to draw.
+    // Empty URLs when there is nothing to draw (no texture, or a picture that cannot be read).
     QUrl UrlForTexture(const std::shared_ptr<const Texture>& texture, Color tint);
     QUrl UrlForSource(const std::string& fileName, Color tint);
+    // A media player's picture; each frame gets its own address. Empty frames get none.
+    QUrl UrlForVideoFrame(const std::shared_ptr<const VideoFrame>& frame);
 
     // The picture behind an id of one of those URLs; a null image for unknown ids.
     QImage Request(const QString& id);
@@ -38,6 +41,7 @@ public:
 
     // A QImage over the texture's pixels, which it keeps alive.
     static QImage Wrap(const std::shared_ptr<const Texture>& texture);
+    static QImage Wrap(const std::shared_ptr<const VideoFrame>& frame);
 
 private:
     struct _TextureEntry {
@@ -54,6 +58,7 @@ private:
     std::uint64_t _LastSerial = 0;
     std::map<const Texture*, _TextureEntry> _TextureSerials;
     std::map<std::uint64_t, std::weak_ptr<const Texture>> _Textures;
+    std::map<std::uint64_t, std::weak_ptr<const VideoFrame>> _Frames;
     std::map<std::string, std::uint64_t> _SourceSerials;
     std::map<std::uint64_t, std::string> _Sources;
     std::map<std::uint64_t, QImage> _DecodedSources;

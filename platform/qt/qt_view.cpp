@@ -138,6 +138,16 @@ void QtView::_OnWindowResized()
     }
 }
 
+void QtView::AttachVideo(const Element& element, MediaPlayer& player)
+{
+    if (!_Impl->mirror) {
+        DebugLog::Warning("view: a video surface needs an attached tree first");
+        return;
+    }
+    _Impl->mirror->AttachVideo(element, player);
+    _Impl->syncedRevision.reset();
+}
+
 void QtView::Sync()
 {
     auto& impl = *_Impl;
@@ -145,7 +155,10 @@ void QtView::Sync()
         return;
     bool moved = impl.LayoutStage();
     if (!moved && impl.syncedRevision == impl.tree->Revision()) {
-        ++impl.statistics.skippedSyncs;
+        if (impl.mirror->SyncVideo())
+            ++impl.statistics.videoFrames;
+        else
+            ++impl.statistics.skippedSyncs;
         return;
     }
     impl.syncedRevision = impl.tree->Revision();

@@ -12,6 +12,8 @@
 namespace orvane {
 
 class Device;
+class Element;
+class MediaPlayer;
 class UiTree;
 
 struct QtViewOptions {
@@ -28,6 +30,7 @@ struct QtViewStatistics {
     std::uint64_t syncs = 0;          // times the Qt items were brought up to the tree
     std::uint64_t skippedSyncs = 0;   // times a sync found the tree's revision unchanged
     std::uint64_t itemsCreated = 0;   // Qt items made for elements
+    std::uint64_t videoFrames = 0;    // video pictures handed to the items
 };
 
 // A Qt Quick window mirroring one UiTree. Needs a QGuiApplication (OffscreenView and
@@ -46,7 +49,12 @@ public:
     void Attach(UiTree& tree, Device* device);
     void Attach(Scene& scene) { Attach(scene.Ui(), &scene.DeviceServices()); }
 
-    // Brings the Qt items up to the tree when its revision moved; cheap when it did not.
+    // Draws `player`'s pictures in `element` (the video surface). The player must outlive the
+    // view's use: no Sync after it is gone.
+    void AttachVideo(const Element& element, MediaPlayer& player);
+
+    // Brings the Qt items up to the tree when its revision moved, and the video surfaces up to
+    // their players' pictures; cheap when neither changed.
     void Sync();
     // Sync, then render one frame at once (for screenshots on the virtual clock).
     void RenderNow();

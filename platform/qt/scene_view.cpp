@@ -2,12 +2,31 @@
 #include "platform/log.h"
 #include "platform/qt/qt_app_host.h"
 #include "platform/qt/qt_view.h"
+#include "platform/ui_tree.h"
+#include "scene/scene_parts.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
 
+#include <utility>
+
 namespace orvane {
+
+namespace {
+
+// The scene's video surfaces: elements styled "video-display" show the scene's media player.
+void AttachSceneVideo(QtView& view, Scene& scene)
+{
+    auto* player = scene.Components().mediaPlayer.get();
+    if (!player)
+        return;
+    for (auto* element : scene.Ui().DrawOrder())
+        if (element->Style() == "video-display")
+            view.AttachVideo(*element, *player);
+}
+
+}
 
 struct OffscreenView::Application {
     int argc;
@@ -26,6 +45,7 @@ OffscreenView::OffscreenView(Scene& scene, int argc, char** argv, QtViewOptions 
     }
     _View = std::make_unique<QtView>(std::move(options));
     _View->Attach(scene);
+    AttachSceneVideo(*_View, scene);
 }
 
 OffscreenView::~OffscreenView()
@@ -45,15 +65,24 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene)
     QGuiApplication app(argc, argv);
     QtView view;
     view.Attach(scene);
+    AttachSceneVideo(view, scene);
     QtAppHost host(scene.Loop(), scene.DeviceServices(), view);
-    if (startScene)
+    qint64 startUp = 0;
+    if (startScene) {
+        QElapsedTimer start;
+        start.start();
         scene.Start();
+        startUp = start.elapsed();
+    }
     view.Sync();
     auto* window = static_cast<QQuickWindow*>(view.Window());
-    auto first = std::make_shared<QMetaObject::Connection>();
-    *first = QObject::connect(window, &QQuickWindow::frameSwapped, window, [first, sinceStart] {
-        QObject::disconnect(*first);
-        DebugLog::Info("view: first frame after " + std::to_string(sinceStart.elapsed()) + " ms");
+    // Swaps are reported from the render thread and may queue up: only the first one counts.
+    auto reported = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [reported, sinceStart, startUp] {
+        if (std::exchange(*reported, true))
+            return;
+        DebugLog::Info("view: first frame after " + std::to_string(sinceStart.elapsed()) + " ms (scene start-up "
+            + std::to_string(startUp) + " ms)");
     });
     view.Show();
     host.Start();

@@ -76,6 +76,9 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["screen"] = Base();
     table["scrim"] = Box(QColor(0, 0, 0, 180));
     table["video"] = Box(QColor(0, 0, 0));
+    table["video-canvas"] = Box(QColor(0, 0, 0));
+    table["video-display"] = Base();
+    table["controls-bar"] = Box(QColor(0x05, 0x0A, 0x1A, 200));
     table["spinner"] = Base();
     table["planet"] = Base();
     table["picture"] = Base();
@@ -99,7 +102,7 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     // Texts.
     table["title"] = Text(84, 700, WHITE, Qt::AlignHCenter);
     table["heading"] = Text(60, 700, WHITE);
-    table["subtitle"] = Text(44, 400, ICE_DIM);
+    table["subtitle"] = Text(44, 400, ICE_DIM, Qt::AlignHCenter);
     table["body"] = Text(38, 400, ICE);
     table["rich-body"] = Text(38, 400, ICE);
     table["caption"] = Text(30, 400, ICE_DIM);
@@ -112,6 +115,7 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["button"] = ButtonLook(ACCENT, Qt::transparent, 44, 55);
     table["primary-button"] = ButtonLook(ACCENT, Qt::transparent, 48, 60);
     table["secondary-button"] = ButtonLook(Qt::transparent, ACCENT, 44, 55);
+    table["play-button"] = ButtonLook(QColor(0x05, 0x0A, 0x1A, 140), QColor(0xFF, 0xFF, 0xFF, 200), 52, 24);
     table["text-button"] = ButtonLook(Qt::transparent, Qt::transparent, 40, 0);
     table["text-button"].textColor = ACCENT;
     table["icon-button"] = ButtonLook(QColor(0x0B, 0x16, 0x30, 160), Qt::transparent, 40, 60);
@@ -122,6 +126,7 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["nav-item-selected"] = table["nav-item"];
     table["nav-item-selected"].textColor = ACCENT;
     table["cell-button"] = Base();
+    table["icon"] = ButtonLook(Qt::transparent, Qt::transparent, 56, 0);
     return table;
 }
 

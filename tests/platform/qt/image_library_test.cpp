@@ -78,11 +78,11 @@ TEST_F(ImageLibraryTest, BundledPicturesComeFromTheImagesFolderOnly)
 
     for (const char* name : { "../secret.png", "/etc/hostname", "missing.png" }) {
         log.Clear();
-        EXPECT_TRUE(library->Request(IdOf(library->UrlForSource(name, {}))).isNull()) << name;
+        EXPECT_TRUE(library->UrlForSource(name, {}).isEmpty()) << name;
         EXPECT_EQ(log.Lines().size(), 1u) << name;
     }
     log.Clear();
-    library->Request(IdOf(library->UrlForSource("missing.png", {})));
+    EXPECT_TRUE(library->UrlForSource("missing.png", {}).isEmpty());
     EXPECT_EQ(log.Lines().size(), 0u) << "a missing picture is reported once";
     EXPECT_TRUE(library->UrlForSource("", {}).isEmpty());
     EXPECT_TRUE(library->Request("nonsense").isNull());

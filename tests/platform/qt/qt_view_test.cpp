@@ -2,6 +2,7 @@
 
 #include "platform/device.h"
 #include "platform/frame_loop.h"
+#include "platform/media_player.h"
 #include "platform/qt/qt_view_impl.h"
 #include "platform/texture.h"
 #include "platform/ui_tree.h"
@@ -41,6 +42,40 @@ std::shared_ptr<const Texture> SolidTexture(int width, int height, std::uint8_t 
         pixels.insert(pixels.end(), { r, g, b, 255 });
     return Texture::FromRgba(width, height, std::move(pixels));
 }
+
+// Holds one picture, as a player does between two frames; the view only reads CurrentFrame.
+class StillPlayer : public MediaPlayer {
+public:
+    void Show(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        auto frame = std::make_shared<VideoFrame>(16, 9, ++_Serial);
+        for (int y = 0; y < frame->Height(); ++y)
+            for (int x = 0; x < frame->Width(); ++x) {
+                auto* pixel = frame->MutablePixels() + y * frame->Stride() + x * 4;
+                pixel[0] = b, pixel[1] = g, pixel[2] = r, pixel[3] = 255;
+            }
+        _Frame = frame;
+    }
+    void Clear() { _Frame = std::make_shared<VideoFrame>(0, 0, ++_Serial); }
+
+    void SetPath(std::string path) override { _Path = std::move(path); }
+    const std::string& Path() const override { return _Path; }
+    void Prepare() override { }
+    void Play() override { }
+    void Pause() override { }
+    void Stop() override { Clear(); }
+    bool IsPlaying() const override { return false; }
+    bool HasPlaybackEngine() const override { return false; }
+    std::int64_t Length() const override { return 0; }
+    std::int64_t Time() const override { return 0; }
+    void SetTime(std::int64_t) override { }
+    std::shared_ptr<const VideoFrame> CurrentFrame() const override { return _Frame; }
+
+private:
+    std::string _Path;
+    std::uint64_t _Serial = 0;
+    std::shared_ptr<const VideoFrame> _Frame = std::make_shared<VideoFrame>();
+};
 
 // A small hand-made scene: the night background, a button, a slider, a rich label with a link,
 // a half-faded panel, a hidden panel and a texture.
@@ -314,6 +349,28 @@ TEST_F(QtViewTest, ScrollViewDrawsItsContentAtThePosition)
     Mouse(QEvent::MouseMove, { 300, 1500 });
     Mouse(QEvent::MouseButtonRelease, { 300, 1500 });
     EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0.5f, 0.01f) << "up past the bottom stays there, then 200 down over a range of 400";
+}
+TEST_F(QtViewTest, VideoSurfaceDrawsThePlayersCurrentPicture)
+{
+    auto& display = tree.Create("Video");
+    display.SetStyle("video-display");
+    display.Rect().SetFrame({ 0, 1250, 1080, 200 });
+    StillPlayer player;
+    view->AttachVideo(display, player);
+    player.Show(250, 10, 10);
+    auto image = Grab();
+    EXPECT_TRUE(Near(At(image, { 540, 1350 }), QColor(250, 10, 10))) << "the picture, fitted into the surface";
+    EXPECT_TRUE(Near(At(image, { 20, 1350 }), NAVY_DEEP)) << "fitted with its aspect: the sides stay empty";
+
+    auto revision = tree.Revision();
+    player.Show(10, 10, 250);
+    view->Sync();
+    EXPECT_EQ(tree.Revision(), revision);
+    EXPECT_EQ(view->Statistics().videoFrames, 1u) << "a new picture reaches the items without a tree change";
+    EXPECT_TRUE(Near(At(Grab(), { 540, 1350 }), QColor(10, 10, 250)));
+
+    player.Clear();
+    EXPECT_TRUE(Near(At(Grab(), { 540, 1350 }), NAVY_DEEP)) << "a cleared picture draws nothing";
 }
 
 }
