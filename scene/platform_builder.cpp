@@ -1,8 +1,8 @@
 #include "scene/scene_builders.h"
-#include "scene/unconfigured_analytics_service.h"
 
 #include "content/file_utility.h"
 #include "platform/curl/curl_http_client.h"
+#include "platform/ga4/ga4_analytics_service.h"
 #include "platform/log.h"
 #include "tools/content-service/content_service.h"
 #include "tools/content-service/synthetic_space.h"
@@ -57,7 +57,11 @@ void BuildPlatform(Scene::Parts& parts)
     }
     parts.http = std::make_unique<CurlHttpClient>(parts.queue, options);
     parts.services = std::unique_ptr<Services>(new Services { parts.loop, parts.tweener, parts.ui, parts.device, parts.settings, *parts.http });
-    parts.analyticsService = std::make_unique<UnconfiguredAnalyticsService>();
+    // Without analytics settings the client's own check answers UnavailableMissing.
+    Ga4Options analytics;
+    analytics.dataFolder = FileUtility::GetDataFolderPath();
+    analytics.tls = options;
+    parts.analyticsService = std::make_unique<Ga4AnalyticsService>(Ga4Configuration::FromSettings(parts.settings), std::move(analytics));
 }
 
 void BuildServices(Scene::Parts& parts)
