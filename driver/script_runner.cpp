@@ -4,12 +4,14 @@
 #include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
+#include "platform/rich_text.h"
 #include "platform/ui.h"
 #include "platform/ui_tree.h"
 #include "platform/local_system_volume.h"
 #include "scene/scene.h"
 #include "scene/scene_parts.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -51,6 +53,7 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
         _Scene.Loop().Advance(seconds);
     });
     SetCommand("tap", [this](const Arguments& args) { _Tap(args); });
+    SetCommand("tap-link", [this](const Arguments& args) { _TapLink(args); });
     SetCommand("slide", [this](const Arguments& args) { _Slide(args); });
     SetCommand("drag", [this](const Arguments& args) { _Drag(args); });
     SetCommand("touch", [this](const Arguments& args) {
@@ -129,6 +132,31 @@ void ScriptRunner::_Tap(const Arguments& args)
         return;
     }
     auto result = _Scene.Ui().Tap(*element);
+    if (!result.Accepted())
+        _Out << "driver: tap refused: " << args[0] << ": " << result.reason << "\n";
+}
+
+// A tap on a rich-text label with the link ID under the finger, whatever the label's layout: the
+// label's link lookup answers ID for the one tap, so its click handler acts on that link.
+void ScriptRunner::_TapLink(const Arguments& args)
+{
+    if (args.size() != 2)
+        throw std::invalid_argument("tap-link takes a path and a link identifier");
+    auto* element = _Scene.Ui().Find(args[0]);
+    if (!element || !element->GetText()) {
+        _Out << "driver: no label: " << args[0] << "\n";
+        return;
+    }
+    auto& label = *element->GetText();
+    const auto links = RichText::Parse(label.Text()).Links();
+    if (std::none_of(links.begin(), links.end(), [&](const RichTextLink& link) { return link.Id == args[1]; })) {
+        _Out << "driver: tap-link: no link " << args[1] << " in " << args[0] << "\n";
+        return;
+    }
+    auto layout = label.GetLinkLocator();
+    label.SetLinkLocator([id = args[1]](Vec2) { return std::optional<std::string>(id); });
+    auto result = _Scene.Ui().Tap(*element);
+    label.SetLinkLocator(std::move(layout));
     if (!result.Accepted())
         _Out << "driver: tap refused: " << args[0] << ": " << result.reason << "\n";
 }

@@ -11,7 +11,7 @@ namespace orvane {
 class Scene;
 
 // Runs a driver script against a scene on the virtual clock, one command a line:
-//   wait S | tap PATH | slide PATH VALUE | drag PATH DX | touch down|up | key NAME
+//   wait S | tap PATH | tap-link PATH ID | slide PATH VALUE | drag PATH DX | touch down|up | key NAME
 //   tilt X Y Z W | volume V | network off|on | dump [PATH] | dump app | screenshot FILE | quit
 // '#' starts a comment. What a command prints goes to `out`, with the debug log.
 class ScriptRunner {
@@ -34,6 +34,7 @@ public:
 
 private:
     void _Tap(const Arguments& args);
+    void _TapLink(const Arguments& args);
     void _OutsideVolumeChange(float volume);
     void _Slide(const Arguments& args);
     void _Drag(const Arguments& args);

@@ -30,6 +30,9 @@ namespace orvane {
 // The three application states and their screens; each state's room adds its own builder here.
 void BuildStates(Scene::Parts& parts);
 void BuildHome(Scene::Parts& parts);
+void BuildAbout(Scene::Parts& parts);
+// The About screen's current module as a JSON string, null when none.
+std::string AboutCurrentModuleJson(const Scene::Parts& parts);
 void BuildConcert(Scene::Parts& parts);
 
 }

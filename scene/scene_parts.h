@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/scene.h"
+#include "scene/about_parts.h"
 
 #include "analytics/analytics_controller.h"
 #include "app/app_state_controller.h"
@@ -81,6 +82,7 @@ struct Scene::Parts {
     std::unique_ptr<ConcertExperienceState> concertState;
     std::unique_ptr<DataController> dataController;
     std::unique_ptr<OrvaneApp> app;
+    AboutParts about;
 };
 
 }

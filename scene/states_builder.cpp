@@ -6,8 +6,9 @@ void BuildStates(Scene::Parts& parts)
 {
     BuildHome(parts);
     BuildConcert(parts);
+    BuildAbout(parts);
 }
 
-std::string CurrentModuleJson(const Scene::Parts&) { return "null"; }
+std::string CurrentModuleJson(const Scene::Parts& parts) { return AboutCurrentModuleJson(parts); }
 
 }

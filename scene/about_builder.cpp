@@ -1,0 +1,139 @@
+#include "scene/scene_builders.h"
+
+#include "app/about_nav_bar.h"
+#include "app/about_nav_button_item.h"
+#include "app/about_state.h"
+#include "platform/logging_browser.h"
+#include "platform/mpv/mpv_media_player.h"
+#include "platform/settings.h"
+#include "screens/about_info_module.h"
+#include "screens/about_screen.h"
+#include "screens/credits_module.h"
+#include "screens/film_module.h"
+#include "screens/text_field_click_handler.h"
+#include "screens/you_tube_film_overlay.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr float NAV_HEIGHT = 200;
+constexpr float MODULE_HEIGHT = 1920 - NAV_HEIGHT;
+
+struct ModuleFrame {
+    Element& canvas;
+    ScrollView& scroller;
+    Element& content;
+};
+
+// A module: a full-screen panel above the navigation bar whose texts scroll.
+ModuleFrame MakeModule(Scene::Parts& parts, const std::string& name, Element& screen)
+{
+    auto& canvas = MakeFramed(parts, "AboutScreen/" + name, &screen, { 0, 0, 1080, MODULE_HEIGHT }, "module");
+    auto& scrollElement = MakeFramed(parts, "AboutScreen/" + name + "/_Scroller", &canvas, { 0, 0, 1080, MODULE_HEIGHT }, "scroll");
+    auto& scroller = scrollElement.AddScroll();
+    auto& content = MakeFramed(parts, "AboutScreen/" + name + "/_Scroller/Content", &scrollElement, { 0, 0, 1080, MODULE_HEIGHT });
+    scroller.SetContent(&content);
+    return { canvas, scroller, content };
+}
+
+TextLabel& Text(Scene::Parts& parts, const std::string& path, Element& parent, Rect frame, const std::string& style)
+{
+    auto& label = *MakeLabel(parts, path, &parent, frame, "", style).GetText();
+    label.SetRichText(true);
+    return label;
+}
+
+}
+
+void BuildAbout(Scene::Parts& parts)
+{
+    auto& about = parts.about;
+    auto& screen = MakeElement(parts, "AboutScreen/_Canvas", parts.layers.states, "screen");
+    parts.ui.Alias("AboutState/AboutScreen", screen);
+    about.browser = std::make_unique<LoggingBrowser>();
+    MpvMediaPlayer::Options playerOptions;
+    playerOptions.assetsFolder = parts.options.assetsDir;
+    about.trailerPlayer = std::make_unique<MpvMediaPlayer>(parts.queue, playerOptions);
+
+    auto info = MakeModule(parts, "InfoModule", screen);
+    const std::string infoPath = "AboutScreen/InfoModule/";
+    about.infoModule = std::make_unique<AboutInfoModule>(*parts.services, info.canvas.AddPanel(), &info.scroller,
+        Text(parts, infoPath + "Title", info.content, { 90, 140, 900, 120 }, "heading"),
+        Text(parts, infoPath + "Overview", info.content, { 90, 280, 900, 600 }, "body"),
+        Text(parts, infoPath + "AppTitle", info.content, { 90, 900, 900, 100 }, "subheading"),
+        Text(parts, infoPath + "AppInfo", info.content, { 90, 1020, 900, 600 }, "body"));
+
+    auto credits = MakeModule(parts, "CreditsModule", screen);
+    const std::string creditsPath = "AboutScreen/CreditsModule/";
+    auto& creditsList = Text(parts, creditsPath + "_CreditsList", credits.content, { 90, 560, 900, 1100 }, "body");
+    about.creditsModule = std::make_unique<CreditsModule>(*parts.services, credits.canvas.AddPanel(), &credits.scroller,
+        Text(parts, creditsPath + "_Title", credits.content, { 90, 140, 900, 120 }, "heading"),
+        Text(parts, creditsPath + "_Overview", credits.content, { 90, 280, 900, 260 }, "body"), creditsList);
+    about.creditsLinks = std::make_unique<TextFieldClickHandler>(parts.ui, creditsList, *about.browser, *parts.analyticsController);
+
+    // The gallery module's own room replaces this plain module with the gallery.
+    auto gallery = MakeModule(parts, "GalleryModule", screen);
+    about.galleryModule = std::make_unique<BaseAboutModule>(*parts.services, gallery.canvas.AddPanel(), &gallery.scroller);
+
+    auto film = MakeModule(parts, "FilmModule", screen);
+    const std::string filmPath = "AboutScreen/FilmModule/";
+    auto& play = MakeButton(parts, filmPath + "_PlayButton", &film.content, { 240, 140, 600, 340 }, "Play trailer", "Play trailer", "play-button");
+    auto& website = MakeButton(parts, filmPath + "_WebsiteButton", &film.content, { 165, 1300, 750, 140 }, "Visit the website", "Visit the website", "secondary-button");
+
+    auto& nav = MakeFramed(parts, "AboutState/NavBar", &screen, { 0, MODULE_HEIGHT, 1080, NAV_HEIGHT }, "nav-bar");
+    std::vector<AboutNavButtonItem*> items;
+    float x = 0;
+    for (auto handle : { ModuleHandle::About, ModuleHandle::Film, ModuleHandle::Gallery, ModuleHandle::Credits }) {
+        auto name = ModuleHandleName(handle);
+        auto& button = MakeButton(parts, "AboutState/NavBar/" + name, &nav, { x, 0, 270, NAV_HEIGHT }, "", name, "nav-item");
+        auto& label = *MakeLabel(parts, "AboutState/NavBar/" + name + "/Label", &button.Owner(), { 0, 50, 270, 90 }, name, "nav-item").GetText();
+        auto& bar = MakeFramed(parts, "AboutState/NavBar/" + name + "/LowerBar", &button.Owner(), { 35, 170, 200, 8 }, "nav-bar-line").AddImage();
+        about.navItems.push_back(std::make_unique<AboutNavButtonItem>(parts.tweener, bar, label, handle));
+        auto* item = about.navItems.back().get();
+        bar.SetTint(AboutNavButtonItem::INACTIVE_COLOR);
+        label.SetTextColor(AboutNavButtonItem::INACTIVE_COLOR);
+        items.push_back(item);
+        x += 270;
+    }
+    about.navBar = std::make_unique<AboutNavBar>(items);
+    for (auto* item : items)
+        parts.ui.Find("AboutState/NavBar/" + ModuleHandleName(item->Handle))->GetButton()->OnClick.Subscribe([&parts, item] {
+            parts.about.navBar->OnNavButtonClick(*item);
+        });
+
+    // The trailer overlay draws above the modules and the navigation bar.
+    auto& overlay = MakeElement(parts, "YouTubeFilmOverlay/_Canvas", &screen, "video-canvas");
+    MakeElement(parts, "YouTubeFilmOverlay/_Player", &overlay, "video-display");
+    auto& close = MakeButton(parts, "YouTubeFilmOverlay/_CloseButton", &overlay, { 920, 40, 120, 120 }, "", "Close", "close-button");
+    about.filmOverlay = std::make_unique<YouTubeFilmOverlay>(*parts.services, overlay, overlay.AddPanel(), close, *about.trailerPlayer,
+        parts.settings.Get(Settings::FILM_TRAILER_URL));
+    about.filmModule = std::make_unique<FilmModule>(*parts.services, film.canvas.AddPanel(), &film.scroller, *about.filmOverlay, play, website,
+        Text(parts, filmPath + "_Title", film.content, { 90, 540, 900, 120 }, "heading"),
+        Text(parts, filmPath + "_Description", film.content, { 90, 680, 900, 560 }, "body"), *about.browser,
+        parts.settings.Get(Settings::FILM_WEBSITE_URL));
+    play.OnClick.Subscribe([&parts] { parts.about.filmOverlay->Show(); });
+
+    about.screen = std::make_unique<AboutScreen>(*parts.services, screen, *about.infoModule, *about.creditsModule, *about.galleryModule, *about.filmModule);
+    about.state = std::make_unique<AboutState>(*about.screen, *about.navBar);
+    parts.appStateController->AboutState = about.state.get();
+}
+
+std::string AboutCurrentModuleJson(const Scene::Parts& parts)
+{
+    if (!parts.about.screen)
+        return "null";
+    auto handle = parts.about.screen->CurrentHandle();
+    return handle ? "\"" + ModuleHandleName(*handle) + "\"" : "null";
+}
+
+}
+
+namespace orvane {
+
+AboutParts::AboutParts() = default;
+// Members go in reverse: the state and screen before the modules they point at.
+AboutParts::~AboutParts() = default;
+AboutParts::AboutParts(AboutParts&&) noexcept = default;
+
+}

@@ -1,0 +1,66 @@
+#include "driver/script_runner.h"
+#include "platform/log.h"
+#include "platform/logging_browser.h"
+#include "scene/scene.h"
+#include "scene/scene_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The About section of the built scene on the demo space, driven by a script.
+class AboutScriptTest : public ::testing::Test {
+protected:
+    AboutScriptTest()
+    {
+        SceneOptions options;
+        options.dataDir = fs::path(::testing::TempDir()) / ("about-script-" + std::to_string(::getpid()));
+        fs::remove_all(options.dataDir);
+        options.demoDir = "demo";
+        options.assetsDir = "assets";
+        scene = Scene::Create(std::move(options));
+        scene->Start();
+    }
+    std::string Run(const std::string& script)
+    {
+        std::ostringstream out;
+        ScriptRunner runner(*scene, out);
+        std::istringstream in(script);
+        runner.Run(in);
+        return out.str();
+    }
+    const LoggingBrowser& Browser() { return static_cast<const LoggingBrowser&>(*scene->Components().about.browser); }
+
+    CaptureLog log;
+    std::unique_ptr<Scene> scene;
+};
+
+TEST_F(AboutScriptTest, NavigatesTheModulesAndOpensACreditsLinkByItsIdentifier)
+{
+    auto out = Run("wait 2\ntap HomeState/AboutButton\nwait 2.5\ndump app\n");
+    EXPECT_NE(out.find("\"currentModule\":\"About\""), std::string::npos) << out;
+
+    out = Run("tap AboutState/NavBar/Credits\nwait 1.2\ndump app\n"
+              "tap-link AboutScreen/CreditsModule/_CreditsList https://nowhere.example/\n"
+              "tap-link AboutScreen/CreditsModule/_CreditsList https://www.studioparallax.io\n");
+    EXPECT_NE(out.find("\"currentModule\":\"Credits\""), std::string::npos) << out;
+    EXPECT_NE(out.find("driver: tap-link: no link https://nowhere.example/"), std::string::npos) << out;
+    EXPECT_EQ(Browser().Opened(), (std::vector<std::string> { "https://www.studioparallax.io" }));
+    EXPECT_EQ(log.Count("link click"), 1u);
+
+    out = Run("tap AboutState/NavBar/Film\ntap AboutState/NavBar/Gallery\nwait 1.2\ndump app\n");
+    EXPECT_NE(out.find("\"currentModule\":\"Gallery\""), std::string::npos) << out;
+
+    out = Run("tap AppStateController/BackButton\nwait 1.5\ndump app\n");
+    EXPECT_NE(out.find("\"currentState\":\"HomeState\""), std::string::npos) << out;
+    EXPECT_NE(out.find("\"currentModule\":null"), std::string::npos) << out;
+}
+
+}
+}
