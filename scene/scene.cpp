@@ -33,7 +33,12 @@ Scene::Scene(std::unique_ptr<Parts> parts)
 {
 }
 
-Scene::~Scene() = default;
+Scene::~Scene()
+{
+    // The analytics check's continuation runs on the service's thread and touches the reporter:
+    // the service goes first, and its destructor waits for the check, while the reporter still lives.
+    _Parts->analyticsService.reset();
+}
 
 void Scene::Start()
 {
