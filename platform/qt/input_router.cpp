@@ -1,6 +1,7 @@
 #include "platform/qt/input_router.h"
 
 #include "platform/device.h"
+#include "platform/pager.h"
 #include "platform/ui_tree.h"
 
 #include <algorithm>
@@ -94,6 +95,8 @@ Element* InputRouter::_TopmostReachable(Vec2 point, bool (*wanted)(const Element
     return nullptr;
 }
 
+void InputRouter::AttachPager(Element& area, SwipePager& pager) { _PagerAreas.push_back({ &area, &pager }); }
+
 void InputRouter::Press(Vec2 point)
 {
     if (_Mode != Mode::Idle)
@@ -110,6 +113,10 @@ void InputRouter::Press(Vec2 point)
         return;
     }
     _Scroll = _TopmostReachable(point, HasScroll);
+    _Pager = nullptr;
+    for (const auto& [area, pager] : _PagerAreas)
+        if (area->ActiveInHierarchy() && area->Rect().WorldRect().Contains(point) && PanelsReach(*area) == Reach::Takes && !_Covered(*area, point))
+            _Pager = pager;
     _Mode = Mode::Pressed;
 }
 
@@ -124,14 +131,20 @@ void InputRouter::Move(Vec2 point)
         break;
     }
     case Mode::Pressed:
-        // Extension point: horizontal drags will go to the swipe pager under the press here.
-        if (_Scroll && Distance(point, _PressPoint) > TAP_SLOP) {
+        if (_Pager && Distance(point, _PressPoint) > TAP_SLOP && std::abs(point.x - _PressPoint.x) > std::abs(point.y - _PressPoint.y)) {
+            _Mode = Mode::PagerDrag;
+            _Pager->BeginDrag();
+            _Pager->DragBy(point.x - _PressPoint.x);
+        } else if (_Scroll && Distance(point, _PressPoint) > TAP_SLOP) {
             _Mode = Mode::ScrollDrag;
             _Scroll->GetScroll()->DragBy(point.y - _PressPoint.y);
         }
         break;
     case Mode::ScrollDrag:
         _Scroll->GetScroll()->DragBy(point.y - _LastPoint.y);
+        break;
+    case Mode::PagerDrag:
+        _Pager->DragBy(point.x - _LastPoint.x);
         break;
     }
     _LastPoint = point;
@@ -144,9 +157,12 @@ void InputRouter::Release(Vec2 point)
     _Mode = Mode::Idle;
     if (mode == Mode::SliderDrag)
         _Slider->GetSlider()->OnDragEnd.Raise();
+    else if (mode == Mode::PagerDrag)
+        _Pager->EndDrag();
     else if (mode == Mode::Pressed && Distance(point, _PressPoint) <= TAP_SLOP)
         _Tree.TapAt(point);
     _Slider = _Scroll = nullptr;
+    _Pager = nullptr;
     if (_Device)
         _Device->SetTouchCount(0);
 }
@@ -155,6 +171,9 @@ void InputRouter::Cancel()
 {
     if (_Mode == Mode::SliderDrag)
         _Slider->GetSlider()->OnDragEnd.Raise();
+    if (_Mode == Mode::PagerDrag)
+        _Pager->EndDrag();
+    _Pager = nullptr;
     _Mode = Mode::Idle;
     _Slider = _Scroll = nullptr;
     if (_Device)

@@ -3,6 +3,7 @@
 #include "platform/geometry.h"
 
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -10,6 +11,7 @@ class Device;
 class Element;
 class Slider;
 class ScrollView;
+class SwipePager;
 class UiTree;
 
 // Where a slider's handle sits and which value a point gives: one geometry for drawing and input.
@@ -23,7 +25,8 @@ struct SliderGeometry {
 
 // Turns pointer input in layout units into the core's input: taps go to UiTree::TapAt, drags on a
 // slider move its value between OnDragStart and OnDragEnd, drags and the wheel over a scroll view
-// go to ScrollView::DragBy. It decides nothing about what the input means; the core does.
+// go to ScrollView::DragBy, sideways drags over a swipe pager's area to the pager. It decides
+// nothing about what the input means; the core does.
 class InputRouter {
 public:
     // A press that moves further than this (layout units) is a drag, not a tap.
@@ -32,6 +35,9 @@ public:
     static constexpr float WHEEL_STEP = 120;
 
     InputRouter(UiTree& tree, Device* device);
+
+    // Sideways drags that start on `area` move `pager`'s pages; both must outlive the router.
+    void AttachPager(Element& area, SwipePager& pager);
 
     void Press(Vec2 point);
     void Move(Vec2 point);
@@ -47,7 +53,11 @@ public:
     bool Dragging() const { return _Mode != Mode::Idle && _Mode != Mode::Pressed; }
 
 private:
-    enum class Mode { Idle, Pressed, SliderDrag, ScrollDrag };
+    enum class Mode { Idle, Pressed, SliderDrag, ScrollDrag, PagerDrag };
+    struct _PagerArea {
+        Element* area;
+        SwipePager* pager;
+    };
 
     Element* _TopmostReachable(Vec2 point, bool (*wanted)(const Element&)) const;
     bool _Covered(const Element& element, Vec2 point) const;
@@ -59,6 +69,8 @@ private:
     Vec2 _LastPoint;
     Element* _Slider = nullptr;
     Element* _Scroll = nullptr;
+    std::vector<_PagerArea> _PagerAreas;
+    SwipePager* _Pager = nullptr;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/device.h"
 #include "platform/frame_loop.h"
+#include "platform/pager.h"
 #include "platform/ui_tree.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,36 @@ TEST_F(InputRouterTest, TouchesAndKeysReachTheDevice)
     EXPECT_TRUE(device.WasKeyPressed("space"));
     loop.RunFrame(FrameLoop::FRAME_SECONDS);
     EXPECT_FALSE(device.WasKeyPressed("space"));
+}
+TEST_F(InputRouterTest, SidewaysDragsOnAPagerAreaTurnItsPages)
+{
+    auto& area = tree.Create("Pager");
+    area.Rect().SetFrame({ 0, 600, 1080, 800 });
+    SwipePager pager(loop);
+    pager.SetPageWidth(1080);
+    for (int i = 0; i < 3; ++i) {
+        auto& page = tree.Create("Pager/Page" + std::to_string(i), &area);
+        page.Rect().SetFrame({ 0, 0, 1080, 800 });
+        pager.AddPage(page.Rect());
+    }
+    int dragBegins = 0;
+    pager.OnDragBegin.Subscribe([&] { ++dragBegins; });
+    router.AttachPager(area, pager);
+
+    router.Press({ 800, 1000 });
+    router.Move({ 600, 1010 });
+    router.Move({ 400, 1010 });
+    router.Release({ 400, 1010 });
+    loop.Advance(1);
+    EXPECT_EQ(dragBegins, 1);
+    EXPECT_EQ(pager.CurrentPage(), 1) << "400 units to the left pass the threshold";
+
+    router.Press({ 500, 700 });
+    router.Move({ 510, 1100 });
+    router.Release({ 510, 1100 });
+    loop.Advance(1);
+    EXPECT_EQ(dragBegins, 1) << "an upright drag is not a page turn";
+    EXPECT_EQ(pager.CurrentPage(), 1);
 }
 
 }
