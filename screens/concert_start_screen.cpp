@@ -65,25 +65,24 @@ void ConcertStartScreen::Show()
 void ConcertStartScreen::_OnShown()
 {
     BaseScreen::_OnShown();
-    auto& tweener = _Services.tweener;
-    tweener.Fade(_Title.Canvas(), 1, PART_IN_SECONDS);
-    tweener.Fade(_Jupiter.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.2);
-    tweener.Fade(_PlayButton.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.4);
-    tweener.Fade(_Instructions.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.5);
-    tweener.Fade(_VolumeSliderElement.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.6);
-    tweener.Fade(_VolumeInstructions.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.7);
+    _FadeParts(1, PART_IN_SECONDS,
+        { { &_Title, 0.0 }, { &_Jupiter, 0.2 }, { &_PlayButton, 0.4 }, { &_Instructions, 0.5 }, { &_VolumeSliderElement, 0.6 },
+            { &_VolumeInstructions, 0.7 } });
 }
 
 void ConcertStartScreen::Hide()
 {
-    auto& tweener = _Services.tweener;
-    tweener.Fade(_Title.Canvas(), 0, PART_OUT_SECONDS);
-    tweener.Fade(_Jupiter.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.2);
-    tweener.Fade(_PlayButton.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.2);
-    tweener.Fade(_Instructions.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.3);
-    tweener.Fade(_VolumeSliderElement.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.4);
-    tweener.Fade(_VolumeInstructions.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.5);
-    tweener.Fade(*_Canvas, 0, HIDE_SECONDS).SetDelay(HIDE_DELAY).OnComplete([this] { _OnHidden(); });
+    _FadeParts(0, PART_OUT_SECONDS,
+        { { &_Title, 0.0 }, { &_Jupiter, 0.2 }, { &_PlayButton, 0.2 }, { &_Instructions, 0.3 }, { &_VolumeSliderElement, 0.4 },
+            { &_VolumeInstructions, 0.5 } });
+    // The panel stays interactive while it fades out.
+    _Services.tweener.Fade(*_Canvas, 0, HIDE_SECONDS).SetDelay(HIDE_DELAY).OnComplete([this] { _OnHidden(); });
+}
+
+void ConcertStartScreen::_FadeParts(float to, double seconds, std::initializer_list<std::pair<TransitionElement*, double>> partsAndDelays)
+{
+    for (auto [part, delay] : partsAndDelays)
+        _Services.tweener.Fade(part->Canvas(), to, seconds).SetDelay(delay);
 }
 
 void ConcertStartScreen::_OnHidden() { BaseScreen::_OnHidden(); }

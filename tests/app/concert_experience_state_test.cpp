@@ -1,9 +1,12 @@
 #include "app/concert_experience_state.h"
+#include "content/file_utility.h"
 #include "platform/local_system_volume.h"
 #include "screens/concert_start_screen.h"
 #include "tests/video/video_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace orvane {
 namespace {
@@ -41,7 +44,11 @@ protected:
         sliderElement.Rect().SetFrame({ 165, 1530, 750, 80 });
         volumeInstructions.Rect().SetFrame({ 90, 1630, 900, 110 });
         controller.ConcertState = &concertState;
+        // No cache files: the content load fails by itself, and the test says when content is loaded.
+        std::filesystem::create_directories(_EmptyDataFolder);
+        FileUtility::SetDataFolderPath(_EmptyDataFolder.string());
     }
+    ~ConcertTest() override { FileUtility::SetDataFolderPath({}); }
     void StartAtHome()
     {
         Start();
@@ -60,6 +67,7 @@ protected:
     }
     Panel& Part(Element& element) { return *element.GetPanel(); }
 
+    std::filesystem::path _EmptyDataFolder = std::filesystem::path(::testing::TempDir()) / "concert-test-no-cache";
     RecordingVolume volume { queue };
     Element& screen = ui.Create("ConcertStartScreen/_Canvas", &states);
     Element& title = ui.Create("ConcertStartScreen/_Title", &screen);

@@ -38,8 +38,11 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
         scene->Start();
         ScriptRunner runner(*scene, out);
         auto& parts = scene->Components();
-        parts.contentController->OnContentLoaded.Raise();
-        std::istringstream script("wait 2\n"
+        // The demo content service answers in-process; the app comes Home once both manifests are in.
+        std::istringstream start("wait 3\n");
+        ASSERT_TRUE(runner.Run(start));
+        ASSERT_EQ(parts.appStateController->CurrentState(), parts.homeState.get()) << out.str();
+        std::istringstream script("wait 0.5\n"
                                   "tap HomeState/ConcertButton\n"
                                   "wait 3\n"
                                   "volume 0.35\n"
@@ -59,8 +62,9 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
     std::string lines = ReadAll(capture);
     std::fclose(capture);
     std::size_t at = 0;
-    for (const char* expected : { "current volume: ", "Home state show", "ConcertExperienceState", "0.35", "VideoCanvas.Show()",
-             "use prepare: False", "HomeState", "Home state show" }) {
+    for (const char* expected : { "current volume: ", "Home state show", "Transitioning to State: ConcertExperienceState",
+             "Show next state: ConcertExperienceState", "info: 0.35", "VideoCanvas.Show()", "use prepare: False",
+             "Transitioning to State: HomeState", "Show next state: HomeState", "Home state show" }) {
         std::size_t found = lines.find(expected, at);
         EXPECT_NE(found, std::string::npos) << expected << " after offset " << at << " in\n" << lines;
         if (found != std::string::npos)
