@@ -1,6 +1,7 @@
 #include "app/about_nav_bar.h"
 #include "app/about_nav_button_item.h"
 #include "app/about_state.h"
+#include "content/file_utility.h"
 #include "platform/logging_browser.h"
 #include "platform/rich_text.h"
 #include "screens/about_info_module.h"
@@ -15,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 namespace orvane {
 namespace {
 
@@ -25,6 +29,9 @@ class AboutTest : public ::testing::Test, protected AppFixture {
 protected:
     AboutTest()
     {
+        // An empty data folder: the start-up's cache fallback must not bring in another run's content.
+        std::filesystem::remove_all(_DataFolder);
+        FileUtility::SetDataFolderPath(_DataFolder.string());
         analyticsService.status = DependencyStatus::Available;
         screen.Rect().SetFrame({ 0, 0, 1080, 1920 });
         creditsList.Rect().SetFrame({ 0, 400, 1080, 600 });
@@ -45,6 +52,12 @@ protected:
         model.SetCreditsContent(CreditsModel { {}, { "credits", "Credits", "The people", "Crew by [Studio](" + LINK + ")" } });
         model.SetFilmContent(FilmModel { {}, { "film", "Orvane, the film", "A concert among the stars", "ignored", {} } });
         controller.AboutState = &aboutState;
+    }
+
+    ~AboutTest() override
+    {
+        FileUtility::SetDataFolderPath("");
+        std::filesystem::remove_all(_DataFolder);
     }
 
     void EnterAbout()
@@ -83,6 +96,7 @@ protected:
         return AboutNavButtonItem(tweener, Make(element.Path() + "/LowerBar", &element).AddImage(), Label(element.Path() + "/Label", element), handle);
     }
 
+    std::filesystem::path _DataFolder = std::filesystem::path(::testing::TempDir()) / ("about-state-" + std::to_string(::getpid()));
     LoggingBrowser browser;
     FakeMediaPlayer player;
     Element& screen = Make("AboutScreen/_Canvas", nullptr);
