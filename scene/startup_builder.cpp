@@ -6,7 +6,7 @@ void BuildLayers(Scene::Parts& parts)
 {
     auto& root = parts.ui.Root();
     parts.layers.background = &MakeElement(parts, "Scene/Background", &root, "background");
-    parts.layers.background->AddImage().SetSource("starfield.jpg");
+    parts.layers.background->AddImage().SetSource("star_field_background.jpg");
     parts.layers.states = &MakeElement(parts, "Scene/States", &root);
     parts.layers.chrome = &MakeElement(parts, "Scene/Chrome", &root);
     parts.layers.load = &MakeElement(parts, "Scene/Load", &root);
@@ -31,8 +31,7 @@ void BuildStartupScreens(Scene::Parts& parts)
 
 void BuildStateController(Scene::Parts& parts)
 {
-    auto& back = MakeButton(parts, "AppStateController/BackButton", parts.layers.chrome, { 24, 48, 120, 120 }, "", "Back", "back-button");
-    back.Owner().AddImage().SetSource("back.png");
+    auto& back = MakeButton(parts, "AppStateController/BackButton", parts.layers.chrome, { 24, 48, 120, 120 }, "\u2039", "Back", "back-button");
 
     parts.appStateController = std::make_unique<AppStateController>(*parts.services);
     auto& controller = *parts.appStateController;
