@@ -15,7 +15,7 @@
 #define ORVANE_DEFAULT_CONTENT_ACCESS_TOKEN ""
 #endif
 #ifndef ORVANE_DEFAULT_FILM_WEBSITE_URL
-#define ORVANE_DEFAULT_FILM_WEBSITE_URL "https://www.orvane-film.com"
+#define ORVANE_DEFAULT_FILM_WEBSITE_URL "https://www.orvane-film.com/"
 #endif
 #ifndef ORVANE_DEFAULT_FILM_TRAILER_URL
 #define ORVANE_DEFAULT_FILM_TRAILER_URL "https://www.youtube.com/watch?v=orvaneTrail"

@@ -3,6 +3,7 @@
 #include "platform/logging_browser.h"
 #include "scene/scene.h"
 #include "scene/scene_parts.h"
+#include "screens/you_tube_film_overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,22 @@ TEST_F(AboutScriptTest, NavigatesTheModulesAndOpensACreditsLinkByItsIdentifier)
     out = Run("tap AppStateController/BackButton\nwait 1.5\ndump app\n");
     EXPECT_NE(out.find("\"currentState\":\"HomeState\""), std::string::npos) << out;
     EXPECT_NE(out.find("\"currentModule\":null"), std::string::npos) << out;
+}
+
+TEST_F(AboutScriptTest, TheFilmModuleUsesTheConfiguredWebsiteAndTrailer)
+{
+    auto& settings = scene->Components().settings;
+    auto website = settings.Get(Settings::FILM_WEBSITE_URL);
+    auto trailer = settings.Get(Settings::FILM_TRAILER_URL);
+    // The website is a site's root; the trailer a watch page naming an 11-character video.
+    EXPECT_TRUE(website.starts_with("https://") && website.ends_with("/") && website.find('/', 8) == website.size() - 1) << website;
+    auto query = trailer.find("/watch?v=");
+    ASSERT_TRUE(trailer.starts_with("https://") && query != std::string::npos) << trailer;
+    EXPECT_EQ(trailer.size() - (query + 9), 11u) << trailer;
+    EXPECT_EQ(scene->Components().about.filmOverlay->TrailerUrl(), trailer);
+
+    Run("wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.2\ntap AboutScreen/FilmModule/_WebsiteButton\n");
+    EXPECT_EQ(Browser().Opened(), (std::vector<std::string> { website }));
 }
 
 }
