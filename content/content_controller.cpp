@@ -5,10 +5,13 @@
 #include "content/content_model.h"
 #include "content/contentful_constants.h"
 #include "content/file_utility.h"
+#include "content/connection_utility.h"
 #include "content/gallery_manifest_parse.h"
+#include "content/image_versions.h"
 #include "content/manifest_pages.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
+#include "platform/image_loader.h"
 #include "platform/log.h"
 #include "platform/services.h"
 
@@ -197,5 +200,74 @@ bool ContentController::_ParseGallery(const std::string& body, Save save)
     OnContentLoaded.Raise();
     return true;
 }
+
+void ContentController::LoadImages()
+{
+    _ImagePaths = _GetImagePaths();
+    if (_ImagePaths.empty()) {
+        DebugLog::Warning("Url or file path is empty! Please add complete image link or local path in the ImageUrls list first.");
+        return;
+    }
+    if (!_ImageLoader) {
+        DebugLog::Warning("No image loader is set; the gallery images cannot be downloaded");
+        return;
+    }
+    ImageBatchSettings settings;
+    settings.maxInFlight = 3;
+    settings.useCache = true;
+    settings.maxCacheAge = std::chrono::seconds(86400);
+    std::vector<std::string> assetIds;
+    assetIds.reserve(_Model->AssetData().size());
+    for (const auto& asset : _Model->AssetData())
+        assetIds.push_back(asset.Id);
+    std::weak_ptr<bool> alive = _Alive;
+    _ImageLoader->LoadBatch(
+        _ImagePaths, settings,
+        [this, alive](const ImageLoadResult& result) {
+            if (alive.lock())
+                _OnProgress(result);
+        },
+        [this, alive, assetIds = std::move(assetIds)](std::vector<std::shared_ptr<const Texture>> textures) {
+            if (alive.lock())
+                _OnComplete(assetIds, std::move(textures));
+        });
+    if (_ConnectionUtility)
+        _ConnectionUtility->PingConnection();
+}
+
+std::vector<std::string> ContentController::_GetImagePaths() const
+{
+    std::vector<std::string> paths;
+    for (const auto& asset : _Model->AssetData()) {
+        DebugLog::Info("Has newer version");
+        paths.push_back("https:" + asset.FileName);
+    }
+    return paths;
+}
+
+void ContentController::_OnProgress(const ImageLoadResult& result) { OnLoadProgress.Raise(result.progress); }
+
+void ContentController::_OnComplete(const std::vector<std::string>& assetIds, std::vector<std::shared_ptr<const Texture>> results)
+{
+    auto& lookup = _Model->TextureLookup();
+    for (std::size_t position = 0; position < results.size() && position < assetIds.size(); ++position) {
+        // The loader hands a placeholder for an image it could not load; a missing one gets it too,
+        // so every asset of the batch has a texture to show.
+        auto texture = results[position] ? results[position] : Texture::Placeholder();
+        lookup.insert_or_assign(assetIds[position], std::move(texture));
+    }
+    results.clear();
+    OnGalleryImagesLoaded.Raise();
+}
+
+void ContentController::_SaveLatestImageVersions()
+{
+    auto versions = ImageVersions::FromAssets(_Model->AssetData());
+    auto text = ImageVersions::Serialise(versions);
+    _Model->SetImageVersionLookup(std::move(versions));
+    FileUtility::SaveFile(DataFile(FileUtility::IMAGE_VERSION_FILE), std::move(text));
+}
+
+bool ContentController::_IsUpdated(const std::string&) const { return true; }
 
 }

@@ -12,6 +12,9 @@ namespace orvane {
 
 class ConnectionUtility;
 class ContentModel;
+class ImageBatchLoader;
+class Texture;
+struct ImageLoadResult;
 struct Services;
 
 // Progress of an image batch, 0 to 1.
@@ -27,6 +30,8 @@ public:
     // Scene references.
     class ContentModel* _Model = nullptr;
     class ConnectionUtility* _ConnectionUtility = nullptr;
+    // Fetches the gallery's images, at most three at a time, through its own file cache.
+    ImageBatchLoader* _ImageLoader = nullptr;
 
     Event<> OnContentLoaded;
     Event<> OnGalleryImagesLoaded;
@@ -37,6 +42,9 @@ public:
     void Init();
     void LoadManifest();
     void LoadGalleryManifest();
+    // Downloads one image per gallery asset; progress per image, then OnGalleryImagesLoaded. Each
+    // call starts a batch of its own, whatever is still running. Returns at once.
+    void LoadImages();
 
     class ContentModel& ContentModel() const { return *_Model; }
     const std::string& BaseURL() const { return _BaseURL; }
@@ -44,6 +52,17 @@ public:
     int m_MaxCacheFilesPerFolder = 100;
 
 private:
+    // Tests reach the version steps, which no flow of the app calls.
+    friend struct ContentControllerImageSteps;
+
+    std::vector<std::string> _GetImagePaths() const;
+    void _OnProgress(const ImageLoadResult& result);
+    // `assetIds` are the identifiers of the batch's positions, taken when it started, so that a
+    // batch files its textures under the assets it asked for.
+    void _OnComplete(const std::vector<std::string>& assetIds, std::vector<std::shared_ptr<const Texture>> results);
+    void _SaveLatestImageVersions();
+    bool _IsUpdated(const std::string& id) const;
+
     // One manifest as the service gave it, all its pages merged, or why there is none.
     struct ManifestFetch {
         enum class Outcome { Ok, NetworkError, Refused, Unusable };
@@ -75,6 +94,8 @@ private:
     std::string _BaseURL;
     bool _ImagesLoaded = false;
     std::vector<std::string> _ImagePaths;
+    // Image callbacks hold it weakly: a batch that ends after the controller is gone calls nothing.
+    std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
     Jitter _Jitter;
 };
 

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "content/gallery_records.h"
+#include "platform/event.h"
+#include "platform/ui_tree.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orvane {
+
+class AnalyticsController;
+class Button;
+class ContentModel;
+class Element;
+class GalleryImageDetailItem;
+class InfoOverlay;
+class Panel;
+class ScrollView;
+class SwipePager;
+struct Services;
+
+// The gallery's full-screen view: one page per item in a swipe pager, an information sheet per
+// item and a close button. The pages are built on the first showing and kept for the run.
+class GalleryDetailOverlay {
+public:
+    // The scene references, in the order the overlay declares them.
+    struct Parts {
+        Element& OverlayElement;
+        Panel& Canvas;
+        Button& CloseButton;
+        Button& InfoButton;
+        Panel& MoreInfoCanvas;
+        Panel& ButtonCanvas;
+        InfoOverlay& MoreInfo;
+        Button& CloseMoreInfoButton;
+        ScrollView& MoreInfoScroller;
+        SwipePager& ImageSwipe;
+        Element& TargetContainer;
+        // Builds one page; see GalleryImageDetailItem for the parts it must make.
+        UiTree::Template GalleryDetailPrefab;
+        Button& MoreInfoButton;
+        AnalyticsController& Analytics;
+    };
+
+    static constexpr double FADE_SECONDS = 0.5;
+
+    GalleryDetailOverlay(Services& services, Parts parts);
+    ~GalleryDetailOverlay();
+    GalleryDetailOverlay(const GalleryDetailOverlay&) = delete;
+    GalleryDetailOverlay& operator=(const GalleryDetailOverlay&) = delete;
+
+    // Raised when the overlay has closed.
+    Event<> OnHidden;
+
+    void Init(ContentModel& contentModel);
+    // Opens on page `index` of `galleryCollection`, once the fade-in has ended.
+    void Show(const std::vector<GalleryItemData>& galleryCollection, std::int32_t index);
+    void Hide();
+
+    const std::vector<std::unique_ptr<GalleryImageDetailItem>>& Pages() const { return _GalleryImageItems; }
+    bool SlidesInited() const { return _SlidesInited; }
+
+private:
+    void _OnHidden();
+    void _OnScreenTransitionComplete(int index);
+    void _OnScreenChanged();
+    void _OnShowInfo();
+    void _OnMoreInfoClick();
+    void _OnInfoHidden();
+    void _OnCloseInfoCanvas();
+    void _BuildPages();
+    GalleryImageDetailItem* _PageAt(int index) const;
+    const GalleryItemData* _ItemAt(int index) const;
+
+    Services& _Services;
+    Parts _Parts;
+    bool _SlidesInited = false;
+    ContentModel* _ContentModel = nullptr;
+    std::vector<std::unique_ptr<GalleryImageDetailItem>> _GalleryImageItems;
+    std::vector<GalleryItemData> _GalleryCollection;
+};
+
+}

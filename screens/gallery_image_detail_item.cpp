@@ -1,0 +1,69 @@
+#include "screens/gallery_image_detail_item.h"
+
+#include "content/gallery_records.h"
+#include "platform/services.h"
+#include "platform/texture.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+constexpr double SHOW_SECONDS = 0.4;
+constexpr double SHOW_IMAGE_DELAY = 0.2;
+constexpr double HIDE_SECONDS = 0.3;
+constexpr double HIDE_IMAGE_DELAY = 0.1;
+}
+
+GalleryImageDetailItem::GalleryImageDetailItem(Services& services, ImageView& image, TextLabel& title,
+    AspectRatioFitter& aspectRatioFitter, Panel& titleCanvas, Panel& imageCanvas)
+    : _Services(services)
+    , _Image(image)
+    , _Title(title)
+    , _AspectRatioFitter(aspectRatioFitter)
+    , _TitleCanvas(titleCanvas)
+    , _ImageCanvas(imageCanvas)
+{
+}
+
+void GalleryImageDetailItem::Init(const GalleryItemData& galleryItemData, std::shared_ptr<const Texture> galleryImage)
+{
+    _TitleCanvas.SetAlpha(0);
+    _ImageCanvas.SetAlpha(0);
+    std::string title = galleryItemData.Title;
+    title.erase(std::remove(title.begin(), title.end(), '\\'), title.end());
+    _Title.SetText(std::move(title));
+    if (!galleryImage)
+        galleryImage = Texture::Placeholder();
+    _AspectRatioFitter.SetAspectRatio(galleryImage->Aspect());
+    _GalleryImageTexture = std::move(galleryImage);
+}
+
+void GalleryImageDetailItem::Show()
+{
+    _StopFades();
+    _LoadTexture();
+    _Services.tweener.Fade(_TitleCanvas, 1, SHOW_SECONDS);
+    _Services.tweener.Fade(_ImageCanvas, 1, SHOW_SECONDS).SetDelay(SHOW_IMAGE_DELAY);
+}
+
+void GalleryImageDetailItem::Hide()
+{
+    _StopFades();
+    _Services.tweener.Fade(_TitleCanvas, 0, HIDE_SECONDS);
+    _Services.tweener.Fade(_ImageCanvas, 0, HIDE_SECONDS).SetDelay(HIDE_IMAGE_DELAY).OnComplete([this] { _UnloadTexture(); });
+}
+
+void GalleryImageDetailItem::_StopFades()
+{
+    _Services.tweener.Cancel(&_TitleCanvas);
+    _Services.tweener.Cancel(&_ImageCanvas);
+}
+
+void GalleryImageDetailItem::_LoadTexture() { _Image.SetTexture(_GalleryImageTexture); }
+
+void GalleryImageDetailItem::_UnloadTexture() { _Image.SetTexture(nullptr); }
+
+}

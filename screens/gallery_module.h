@@ -1,0 +1,72 @@
+#pragma once
+
+#include "content/gallery_records.h"
+#include "platform/event.h"
+#include "platform/ui_tree.h"
+#include "screens/base_about_module.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orvane {
+
+class AboutScreen;
+class Element;
+class GalleryDetailOverlay;
+class GalleryListItem;
+class GridLayout;
+class ImgeLoadScreen;
+
+// The About screen's image gallery. Its first showing checks the connection, downloads the images
+// behind a progress screen and builds a three-column grid of cells, one per gallery item; later
+// showings go straight to the grid. A tapped cell opens the detail overlay at its item.
+//
+// The cell template must build, below the path it is given, an element "_Button" with a button
+// and an element "_ImageContainer" with an image view and an aspect-ratio fitter.
+class GalleryModule final : public BaseAboutModule {
+public:
+    static constexpr int COLUMNS = 3;
+
+    GalleryModule(Services& services, Panel& canvas, ScrollView* scroller, Element& galleryItemContainer,
+        UiTree::Template galleryListItemPrefab, GridLayout& gridLayoutGroup, GalleryDetailOverlay& galleryOverlay,
+        ImgeLoadScreen& imageLoadScreen);
+    ~GalleryModule() override;
+
+    // The screen that hosts the module, set by the scene. A download that ends after the user has
+    // left the module builds the grid without showing it; without a screen the module always shows.
+    AboutScreen* _AboutScreen = nullptr;
+
+    void Init(AppStateController& appStateController) override;
+    void Show() override;
+
+    bool IsGalleryBuilt() const { return _IsGalleryBuilt; }
+    const std::vector<std::unique_ptr<GalleryListItem>>& Cells() const { return _Cells; }
+
+protected:
+    void _OnHidden() override;
+
+private:
+    void _OnConnectionCheck(bool isConnected);
+    void _OnGalleryImagesLoaded();
+    void _BuildGallery(const std::vector<GalleryItemData>& galleryCollection);
+    void _OnItemClick(std::int32_t index);
+    void _OnOverlayHidden();
+    bool _IsCurrentModule() const;
+    void _StopListeningToDownload();
+
+    Element& _GalleryItemContainer;
+    UiTree::Template _GalleryListItemPrefab;
+    GridLayout& _GridLayoutGroup;
+    GalleryDetailOverlay& _GalleryOverlay;
+    ImgeLoadScreen& _ImageLoadScreen;
+    std::vector<GalleryItemData> _GalleryDataCollection;
+    bool _IsGalleryBuilt = false;
+
+    std::vector<std::unique_ptr<GalleryListItem>> _Cells;
+    // The download's events, held while the module waits for them; one pair at most.
+    Subscription<float> _ProgressSubscription;
+    Subscription<> _LoadedSubscription;
+};
+
+}
