@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QQuickImageProvider>
 
+#include <chrono>
 #include <cstdlib>
 
 // Resources of a static library are registered by hand, outside any namespace.
@@ -171,10 +172,13 @@ void QtView::Sync()
         return;
     }
     impl.syncedRevision = impl.tree->Revision();
+    auto started = std::chrono::steady_clock::now();
     impl.mirror->Sync();
     // The stage's size follows the tree's screen, which the sync may just have read anew.
     impl.LayoutStage();
     ++impl.statistics.syncs;
+    impl.statistics.lastSyncMicroseconds = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
     impl.statistics.itemsCreated = impl.mirror->ItemsCreated();
 }
 

@@ -32,6 +32,7 @@ struct QtViewStatistics {
     std::uint64_t skippedSyncs = 0;   // times a sync found the tree's revision unchanged
     std::uint64_t itemsCreated = 0;   // Qt items made for elements
     std::uint64_t videoFrames = 0;    // video pictures handed to the items
+    std::uint64_t lastSyncMicroseconds = 0; // how long the last full sync took
 };
 
 // A Qt Quick window mirroring one UiTree. Needs a QGuiApplication (OffscreenView and

@@ -75,14 +75,15 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene)
         startUp = start.elapsed();
     }
     view.Sync();
+    auto firstSync = view.Statistics().lastSyncMicroseconds / 1000;
     auto* window = static_cast<QQuickWindow*>(view.Window());
     // Swaps are reported from the render thread and may queue up: only the first one counts.
     auto reported = std::make_shared<bool>(false);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [reported, sinceStart, startUp] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [reported, sinceStart, startUp, firstSync] {
         if (std::exchange(*reported, true))
             return;
         DebugLog::Info("view: first frame after " + std::to_string(sinceStart.elapsed()) + " ms (scene start-up "
-            + std::to_string(startUp) + " ms)");
+            + std::to_string(startUp) + " ms, first sync " + std::to_string(firstSync) + " ms)");
     });
     view.Show();
     host.Start();
