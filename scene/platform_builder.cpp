@@ -36,6 +36,9 @@ std::shared_ptr<ContentService> StartDemoService(Scene::Parts& parts)
         settings.Set(Settings::ANALYTICS_FIREBASE_APP_ID, service->FirebaseAppId());
         settings.Set(Settings::ANALYTICS_API_SECRET, service->ApiSecret());
     }
+    // The demo keeps to this machine: unless a trailer was configured, it plays the bundled video.
+    if (settings.Get(Settings::FILM_TRAILER_URL) == Settings::Defaults().Get(Settings::FILM_TRAILER_URL))
+        settings.Set(Settings::FILM_TRAILER_URL, "file:///star_field_fly_v03.mp4");
     for (auto& secret : settings.Secrets())
         DebugLog::AddSecret(secret);
     return service;
