@@ -35,7 +35,7 @@ protected:
     std::vector<std::string> TakeReports() { return std::exchange(analyticsService.reports, {}); }
 
     std::vector<GalleryItemData> items;
-    DetailOverlayParts parts { *this };
+    DetailOverlayParts parts { services, analytics };
     int hidden = 0;
 };
 

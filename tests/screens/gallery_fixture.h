@@ -32,10 +32,10 @@ inline std::vector<GalleryItemData> MakeItems(int count)
 }
 
 // The gallery's detail overlay with its sheet and pager, wired as the scene wires it, on the
-// app fixture's virtual clock with a ready analytics reporter.
+// given services' virtual clock.
 struct DetailOverlayParts {
-    explicit DetailOverlayParts(AppFixture& app)
-        : ui(app.ui)
+    DetailOverlayParts(Services& services, AnalyticsController& analytics)
+        : ui(services.ui)
     {
         auto& canvas = ui.Create("GalleryDetailOverlay/_Canvas");
         canvas.Rect().SetFrame({ 0, 0, 1080, 1920 });
@@ -59,7 +59,7 @@ struct DetailOverlayParts {
         auto& hide = ui.Create("InfoOverlay/_HideButton", &sheet);
         hide.Rect().SetFrame({ 900, 100, 140, 140 });
         sheetScroller = &ui.Create("InfoOverlay/_Scroller", &sheet).AddScroll();
-        info = std::make_unique<InfoOverlay>(app.services, sheet, sheetTitleElement->AddText(), sheetContentElement->AddText(),
+        info = std::make_unique<InfoOverlay>(services, sheet, sheetTitleElement->AddText(), sheetContentElement->AddText(),
             sheetTitleElement->AddPanel(), sheetContentElement->AddPanel(), sheet.Rect(), hide.AddButton(), hide.AddPanel(),
             *sheetScroller);
         // The sheet's text fades must not take the taps meant for the overlay's buttons below.
@@ -67,12 +67,12 @@ struct DetailOverlayParts {
         sheetContentElement->GetPanel()->SetBlocksInput(false);
         hideButton = hide.GetButton();
 
-        pager = std::make_unique<SwipePager>(app.loop);
+        pager = std::make_unique<SwipePager>(services.loop);
         pager->SetPageWidth(1080);
-        overlay = std::make_unique<GalleryDetailOverlay>(app.services,
+        overlay = std::make_unique<GalleryDetailOverlay>(services,
             GalleryDetailOverlay::Parts { canvas, *overlayCanvas, *closeButton, *infoButton, *moreInfoCanvas, *buttonCanvas,
                 *info, *closeMoreInfo, *moreInfoScroller, *pager, *targetContainer, PageTemplate(pagesMade), *moreInfoButton,
-                app.analytics });
+                analytics });
     }
 
     orvane::Button& Button(const std::string& path, Rect frame)
