@@ -89,8 +89,7 @@ bool UiTree::_Reachable(const Element& element, std::string& reason) const
     return true;
 }
 
-// The topmost panel drawn above `element` that blocks input at `point`, if any.
-const Element* UiTree::_CoveringPanel(const Element& element, Vec2 point) const
+const Element* UiTree::CoveringPanel(const Element& element, Vec2 point) const
 {
     auto order = DrawOrder();
     auto at = std::find(order.begin(), order.end(), &element);
@@ -116,7 +115,7 @@ TapResult UiTree::_Deliver(Element& element, Vec2 point)
     result.target = &element;
     if (!_Reachable(element, result.reason))
         return result;
-    if (auto* covering = _CoveringPanel(element, point)) {
+    if (auto* covering = CoveringPanel(element, point)) {
         result.reason = "covered by " + covering->Path();
         return result;
     }

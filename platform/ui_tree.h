@@ -60,9 +60,11 @@ public:
     std::uint64_t Revision() const { return _Revision; }
     void MarkChanged() { ++_Revision; }
 
+    // The topmost panel drawn above `element` that blocks input at `point`, if any.
+    const Element* CoveringPanel(const Element& element, Vec2 point) const;
+
 private:
     bool _Reachable(const Element& element, std::string& reason) const;
-    const Element* _CoveringPanel(const Element& element, Vec2 point) const;
     TapResult _Deliver(Element& element, Vec2 point);
 
     std::vector<std::unique_ptr<Element>> _Elements;

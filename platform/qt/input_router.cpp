@@ -61,24 +61,7 @@ InputRouter::InputRouter(UiTree& tree, Device* device)
 
 // A panel that blocks input drawn above `element` at `point` keeps the input from it, as it does
 // for taps in the tree.
-bool InputRouter::_Covered(const Element& element, Vec2 point) const
-{
-    auto order = _Tree.DrawOrder();
-    auto at = std::find(order.begin(), order.end(), &element);
-    for (auto it = at == order.end() ? at : at + 1; it != order.end(); ++it) {
-        auto* other = *it;
-        auto* panel = other->GetPanel();
-        if (!panel || element.IsAncestorOf(*other) || !other->ActiveInHierarchy())
-            continue;
-        bool blocks = true;
-        for (auto* e = other; e; e = e->Parent())
-            if (auto* p = e->GetPanel(); p && !p->BlocksInput())
-                blocks = false;
-        if (blocks && other->Rect().WorldRect().Contains(point))
-            return true;
-    }
-    return false;
-}
+bool InputRouter::_Covered(const Element& element, Vec2 point) const { return _Tree.CoveringPanel(element, point) != nullptr; }
 
 Element* InputRouter::_TopmostReachable(Vec2 point, bool (*wanted)(const Element&)) const
 {
