@@ -74,6 +74,12 @@ Rect RectTransform::WorldRect() const
     }
     world.x += _AnchoredPosition.x;
     world.y += _AnchoredPosition.y;
+    // A scroll view's content moves up as the view scrolls down (1 the top, 0 the bottom), so taps
+    // and drawing both find it where the scroll position puts it.
+    if (auto* up = _Owner.Parent(); up && up->GetScroll() && up->GetScroll()->Content() == &_Owner) {
+        float range = std::max(0.0f, world.height - parent.height);
+        world.y -= (1 - up->GetScroll()->VerticalNormalizedPosition()) * range;
+    }
     return world;
 }
 

@@ -80,24 +80,8 @@ ElementMirror::~ElementMirror() { *_Alive = false; }
 
 void ElementMirror::Sync()
 {
-    _CollectScrollOffsets();
     auto screen = _Tree.ScreenSize();
     _SyncElement(_Tree.Root(), _Stage, Rect { 0, 0, screen.x, screen.y });
-}
-
-void ElementMirror::_CollectScrollOffsets()
-{
-    _ScrollOffsets.clear();
-    for (auto* element : _Tree.DrawOrder()) {
-        auto* scroll = element->GetScroll();
-        if (!scroll || !scroll->Content())
-            continue;
-        float viewport = element->Rect().WorldRect().height;
-        float content = scroll->Content()->Rect().WorldRect().height;
-        float range = std::max(0.0f, content - viewport);
-        // The core keeps the position (1 the top, 0 the bottom); the view moves the content.
-        _ScrollOffsets[scroll->Content()] = (1 - scroll->VerticalNormalizedPosition()) * range;
-    }
 }
 
 ElementMirror::_Mirror& ElementMirror::_MirrorFor(Element& element, QQuickItem& parentItem)
@@ -148,10 +132,8 @@ void ElementMirror::_SyncElement(Element& element, QQuickItem& parentItem, const
 void ElementMirror::_SyncGeometry(_Mirror& mirror, const Rect& world, const Rect& parentWorld)
 {
     auto& element = *mirror.element;
-    float scrolled = 0;
-    if (auto it = _ScrollOffsets.find(&element); it != _ScrollOffsets.end())
-        scrolled = it->second;
-    QRectF local(world.x - parentWorld.x, world.y - parentWorld.y - scrolled, world.width, world.height);
+    // A scroll view's content already stands where the scroll position puts it.
+    QRectF local(world.x - parentWorld.x, world.y - parentWorld.y, world.width, world.height);
     if (Changed(mirror.geometry, std::optional<QRectF>(local))) {
         mirror.item->setPosition(local.topLeft());
         mirror.item->setSize(local.size());

@@ -68,7 +68,6 @@ private:
     void _SyncLabel(_Mirror& mirror);
     void _SyncSlider(_Mirror& mirror);
     void _SyncAccessibility(_Mirror& mirror);
-    void _CollectScrollOffsets();
 
     UiTree& _Tree;
     QQuickItem& _Stage;
@@ -76,7 +75,6 @@ private:
     std::shared_ptr<ImageLibrary> _Images;
     std::unordered_map<const Element*, std::unique_ptr<_Mirror>> _Mirrors;
     // Content elements of scroll views and how far their view moves them up.
-    std::unordered_map<const Element*, float> _ScrollOffsets;
     std::unordered_map<const Element*, MediaPlayer*> _Videos;
     std::uint64_t _ItemsCreated = 0;
     // Link locators installed in labels outlive the mirror; they check this first.
