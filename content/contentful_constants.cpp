@@ -1,0 +1,85 @@
+#include "content/contentful_constants.h"
+
+#include "platform/log.h"
+#include "platform/settings.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+struct Values {
+    std::string baseUrl;
+    std::string spaceId;
+    std::string accessToken;
+};
+
+Values& Current()
+{
+    static Values values;
+    return values;
+}
+
+bool IsPlainToken(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
+bool IsLoopbackAddress(std::string_view url)
+{
+    constexpr std::string_view HTTP = "http://";
+    auto host = url.substr(HTTP.size());
+    host = host.substr(0, host.find('/'));
+    if (host.starts_with("[::1]"))
+        return host.size() == 5 || host[5] == ':';
+    auto name = host.substr(0, host.find(':'));
+    return name == "127.0.0.1" || name == "localhost";
+}
+
+std::optional<std::string> CheckBaseUrl(std::string_view url)
+{
+    if (url.find_first_of("?#") != std::string_view::npos)
+        return "the content service address must not hold a query or fragment";
+    if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+        return "the content service address must not hold spaces or control characters";
+    if (url.starts_with("https://") && url.size() > 8)
+        return std::nullopt;
+    if (url.starts_with("http://") && IsLoopbackAddress(url))
+        return std::nullopt;
+    return "the content service address must be an https address (http only on this machine): '" + std::string(url) + "'";
+}
+
+}
+
+std::optional<std::string> ContentfulConstants::Configure(const Settings& settings)
+{
+    auto baseUrl = settings.Get(Settings::CONTENT_BASE_URL);
+    while (!baseUrl.empty() && baseUrl.back() == '/')
+        baseUrl.pop_back();
+    auto spaceId = settings.Get(Settings::CONTENT_SPACE_ID);
+    auto accessToken = settings.Get(Settings::CONTENT_ACCESS_TOKEN);
+    // Registered first, so that no message below can show it.
+    DebugLog::AddSecret(accessToken);
+    if (auto problem = CheckBaseUrl(baseUrl))
+        return problem;
+    if (!IsPlainToken(spaceId))
+        return "the content space identifier may hold only letters, digits, '-' and '_'";
+    if (!IsPlainToken(accessToken))
+        return "the content access token may hold only letters, digits, '-' and '_'";
+    Current() = { std::move(baseUrl), std::move(spaceId), std::move(accessToken) };
+    return std::nullopt;
+}
+
+const std::string& ContentfulConstants::CONTENTFUL_BASE_URL() { return Current().baseUrl; }
+const std::string& ContentfulConstants::SPACE_ID() { return Current().spaceId; }
+const std::string& ContentfulConstants::ACCESS_TOKEN() { return Current().accessToken; }
+
+std::string ContentfulConstants::EntriesUrl()
+{
+    return CONTENTFUL_BASE_URL() + "/spaces/" + SPACE_ID() + "/environments/" + std::string(DEV_CONTENT) + "/entries";
+}
+
+}

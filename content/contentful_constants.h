@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+class Settings;
+
+// The content service's endpoint. The environment names are fixed; the base address, the space
+// and the access token are configuration, read once at start-up by Configure.
+class ContentfulConstants {
+public:
+    static constexpr std::string_view DEV_CONTENT = "dev";
+    // The production environment; no flow reads it.
+    static constexpr std::string_view PROD_CONTENT = "master";
+
+    // The content types of the two manifests.
+    static constexpr std::string_view ABOUT_CONTENT_TYPE = "aboutSections";
+    static constexpr std::string_view GALLERY_CONTENT_TYPE = "galleryItem";
+
+    // Takes content.base_url, content.space_id and content.access_token from the settings and
+    // registers the token with the debug log, which then never shows it. Answers why the values
+    // cannot be used, and then keeps the ones it had: the base address must be https (http only for
+    // a service on this machine) without query or fragment; the space and the token may hold only
+    // letters, digits, '-' and '_', so neither can change the address or a header they go into.
+    static std::optional<std::string> Configure(const Settings& settings);
+
+    // The delivery API's base address, without a trailing "/".
+    static const std::string& CONTENTFUL_BASE_URL();
+    static const std::string& SPACE_ID();
+    static const std::string& ACCESS_TOKEN();
+
+    // CONTENTFUL_BASE_URL + "/spaces/" + SPACE_ID + "/environments/dev/entries"
+    static std::string EntriesUrl();
+};
+
+}

@@ -1,0 +1,265 @@
+#include "content/file_utility.h"
+
+#include "platform/log.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace orvane {
+
+namespace {
+
+std::string WithoutTrailingSeparator(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string DefaultDataFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/')
+        return WithoutTrailingSeparator(dataHome) + "/Orvane";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return WithoutTrailingSeparator(home) + "/.local/share/Orvane";
+    return std::filesystem::temp_directory_path().string() + "/Orvane";
+}
+
+struct DataFolder {
+    std::mutex mutex;
+    std::string path;
+};
+
+DataFolder& Folder()
+{
+    static DataFolder folder;
+    return folder;
+}
+
+FileStatus StatusOf(int error, const std::string& what)
+{
+    auto failure = error == ENOENT ? FileFailure::Missing
+        : (error == EACCES || error == EPERM) ? FileFailure::NoAccess
+                                               : FileFailure::Failed;
+    return { failure, what + ": " + std::strerror(error) };
+}
+
+// Writes the whole buffer, through interruptions.
+bool WriteAll(int descriptor, const std::string& data)
+{
+    std::size_t written = 0;
+    while (written < data.size()) {
+        auto result = ::write(descriptor, data.data() + written, data.size() - written);
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        written += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+FileStatus WriteAtomically(const std::string& path, const std::string& data)
+{
+    static std::atomic<unsigned> serial { 0 };
+    std::filesystem::path target(path);
+    std::error_code folderError;
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path(), folderError);
+    if (folderError)
+        return StatusOf(folderError.value(), "cannot create the folder " + target.parent_path().string());
+
+    // Unique per process and write, so two writes never share a temporary file.
+    auto temporary = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial.fetch_add(1));
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return StatusOf(errno, "cannot create " + temporary);
+    bool written = WriteAll(descriptor, data) && ::fsync(descriptor) == 0;
+    int writeError = errno;
+    if (::close(descriptor) != 0 && written) {
+        written = false;
+        writeError = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return StatusOf(writeError, "cannot write " + temporary);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        int renameError = errno;
+        ::unlink(temporary.c_str());
+        return StatusOf(renameError, "cannot replace " + path);
+    }
+    // The rename itself reaches the disk with the folder's entry.
+    int folder = ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
+// The background writes. Finished threads are joined when the next write starts, so they do not
+// pile up; at exit the registry's destructor waits for the rest.
+class Writers {
+public:
+    Writers()
+    {
+        // A write still running at exit may log a warning: the log's own state must be made before
+        // this registry so that it is destroyed after it.
+        struct NoSink final : LogSink {
+            void Write(LogLevel, std::string_view) override { }
+        } noSink;
+        DebugLog::RemoveSink(noSink);
+    }
+    ~Writers() { WaitForAll(); }
+
+    void Start(std::string path, std::string data)
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([path = std::move(path), data = std::move(data), done] {
+            auto status = WriteAtomically(path, data);
+            if (!status)
+                DebugLog::Warning("Could not save " + path + ": " + status.Detail);
+            done->store(true);
+        });
+        std::lock_guard lock(_Mutex);
+        _ReapFinished();
+        _Running.push_back({ std::move(thread), std::move(done) });
+    }
+
+    void WaitForAll()
+    {
+        for (;;) {
+            std::vector<Running> running;
+            {
+                std::lock_guard lock(_Mutex);
+                running.swap(_Running);
+            }
+            if (running.empty())
+                return;
+            for (auto& writer : running)
+                writer.thread.join();
+        }
+    }
+
+private:
+    struct Running {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    void _ReapFinished()
+    {
+        for (auto it = _Running.begin(); it != _Running.end();) {
+            if (it->done->load()) {
+                it->thread.join();
+                it = _Running.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::mutex _Mutex;
+    std::vector<Running> _Running;
+};
+
+Writers& BackgroundWriters()
+{
+    static Writers writers;
+    return writers;
+}
+
+}
+
+std::string_view FileFailureName(FileFailure failure)
+{
+    switch (failure) {
+    case FileFailure::None:
+        return "none";
+    case FileFailure::Missing:
+        return "missing";
+    case FileFailure::NoAccess:
+        return "no access";
+    case FileFailure::Failed:
+        return "failed";
+    }
+    return "failed";
+}
+
+std::string FileUtility::GetDataFolderPath()
+{
+    auto& folder = Folder();
+    std::lock_guard lock(folder.mutex);
+    if (folder.path.empty())
+        folder.path = DefaultDataFolder();
+    return folder.path;
+}
+
+void FileUtility::SetDataFolderPath(std::string path)
+{
+    auto& folder = Folder();
+    std::lock_guard lock(folder.mutex);
+    folder.path = path.empty() ? std::string() : WithoutTrailingSeparator(std::move(path));
+}
+
+void FileUtility::SaveFile(std::string path, std::string data)
+{
+    BackgroundWriters().Start(std::move(path), std::move(data));
+}
+
+void FileUtility::WaitForPendingWrites()
+{
+    BackgroundWriters().WaitForAll();
+}
+
+bool FileUtility::FileExists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+FileText FileUtility::LoadJSON(const std::string& path)
+{
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return { StatusOf(errno, "cannot open " + path), {} };
+    FileText result;
+    char chunk[64 * 1024];
+    for (;;) {
+        auto count = ::read(descriptor, chunk, sizeof chunk);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            result.Status = StatusOf(errno, "cannot read " + path);
+            result.Text.clear();
+            break;
+        }
+        if (count == 0)
+            break;
+        result.Text.append(chunk, static_cast<std::size_t>(count));
+    }
+    ::close(descriptor);
+    return result;
+}
+
+FileStatus FileUtility::DeleteFile(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0)
+        return StatusOf(errno, "cannot delete " + path);
+    return {};
+}
+
+}

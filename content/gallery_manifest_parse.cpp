@@ -1,0 +1,122 @@
+#include "content/gallery_manifest_parse.h"
+
+#include "content/content_model.h"
+#include "content/manifest_reading.h"
+#include "platform/log.h"
+
+namespace orvane {
+
+namespace {
+
+using Reading = ManifestReading;
+
+// Reads `member`, whose elements are records, into `records`; a record that cannot be read is
+// left out with a warning naming it.
+template <class Record, class ReadRecord>
+JsonStatus ReadRecords(JsonValue& member, std::string_view name, std::string_view what, std::vector<Record>& records,
+    ReadRecord readRecord)
+{
+    if (auto status = Reading::ExpectKind(member, JsonKind::Array, name); !status)
+        return status;
+    // A second member of the same name replaces the first, as in any JSON reader.
+    records.clear();
+    return member.ForEachElement([&](JsonValue& element, std::size_t index) -> JsonStatus {
+        auto record = readRecord(element);
+        if (record) {
+            records.push_back(std::move(*record));
+            return {};
+        }
+        if (!Reading::IsRecordFault(record.Failure()))
+            return std::move(record).Failure().Within(index).Within(name);
+        DebugLog::Warning(std::string(what) + " " + std::to_string(index) + " left out of the gallery: "
+            + record.Failure().Text());
+        return {};
+    });
+}
+
+}
+
+JsonResult<GalleryItemData> GalleryManifestParse::ReadItem(JsonValue item)
+{
+    GalleryItemData record;
+    auto sys = item.Member("sys");
+    if (!sys)
+        return std::move(sys).Failure();
+    if (auto status = Reading::ReadRawString(*sys, { "id" }, record.Id); !status)
+        return std::move(status).Failure().Within("sys");
+    if (auto status = Reading::ReadRevision(*sys, { "revision" }, record.Revision); !status)
+        return std::move(status).Failure().Within("sys");
+
+    auto fields = item.Member("fields");
+    if (!fields)
+        return std::move(fields).Failure();
+    if (auto status = Reading::ReadRawString(*fields, { "title" }, record.Title); !status)
+        return std::move(status).Failure().Within("fields");
+    auto description = fields->OptionalRawStringAt({ "description" });
+    if (!description)
+        return std::move(description).Failure().Within("fields");
+    if (*description)
+        record.Description.assign(**description);
+    if (auto status = Reading::ReadRawString(*fields, { "fullImageFile", "sys", "id" }, record.AssetID); !status)
+        return std::move(status).Failure().Within("fields");
+    return record;
+}
+
+JsonResult<AssetData> GalleryManifestParse::ReadAsset(JsonValue asset)
+{
+    AssetData record;
+    auto sys = asset.Member("sys");
+    if (!sys)
+        return std::move(sys).Failure();
+    if (auto status = Reading::ReadRawString(*sys, { "id" }, record.Id); !status)
+        return std::move(status).Failure().Within("sys");
+    // Nothing reads the time of the last change, so an asset without one is still usable.
+    auto updatedAt = sys->OptionalRawStringAt({ "updatedAt" });
+    if (!updatedAt)
+        return std::move(updatedAt).Failure().Within("sys");
+    if (*updatedAt)
+        record.UpdatedAt.assign(**updatedAt);
+    if (auto status = Reading::ReadRevision(*sys, { "revision" }, record.Revision); !status)
+        return std::move(status).Failure().Within("sys");
+    if (auto status = Reading::ReadRawString(asset, { "fields", "file", "url" }, record.FileName); !status)
+        return std::move(status).Failure();
+    return record;
+}
+
+JsonResult<GalleryManifest> GalleryManifestParse::Parse(const std::string& body)
+{
+    auto response = Reading::Open(body);
+    if (!response)
+        return std::move(response).Failure();
+    GalleryManifest manifest;
+    auto walked = Reading::WalkResponse(
+        *response,
+        [&](JsonValue& items) { return ReadRecords(items, "items", "Gallery item", manifest.Items, &ReadItem); },
+        [&](std::string_view name, JsonValue& list) -> JsonStatus {
+            if (name != "Asset")
+                return {};
+            return ReadRecords(list, name, "Gallery asset", manifest.Assets, [](JsonValue& asset) { return ReadAsset(asset); });
+        },
+        [](std::string_view, JsonValue&) { return JsonStatus {}; });
+    if (!walked)
+        return std::move(walked).Failure();
+    return manifest;
+}
+
+void GalleryManifest::ApplyTo(ContentModel& model) &&
+{
+    model.SetAssetData(std::move(Assets));
+    model.SetGalleryItems(std::move(Items));
+}
+
+void GalleryManifest::WriteParseLog() const
+{
+    for (const auto& asset : Assets) {
+        DebugLog::Info("Parse media assets");
+        DebugLog::Info(std::to_string(asset.Revision));
+    }
+    for (const auto& item : Items)
+        DebugLog::Info("Revision: " + std::to_string(item.Revision));
+}
+
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "content/file_utility.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace orvane::testing {
+
+// The text of a file under tests/content/fixtures/.
+inline std::string Fixture(const std::string& name)
+{
+    auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << "missing fixture " << path;
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline void WriteWhole(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+// A fresh data folder of its own for one test, removed afterwards.
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int serial = 0;
+        _Folder = std::filesystem::temp_directory_path()
+            / ("orvane-content-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        std::filesystem::remove_all(_Folder);
+        std::filesystem::create_directories(_Folder);
+        FileUtility::SetDataFolderPath(_Folder.string());
+    }
+
+    void TearDown() override
+    {
+        FileUtility::WaitForPendingWrites();
+        FileUtility::SetDataFolderPath({});
+        std::error_code ignored;
+        std::filesystem::remove_all(_Folder, ignored);
+    }
+
+    std::string PathOf(std::string_view fileName) const { return _Folder.string() + std::string(fileName); }
+
+    std::filesystem::path _Folder;
+};
+
+}
