@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "scene/scene.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,6 +47,7 @@ std::filesystem::path DefaultAssetsDir()
 
 int main(int argc, char** argv)
 {
+    auto processStart = std::chrono::steady_clock::now();
     Arguments args;
     args.options.settings.ApplyEnvironment();
     args.options.assetsDir = DefaultAssetsDir();
@@ -91,7 +93,7 @@ int main(int argc, char** argv)
 
 #ifdef ORVANE_WITH_VIEW
     if (args.mode == Mode::Window)
-        return orvane::RunWindowedApp(*scene, argc, argv);
+        return orvane::RunWindowedApp(*scene, argc, argv, true, processStart);
 #endif
 
     std::ifstream script(args.script);

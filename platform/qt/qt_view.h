@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // The Qt Quick view of the UI tree: draws the facades, feeds input back into them. This header is
 // Qt-free so that the driver and the tests can hold a view without Qt's headers.
 
@@ -103,6 +105,10 @@ private:
 // on the real clock at the device's target frame rate and returns the application's exit code.
 // Call it after Scene::Create; it calls nothing of the scene's start-up itself unless
 // `startScene` is true (then it runs Scene::Start once the window exists).
-int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene = true);
+// `processStart` is when main began: the first-frame log line counts from there. With the
+// environment variable ORVANE_MEASURE_STARTUP set, the first frame that shows the Home state is
+// logged too, with the peak memory; set to "exit", the app then quits.
+int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene = true,
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now());
 
 }

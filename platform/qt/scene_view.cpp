@@ -9,6 +9,9 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <utility>
 
 namespace orvane {
@@ -24,6 +27,16 @@ void AttachSceneVideo(QtView& view, Scene& scene)
     for (auto* element : scene.Ui().DrawOrder())
         if (element->Style() == "video-display")
             view.AttachVideo(*element, *player);
+}
+
+// The process's peak resident memory, from the kernel's VmHWM.
+long PeakMemoryKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
 }
 
 }
@@ -58,10 +71,11 @@ bool OffscreenView::Screenshot(const std::filesystem::path& file) { return _View
 
 void OffscreenView::RenderNow() { _View->RenderNow(); }
 
-int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene)
+int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::chrono::steady_clock::time_point processStart)
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
+    auto sinceStart = [processStart] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - processStart).count();
+    };
     QGuiApplication app(argc, argv);
     QtView view;
     view.Attach(scene);
@@ -82,9 +96,22 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene)
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [reported, sinceStart, startUp, firstSync] {
         if (std::exchange(*reported, true))
             return;
-        DebugLog::Info("view: first frame after " + std::to_string(sinceStart.elapsed()) + " ms (scene start-up "
+        DebugLog::Info("view: first frame after " + std::to_string(sinceStart()) + " ms (scene start-up "
             + std::to_string(startUp) + " ms, first sync " + std::to_string(firstSync) + " ms)");
     });
+    if (auto measure = qEnvironmentVariable("ORVANE_MEASURE_STARTUP"); !measure.isEmpty()) {
+        auto homeReported = std::make_shared<bool>(false);
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&scene, homeReported, sinceStart, measure] {
+            auto& controller = *scene.Components().appStateController;
+            if (*homeReported || controller.CurrentState() != controller.HomeState)
+                return;
+            *homeReported = true;
+            DebugLog::Info("startup: Home first frame after " + std::to_string(sinceStart()) + " ms, peak memory "
+                + std::to_string(PeakMemoryKiB() / 1024) + " MiB");
+            if (measure == "exit")
+                QCoreApplication::quit();
+        });
+    }
     view.Show();
     host.Start();
     return app.exec();
