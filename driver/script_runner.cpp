@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "platform/ui_tree.h"
 #include "platform/local_system_volume.h"
+#include "platform/pager.h"
 #include "scene/scene.h"
 #include "scene/scene_parts.h"
 
@@ -183,6 +184,14 @@ void ScriptRunner::_Drag(const Arguments& args)
     if (args.size() != 2 || !ParseFloat(args[1], delta))
         throw std::invalid_argument("drag takes a path and a distance");
     auto* element = _Scene.Ui().Find(args[0]);
+    // The gallery's pager: a sideways drag of `delta` units, let go at rest so it snaps by distance.
+    auto& gallery = _Scene.Components().gallery;
+    if (element && gallery.pager && element == gallery.pagerArea) {
+        gallery.pager->BeginDrag();
+        gallery.pager->DragBy(delta);
+        gallery.pager->EndDrag(0.0f);
+        return;
+    }
     if (!element || !element->GetScroll()) {
         _Out << "driver: no element: " << args[0] << "\n";
         return;

@@ -10,6 +10,7 @@
 #include "screens/about_screen.h"
 #include "screens/credits_module.h"
 #include "screens/film_module.h"
+#include "screens/gallery_module.h"
 #include "screens/text_field_click_handler.h"
 #include "screens/you_tube_film_overlay.h"
 
@@ -72,9 +73,8 @@ void BuildAbout(Scene::Parts& parts)
         Text(parts, creditsPath + "_Overview", credits.content, { 90, 280, 900, 260 }, "body"), creditsList);
     about.creditsLinks = std::make_unique<TextFieldClickHandler>(parts.ui, creditsList, *about.browser, *parts.analyticsController);
 
-    // The gallery module's own room replaces this plain module with the gallery.
     auto gallery = MakeModule(parts, "GalleryModule", screen);
-    about.galleryModule = std::make_unique<BaseAboutModule>(*parts.services, gallery.canvas.AddPanel(), &gallery.scroller);
+    about.galleryModule = BuildGallery(parts, screen, gallery.canvas.AddPanel(), gallery.scroller, gallery.content);
 
     auto film = MakeModule(parts, "FilmModule", screen);
     const std::string filmPath = "AboutScreen/FilmModule/";
@@ -115,6 +115,7 @@ void BuildAbout(Scene::Parts& parts)
     play.OnClick.Subscribe([&parts] { parts.about.filmOverlay->Show(); });
 
     about.screen = std::make_unique<AboutScreen>(*parts.services, screen, *about.infoModule, *about.creditsModule, *about.galleryModule, *about.filmModule);
+    ConnectGallery(parts, *about.screen);
     about.state = std::make_unique<AboutState>(*about.screen, *about.navBar);
     parts.appStateController->AboutState = about.state.get();
 }

@@ -34,5 +34,11 @@ void BuildAbout(Scene::Parts& parts);
 // The About screen's current module as a JSON string, null when none.
 std::string AboutCurrentModuleJson(const Scene::Parts& parts);
 void BuildConcert(Scene::Parts& parts);
+class AboutScreen;
+class GalleryModule;
+// The gallery module over the About screen's module frame, with its progress screen, detail overlay
+// and image loader; ConnectGallery hands it the screen once that exists.
+std::unique_ptr<GalleryModule> BuildGallery(Scene::Parts& parts, Element& screen, Panel& canvas, ScrollView& scroller, Element& content);
+void ConnectGallery(Scene::Parts& parts, AboutScreen& screen);
 
 }

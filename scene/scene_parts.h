@@ -2,6 +2,7 @@
 
 #include "scene/scene.h"
 #include "scene/about_parts.h"
+#include "scene/gallery_parts.h"
 
 #include "analytics/analytics_controller.h"
 #include "app/app_state_controller.h"
@@ -82,6 +83,7 @@ struct Scene::Parts {
     std::unique_ptr<ConcertExperienceState> concertState;
     std::unique_ptr<DataController> dataController;
     std::unique_ptr<OrvaneApp> app;
+    GalleryParts gallery;
     AboutParts about;
 };
 

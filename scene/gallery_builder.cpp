@@ -1,0 +1,167 @@
+#include "scene/scene_builders.h"
+
+#include "content/file_utility.h"
+#include "platform/imageloader/cached_image_batch_loader.h"
+#include "platform/images/image_decode_pool.h"
+#include "platform/images/image_disk_cache.h"
+#include "platform/pager.h"
+#include "screens/about_screen.h"
+#include "screens/gallery_detail_overlay.h"
+#include "screens/gallery_module.h"
+#include "screens/imge_load_screen.h"
+#include "screens/info_overlay.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr float SCREEN_WIDTH = 1080;
+constexpr float SCREEN_HEIGHT = 1920;
+constexpr float GRID_MARGIN = 30;
+
+Element& Framed(UiTree& tree, const std::string& path, Element& parent, Rect frame, std::string style)
+{
+    auto& element = tree.Create(path, &parent);
+    element.SetStyle(std::move(style));
+    element.Rect().SetFrame(frame);
+    return element;
+}
+
+// A grid cell: a tap target over the item's picture. The grid sizes the cell; the parts fill it.
+Element& MakeCell(UiTree& tree, Element& parent, const std::string& path)
+{
+    auto& cell = tree.Create(path, &parent);
+    cell.SetStyle("grid-cell");
+    auto& image = tree.Create(path + "/_ImageContainer", &cell);
+    image.SetStyle("picture");
+    image.AddImage().SetPreserveAspect(true);
+    image.AddFitter();
+    auto& button = tree.Create(path + "/_Button", &cell);
+    button.SetStyle("cell-button");
+    button.AddButton().SetAccessibleName("Open image");
+    return cell;
+}
+
+// A page of the detail pager: the picture in the middle of the screen, the title below it.
+Element& MakePage(UiTree& tree, Element& parent, const std::string& path)
+{
+    auto& page = Framed(tree, path, parent, { 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT }, "");
+    auto& image = Framed(tree, path + "/_Image", page, { 0, 300, SCREEN_WIDTH, 1200 }, "picture");
+    image.AddImage().SetPreserveAspect(true);
+    image.AddFitter();
+    image.AddPanel().SetBlocksInput(false);
+    auto& title = Framed(tree, path + "/_Title", page, { 60, 1540, 960, 120 }, "title");
+    title.AddText();
+    title.AddPanel().SetBlocksInput(false);
+    return page;
+}
+
+// The download progress: a bar and a percentage over the module's area, outside the module.
+ImgeLoadScreen& BuildLoadScreen(Scene::Parts& parts, Element& screen, Rect area)
+{
+    auto& canvas = MakeFramed(parts, "ImgeLoadScreen/_Canvas", &screen, area, "progress");
+    auto& fill = MakeFramed(parts, "ImgeLoadScreen/_ProgressFill", &canvas, { 240, 820, 600, 24 }, "progress-fill").AddFill();
+    auto& text = *MakeLabel(parts, "ImgeLoadScreen/_ProgressText", &canvas, { 240, 880, 600, 100 }, "0%", "caption").GetText();
+    parts.gallery.loadScreen = std::make_unique<ImgeLoadScreen>(*parts.services, canvas.AddPanel(), fill, text);
+    return *parts.gallery.loadScreen;
+}
+
+InfoOverlay& BuildInfoSheet(Scene::Parts& parts, Element& overlay)
+{
+    // The sheet stretches over the overlay; its upper-right offset is what slides, so at rest its top
+    // inset is 0 and hidden it starts one screen height lower.
+    auto& sheet = MakeElement(parts, "InfoOverlay/_Sheet", &overlay, "sheet");
+    auto& hide = MakeButton(parts, "InfoOverlay/_HideButton", &sheet, { 920, 590, 120, 120 }, "", "Hide information", "close-button");
+    auto& hidePanel = hide.Owner().AddPanel();
+    auto& scrollElement = MakeFramed(parts, "InfoOverlay/_Scroller", &sheet, { 0, 730, SCREEN_WIDTH, SCREEN_HEIGHT - 730 }, "scroll");
+    auto& scroller = scrollElement.AddScroll();
+    auto& content = MakeFramed(parts, "InfoOverlay/_Scroller/Content", &scrollElement, { 0, 0, SCREEN_WIDTH, 1400 });
+    scroller.SetContent(&content);
+    auto& title = MakeLabel(parts, "InfoOverlay/_Title", &content, { 60, 0, 960, 140 }, "", "heading");
+    auto& body = MakeLabel(parts, "InfoOverlay/_Content", &content, { 60, 160, 960, 1200 }, "", "rich-body");
+    title.GetText()->SetRichText(true);
+    body.GetText()->SetRichText(true);
+    // The texts fade; they never take a tap meant for the links or the button.
+    auto& titlePanel = title.AddPanel();
+    titlePanel.SetBlocksInput(false);
+    auto& bodyPanel = body.AddPanel();
+    bodyPanel.SetBlocksInput(false);
+    parts.gallery.infoOverlay = std::make_unique<InfoOverlay>(*parts.services, sheet, *title.GetText(), *body.GetText(), titlePanel,
+        bodyPanel, sheet.Rect(), hide, hidePanel, scroller);
+    return *parts.gallery.infoOverlay;
+}
+
+GalleryDetailOverlay& BuildDetailOverlay(Scene::Parts& parts)
+{
+    // Above the whole About screen, navigation bar included.
+    auto& overlay = MakeFramed(parts, "GalleryDetailOverlay/_Canvas", parts.layers.states, { 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT }, "scrim");
+    auto& canvas = overlay.AddPanel();
+    auto& target = MakeFramed(parts, "GalleryDetailOverlay/_ImageSwipe", &overlay, { 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT }, "pager");
+    parts.gallery.pager = std::make_unique<SwipePager>(parts.loop);
+    parts.gallery.pager->SetPageWidth(SCREEN_WIDTH);
+    parts.gallery.pagerArea = &target;
+
+    // Nothing in the app opens the second information panel; it starts and stays closed.
+    auto& moreInfo = MakeFramed(parts, "GalleryDetailOverlay/_MoreInfoCanvas", &overlay, { 0, 560, SCREEN_WIDTH, SCREEN_HEIGHT - 560 }, "sheet");
+    auto& moreInfoCanvas = moreInfo.AddPanel();
+    auto& closeMoreInfo = MakeButton(parts, "GalleryDetailOverlay/_CloseMoreInfoButton", &moreInfo, { 920, 30, 120, 120 }, "", "Close", "close-button");
+    auto& moreInfoScroller = MakeFramed(parts, "GalleryDetailOverlay/_MoreInfoScroller", &moreInfo, { 0, 170, SCREEN_WIDTH, 1100 }, "scroll").AddScroll();
+    moreInfo.SetActive(false);
+
+    auto& buttons = MakeFramed(parts, "GalleryDetailOverlay/_ButtonCanvas", &overlay, { 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT });
+    auto& buttonCanvas = buttons.AddPanel();
+    // The button layer lets drags and taps between its buttons through to the pager.
+    buttonCanvas.SetBlocksInput(false);
+    auto& close = MakeButton(parts, "GalleryDetailOverlay/_CloseButton", &buttons, { 920, 40, 120, 120 }, "", "Close", "close-button");
+    auto& info = MakeButton(parts, "GalleryDetailOverlay/_InfoButton", &buttons, { 60, 1760, 120, 120 }, "i", "Image information", "icon-button");
+    auto& more = MakeButton(parts, "GalleryDetailOverlay/_MoreInfoButton", &buttons, { 200, 1760, 320, 120 }, "More info", "More information", "text-button");
+
+    auto& sheet = BuildInfoSheet(parts, overlay);
+    parts.gallery.detailOverlay = std::make_unique<GalleryDetailOverlay>(*parts.services,
+        GalleryDetailOverlay::Parts { overlay, canvas, close, info, moreInfoCanvas, buttonCanvas, sheet, closeMoreInfo, moreInfoScroller,
+            *parts.gallery.pager, target, MakePage, more, *parts.analyticsController });
+    return *parts.gallery.detailOverlay;
+}
+
+void BuildImageLoader(Scene::Parts& parts)
+{
+    auto& gallery = parts.gallery;
+    gallery.decodePool = std::make_unique<ImageDecodePool>(parts.queue);
+    ImageDiskCacheOptions options;
+    options.folder = ImageDiskCache::FolderIn(FileUtility::GetDataFolderPath());
+    gallery.diskCache = ImageDiskCache::Open(options);
+    gallery.imageLoader = std::make_unique<CachedImageBatchLoader>(parts.queue, *parts.http, *gallery.decodePool, gallery.diskCache.get());
+    parts.contentController->_ImageLoader = gallery.imageLoader.get();
+}
+
+}
+
+std::unique_ptr<GalleryModule> BuildGallery(Scene::Parts& parts, Element& screen, Panel& canvas, ScrollView& scroller, Element& content)
+{
+    BuildImageLoader(parts);
+    auto& loadScreen = BuildLoadScreen(parts, screen, canvas.Owner().Rect().Frame().value_or(Rect { 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT }));
+    auto& overlay = BuildDetailOverlay(parts);
+    auto& container = MakeFramed(parts, "GalleryModule/_GalleryItemContainer", &content,
+        { GRID_MARGIN, GRID_MARGIN, SCREEN_WIDTH - 2 * GRID_MARGIN, 0 }, "grid");
+    auto& grid = container.AddGrid();
+    grid.SetColumns(GalleryModule::COLUMNS);
+    auto module = std::make_unique<GalleryModule>(*parts.services, canvas, &scroller, container, MakeCell, grid, overlay, loadScreen);
+    parts.gallery.module = module.get();
+    return module;
+}
+
+void ConnectGallery(Scene::Parts& parts, AboutScreen& screen)
+{
+    if (parts.gallery.module)
+        parts.gallery.module->_AboutScreen = &screen;
+}
+
+}
+
+namespace orvane {
+
+GalleryParts::GalleryParts() = default;
+GalleryParts::~GalleryParts() = default;
+GalleryParts::GalleryParts(GalleryParts&&) noexcept = default;
+
+}

@@ -1,0 +1,56 @@
+#include "driver/script_runner.h"
+#include "platform/pager.h"
+#include "platform/texture.h"
+#include "scene/scene.h"
+#include "scene/scene_parts.h"
+#include "screens/gallery_detail_overlay.h"
+#include "screens/gallery_image_detail_item.h"
+#include "screens/gallery_list_item.h"
+#include "screens/gallery_module.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole app on the demo space: Home, About, the gallery tab, a cell, a swipe in the pager.
+TEST(GalleryScript, TheDemoGalleryDownloadsOpensAnImageAndSwipesToTheNext)
+{
+    SceneOptions options;
+    options.dataDir = fs::path(::testing::TempDir()) / ("gallery-script-" + std::to_string(::getpid()));
+    fs::remove_all(options.dataDir);
+    options.demoDir = "demo";
+    options.assetsDir = "assets";
+    auto scene = Scene::Create(std::move(options));
+    scene->Start();
+    std::ostringstream out;
+    ScriptRunner runner(*scene, out);
+    std::istringstream script(
+        "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 4\n");
+    ASSERT_TRUE(runner.Run(script)) << out.str();
+
+    auto& gallery = scene->Components().gallery;
+    ASSERT_NE(gallery.module, nullptr);
+    ASSERT_TRUE(gallery.module->IsGalleryBuilt()) << out.str();
+    ASSERT_GE(gallery.module->Cells().size(), 2u);
+    EXPECT_FALSE(gallery.module->Cells()[0]->ImageContainer().TextureRef()->IsPlaceholder());
+    EXPECT_FLOAT_EQ(gallery.module->Canvas().Alpha(), 1);
+
+    std::istringstream open("tap " + gallery.module->Cells()[0]->CellButton().Owner().Path() + "\nwait 1.5\n"
+        + "drag GalleryDetailOverlay/_ImageSwipe -700\nwait 1.5\n");
+    ASSERT_TRUE(runner.Run(open)) << out.str();
+    EXPECT_EQ(gallery.pager->CurrentPage(), 1) << out.str();
+    EXPECT_EQ(gallery.detailOverlay->Pages()[0]->Image().TextureRef(), nullptr);
+    EXPECT_NE(gallery.detailOverlay->Pages()[1]->Image().TextureRef(), nullptr);
+    EXPECT_FALSE(scene->Components().appStateController->BackButton->Owner().ActiveSelf());
+}
+
+}
+}
