@@ -6,6 +6,18 @@ if(ORVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The libFuzzer build (clang only): our code gets coverage and the sanitizers; the targets in fuzz/
+# link libFuzzer's main with -fsanitize=fuzzer.
+option(ORVANE_FUZZ "Build the libFuzzer targets of fuzz/ (needs clang)" OFF)
+if(ORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ORVANE_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # orvane_library(NAME SOURCES... [DEPS ...]): a static library of our own code.
 function(orvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
