@@ -1,6 +1,13 @@
 #include "screens/gallery_module.h"
 
 #include "content/file_utility.h"
+#include "platform/logging_browser.h"
+#include "screens/about_info_module.h"
+#include "screens/about_screen.h"
+#include "screens/credits_module.h"
+#include "screens/film_module.h"
+#include "screens/you_tube_film_overlay.h"
+#include "tests/support/fake_media_player.h"
 #include "platform/image_loader.h"
 #include "screens/gallery_list_item.h"
 #include "screens/imge_load_screen.h"
@@ -79,12 +86,13 @@ protected:
         model.SetAssetData({ { "asset-0", "", "//images.test/0.png", 1 }, { "asset-1", "", "//images.test/1.png", 1 },
             { "asset-2", "", "//images.test/2.png", 1 } });
         textures = { SizedTexture(1600, 900), SizedTexture(8, 8), SizedTexture(4, 8) };
-        module->Init(controller);
         back->Owner().SetActive(true);
         http.answer = [this](const HttpRequest&) { return Answer(online); };
         analyticsService.reports.clear();
         log.Clear();
     }
+
+    void SetUp() override { module->Init(controller); }
 
     static UiTree::Template CellTemplate()
     {
@@ -253,6 +261,79 @@ TEST_F(GalleryModuleTest, TappingACellOpensTheOverlayThereAndTheBackButtonWaitsF
     EXPECT_FALSE(back->Owner().ActiveSelf());
     loop.Advance(0.1);
     EXPECT_TRUE(back->Owner().ActiveSelf());
+}
+
+// The module as one of the About screen's four, so that it can tell whether it is still the module
+// the user looks at when its download ends.
+class GalleryOnAboutScreenTest : public GalleryModuleTest {
+protected:
+    void SetUp() override
+    {
+        module->_AboutScreen = &aboutScreen;
+        aboutScreen.Init(controller);
+        aboutScreen.Show();
+        loop.Advance(0.6);
+    }
+    TextLabel& Label(const std::string& path) { return ui.Create(path).AddText(); }
+
+    LoggingBrowser browser;
+    FakeMediaPlayer player;
+    Element& screen = ui.Create("AboutScreen/_Canvas");
+    Element& info = ui.Create("AboutScreen/InfoModule");
+    AboutInfoModule infoModule { services, info.AddPanel(), nullptr, Label("Info/Title"), Label("Info/Overview"),
+        Label("Info/AppTitle"), Label("Info/AppInfo") };
+    Element& credits = ui.Create("AboutScreen/CreditsModule");
+    CreditsModule creditsModule { services, credits.AddPanel(), nullptr, Label("Credits/_Title"), Label("Credits/_Overview"),
+        Label("Credits/_CreditsList") };
+    Element& film = ui.Create("AboutScreen/FilmModule");
+    Element& trailer = ui.Create("YouTubeFilmOverlay");
+    YouTubeFilmOverlay filmOverlay { services, trailer, trailer.AddPanel(), ui.Create("YouTubeFilmOverlay/_CloseButton", &trailer).AddButton(),
+        player, "https://video.example/watch?v=abcdefghijk" };
+    FilmModule filmModule { services, film.AddPanel(), nullptr, filmOverlay, ui.Create("Film/_PlayButton", &film).AddButton(),
+        ui.Create("Film/_WebsiteButton", &film).AddButton(), Label("Film/_Title"), Label("Film/_Description"), browser,
+        "https://film.example/" };
+    AboutScreen aboutScreen { services, screen, infoModule, creditsModule, *module, filmModule };
+};
+
+TEST_F(GalleryOnAboutScreenTest, ADownloadThatEndsAfterTheUserLeftBuildsTheGridWithoutShowingIt)
+{
+    aboutScreen.TransitionToModule(ModuleHandle::Gallery);
+    queue.Drain();
+    loop.Advance(FrameLoop::FRAME_SECONDS);
+    ASSERT_EQ(loader.batches.size(), 1u);
+    EXPECT_TRUE(Progress().Owner().ActiveSelf());
+
+    aboutScreen.TransitionToModule(ModuleHandle::Film);
+    loop.Advance(0.5);
+    EXPECT_EQ(aboutScreen.CurrentModule(), &filmModule);
+    loader.Finish(0, textures);
+    EXPECT_TRUE(module->IsGalleryBuilt());
+    EXPECT_FALSE(ModuleElement().ActiveSelf());
+    loop.Advance(0.5);
+    EXPECT_FALSE(Progress().Owner().ActiveSelf());
+    EXPECT_EQ(module->Canvas().Alpha(), 0);
+
+    // Coming back shows the grid at once, without a second download.
+    aboutScreen.TransitionToModule(ModuleHandle::Gallery);
+    loop.Advance(0.5);
+    EXPECT_TRUE(ModuleElement().ActiveSelf());
+    loop.Advance(0.6);
+    EXPECT_FLOAT_EQ(module->Canvas().Alpha(), 1);
+    EXPECT_EQ(loader.batches.size(), 1u);
+}
+
+TEST_F(GalleryOnAboutScreenTest, LeavingAboutDuringTheDownloadKeepsTheGridHidden)
+{
+    aboutScreen.TransitionToModule(ModuleHandle::Gallery);
+    queue.Drain();
+    loop.Advance(FrameLoop::FRAME_SECONDS);
+    aboutScreen.Hide();
+    loop.Advance(0.6);
+    loader.Finish(0, textures);
+    loop.Advance(0.7);
+    EXPECT_TRUE(module->IsGalleryBuilt());
+    EXPECT_FALSE(ModuleElement().ActiveSelf());
+    EXPECT_FALSE(Progress().Owner().ActiveSelf());
 }
 
 TEST(ImgeLoadScreenText, RoundsThePercentageHalfToEvenInSinglePrecision)
