@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -128,15 +130,26 @@ public:
     void Start(std::string path, std::string data)
     {
         auto done = std::make_shared<std::atomic<bool>>(false);
-        std::thread thread([path = std::move(path), data = std::move(data), done] {
-            auto status = WriteAtomically(path, data);
-            if (!status)
-                DebugLog::Warning("Could not save " + path + ": " + status.Detail);
+        // Shared, so that the work is still whole when no thread can be made for it.
+        auto work = std::make_shared<std::function<void()>>([path = std::move(path), data = std::move(data), done] {
+            Write(path, data);
             done->store(true);
         });
         std::lock_guard lock(_Mutex);
         _ReapFinished();
-        _Running.push_back({ std::move(thread), std::move(done) });
+        try {
+            _Running.push_back({ std::thread([work] { (*work)(); }), std::move(done) });
+        } catch (const std::system_error&) {
+            // No thread to be had: the data is still worth more than the frame it costs.
+            (*work)();
+        }
+    }
+
+    static void Write(const std::string& path, const std::string& data)
+    {
+        auto status = WriteAtomically(path, data);
+        if (!status)
+            DebugLog::Warning("Could not save " + path + ": " + status.Detail);
     }
 
     void WaitForAll()

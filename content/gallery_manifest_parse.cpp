@@ -91,7 +91,9 @@ JsonResult<GalleryManifest> GalleryManifestParse::Parse(const std::string& body)
     GalleryManifest manifest;
     auto walked = Reading::WalkResponse(
         *response,
-        [&](JsonValue& items) { return ReadRecords(items, "items", "Gallery item", manifest.Items, &ReadItem); },
+        [&](JsonValue& items) {
+            return ReadRecords(items, "items", "Gallery item", manifest.Items, [](JsonValue& item) { return ReadItem(item); });
+        },
         [&](std::string_view name, JsonValue& list) -> JsonStatus {
             if (name != "Asset")
                 return {};

@@ -222,6 +222,82 @@ TEST(JsonDocument, MalformedTextIsAFailureNeverACrash)
     }
 }
 
+TEST(JsonDocument, PathReadsNameTheMembersAsFarAsTheWalkGot)
+{
+    struct Case {
+        const char* json;
+        const char* raw;
+        const char* failure;
+    };
+    const Case cases[] = {
+        { R"({"a": {"b": {"c": "x\ty"}}})", R"(x\ty)", nullptr },
+        { R"({"a": {}})", nullptr, "a.b: missing" },
+        { R"({"a": "s"})", nullptr, "a: expected an object, found a string" },
+        { R"({"a": {"b": [1]}})", nullptr, "a.b: expected an object, found an array" },
+        { R"({"a": {"b": {"c": 5}}})", nullptr, "a.b.c: expected a string, found a number" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto document = ParseOk(c.json);
+        auto text = document.Root()->RawStringAt({ "a", "b", "c" });
+        if (c.raw) {
+            ASSERT_TRUE(text) << text.Failure().Text();
+            EXPECT_EQ(*text, c.raw);
+        } else {
+            ASSERT_FALSE(text);
+            EXPECT_EQ(text.Failure().Text(), c.failure);
+        }
+    }
+
+    struct Optional {
+        const char* json;
+        bool present;
+        const char* failure;
+    };
+    const Optional optional[] = {
+        { R"({"a": {"b": "here"}})", true, nullptr },
+        { R"({"a": {}})", false, nullptr },
+        { R"({"a": {"b": null}})", false, nullptr },
+        { R"({})", false, "a: missing" },
+        { R"({"a": {"b": {}}})", false, "a.b: expected a string, found an object" },
+    };
+    for (const auto& c : optional) {
+        SCOPED_TRACE(c.json);
+        auto document = ParseOk(c.json);
+        auto text = document.Root()->OptionalRawStringAt({ "a", "b" });
+        if (c.failure) {
+            ASSERT_FALSE(text);
+            EXPECT_EQ(text.Failure().Text(), c.failure);
+        } else {
+            ASSERT_TRUE(text) << text.Failure().Text();
+            EXPECT_EQ(text->has_value(), c.present);
+        }
+    }
+
+    auto numbers = ParseOk(R"({"a": {"n": 1.5, "m": 7}})");
+    EXPECT_EQ(numbers.Root()->IntegerAt({ "a", "n" }).Failure().Text(), "a.n: expected an integer, found 1.5");
+    numbers.Rewind();
+    EXPECT_EQ(*numbers.Root()->IntegerAt({ "a", "m" }), 7);
+}
+
+TEST(JsonDocument, ParseInPlaceReadsAStringWithRoomForThePaddingWhereItLies)
+{
+    std::string roomy = R"({"a": "in place"})";
+    roomy.reserve(roomy.size() + simdjson::SIMDJSON_PADDING);
+    auto inPlace = JsonDocument::ParseInPlace(roomy);
+    ASSERT_TRUE(inPlace);
+    EXPECT_EQ(inPlace->Text().data(), roomy.data());
+    EXPECT_EQ(*inPlace->Root()->Member("a")->RawString(), "in place");
+
+    const std::string tight = R"({"a": 1})";
+    ASSERT_LT(tight.capacity() - tight.size(), simdjson::SIMDJSON_PADDING);
+    auto copied = JsonDocument::ParseInPlace(tight);
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied->Text().data(), tight.data());
+    EXPECT_EQ(copied->Text(), tight);
+    EXPECT_EQ(*copied->Root()->Member("a")->Integer(), 1);
+}
+
 TEST(JsonDocument, DocumentsAreIndependentAndOwnTheirText)
 {
     std::string outerText = R"({"inner": {"x": "outer copy"}})";
