@@ -65,6 +65,10 @@ JsonResult<AboutManifest> AboutManifestParse::Parse(std::string_view body)
         [](std::string_view, JsonValue&) { return JsonStatus {}; });
     if (!walked)
         return std::move(walked).Failure();
+    // A body with none of the sections the app shows (no linked entries, none identified) is no
+    // manifest: taking it would replace a good cached copy with nothing.
+    if (!manifest.About && !manifest.Credits && !manifest.Film)
+        return JsonFailure { JsonError::MissingMember, "includes.Entry", "no about, credits or film section" };
     return manifest;
 }
 

@@ -30,10 +30,11 @@ struct AboutManifest {
 // included, is passed over without a word. Each section entry is mapped by the object mapper from
 // its JSON text into its record; a later entry of the same section replaces an earlier one.
 //
-// The body is usable when it is one JSON object, whole, with an `items` array (not read further);
-// `includes` and `includes.Entry` may be absent and then give no sections. Anything else fails with
-// a reason for the log, and the caller keeps its cached copy. A section entry that the mapper cannot
-// map is left out with a warning; the section then keeps what the model had.
+// The body is usable when it is one JSON object, whole, with an `items` array (not read further),
+// that yields at least one of the three sections: a body without them would replace a good cached
+// copy with nothing. Anything else fails with a reason for the log, and the caller keeps its cached
+// copy. A section entry that the mapper cannot map is left out with a warning; the section then
+// keeps what the model had.
 class AboutManifestParse {
 public:
     static JsonResult<AboutManifest> Parse(std::string_view body);

@@ -100,9 +100,14 @@ TEST(AboutManifestParse, ABodyThatIsNotAnAboutManifestFailsWithAReason)
             EXPECT_TRUE(manifest.Failure().IsMalformed()) << manifest.Failure().Text();
         }
     }
-    auto withoutIncludes = AboutManifestParse::Parse(R"({"items": []})");
-    ASSERT_TRUE(withoutIncludes);
-    EXPECT_FALSE(withoutIncludes->About);
+    // Well formed, but nothing the app shows: not taken in place of the cached copy.
+    for (const char* empty : { R"({"items": []})", R"({"items": [], "includes": {"Entry": []}})",
+             R"({"items": [], "includes": {"Entry": [{"fields": {"sectionIdentifier": "gallery"}}]}})" }) {
+        SCOPED_TRACE(empty);
+        auto manifest = AboutManifestParse::Parse(empty);
+        ASSERT_FALSE(manifest);
+        EXPECT_EQ(manifest.Failure().Text(), "includes.Entry: no about, credits or film section");
+    }
 }
 
 }
