@@ -108,10 +108,11 @@ GalleryDetailOverlay& BuildDetailOverlay(Scene::Parts& parts)
     auto& moreInfoScroller = MakeFramed(parts, "GalleryDetailOverlay/_MoreInfoScroller", &moreInfo, { 0, 170, SCREEN_WIDTH, 1100 }, "scroll").AddScroll();
     moreInfo.SetActive(false);
 
-    auto& buttons = MakeFramed(parts, "GalleryDetailOverlay/_ButtonCanvas", &overlay, { 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT });
+    // The button layer lets drags and taps between its buttons through to the pager: it has no area
+    // of its own to cover the pager with. It still takes input, since a panel that does not would
+    // leave its buttons out of reach and the overlay without a way to close.
+    auto& buttons = MakeFramed(parts, "GalleryDetailOverlay/_ButtonCanvas", &overlay, { 0, 0, 0, 0 });
     auto& buttonCanvas = buttons.AddPanel();
-    // The button layer lets drags and taps between its buttons through to the pager.
-    buttonCanvas.SetBlocksInput(false);
     auto& close = MakeButton(parts, "GalleryDetailOverlay/_CloseButton", &buttons, { 920, 40, 120, 120 }, "", "Close", "close-button");
     auto& info = MakeButton(parts, "GalleryDetailOverlay/_InfoButton", &buttons, { 60, 1760, 120, 120 }, "i", "Image information", "icon-button");
     auto& more = MakeButton(parts, "GalleryDetailOverlay/_MoreInfoButton", &buttons, { 200, 1760, 320, 120 }, "More info", "More information", "text-button");

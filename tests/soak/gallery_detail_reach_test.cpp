@@ -1,0 +1,59 @@
+#include "driver/script_runner.h"
+#include "platform/log.h"
+#include "platform/ui_tree.h"
+#include "scene/scene.h"
+#include "scene/scene_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Found by the soak: in the built scene the detail overlay's buttons sat in a layer that let input
+// through, which left them out of reach, and with the back button hidden while the overlay is up
+// nothing could leave the gallery again. The layer must pass taps and drags to the pager between
+// its buttons and still let its buttons be tapped.
+TEST(GalleryDetailReachTest, TheOpenedImageClosesAndTheBackButtonLeadsHome)
+{
+    CaptureLog log;
+    SceneOptions options;
+    options.dataDir = fs::path(::testing::TempDir()) / ("gallery-detail-reach-" + std::to_string(::getpid()));
+    fs::remove_all(options.dataDir);
+    options.demoDir = "demo";
+    options.assetsDir = "assets";
+    auto scene = Scene::Create(std::move(options));
+    scene->Start();
+    std::ostringstream out;
+    ScriptRunner runner(*scene, out);
+    std::istringstream open("wait 3\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 4\n"
+                            "tap GalleryModule/_GalleryItemContainer/Cell[2]/_Button\nwait 1.5\n");
+    ASSERT_TRUE(runner.Run(open)) << out.str();
+    auto& parts = scene->Components();
+    ASSERT_FALSE(parts.appStateController->BackButton->Owner().ActiveSelf()) << "the overlay did not open\n" << out.str();
+
+    auto* pagerArea = parts.ui.Find("GalleryDetailOverlay/_ImageSwipe");
+    ASSERT_NE(pagerArea, nullptr);
+    auto middle = pagerArea->Rect().WorldRect();
+    EXPECT_EQ(parts.ui.CoveringPanel(*pagerArea, { middle.x + middle.width / 2, middle.y + middle.height / 2 }), nullptr);
+
+    for (const char* button : { "GalleryDetailOverlay/_InfoButton", "GalleryDetailOverlay/_CloseButton" }) {
+        auto result = parts.ui.Tap(*parts.ui.Find(button));
+        EXPECT_TRUE(result.Accepted()) << button << ": " << result.reason;
+        runner.RunLine("wait 1.5");
+    }
+    EXPECT_TRUE(parts.appStateController->BackButton->Owner().ActiveSelf());
+    EXPECT_FALSE(parts.ui.Find("GalleryDetailOverlay/_Canvas")->ActiveSelf());
+
+    runner.RunLine("tap AppStateController/BackButton");
+    runner.RunLine("wait 1.5");
+    EXPECT_EQ(parts.appStateController->CurrentState(), parts.appStateController->HomeState) << scene->AppStateJson();
+}
+
+}
+}
