@@ -5,6 +5,8 @@
 #include "platform/log.h"
 #include "platform/services.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 ConnectionUtility::ConnectionUtility(Services& services)
@@ -30,7 +32,11 @@ Routine ConnectionUtility::_CheckService() { return _Probe(Probe::ReportEvery); 
 Routine ConnectionUtility::_Probe(Probe kind)
 {
     auto pending = std::make_shared<Pending<HttpResponse>>();
-    _Services.http.Get(_ServiceURL, [pending](HttpResponse response) { pending->Set(std::move(response)); });
+    HttpRequest request;
+    request.url = _ServiceURL;
+    request.totalTimeout = RequestTimeout;
+    request.connectTimeout = std::min(request.connectTimeout, RequestTimeout);
+    _Services.http.Send(std::move(request), [pending](HttpResponse response) { pending->Set(std::move(response)); });
     auto response = co_await *pending;
     bool answer = true;
     if (!response.error.empty()) {

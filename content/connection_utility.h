@@ -2,6 +2,7 @@
 
 #include "content/connection_event.h"
 
+#include <chrono>
 #include <string>
 
 namespace orvane {
@@ -21,6 +22,8 @@ public:
     ConnectionEvent OnConnectionChange;
     ConnectionEvent OnConnectionCheck;
     std::string _ServiceURL = DEFAULT_SERVICE_URL;
+    // An unanswered probe counts as no connection after this long; tests shorten it.
+    std::chrono::milliseconds RequestTimeout { 30'000 };
 
     // Starts the periodic change-detecting probe: at once, then every DetectionInterval seconds.
     void Init(const std::string& serviceEnvironment);

@@ -64,6 +64,8 @@ HttpRequest ContentController::_ManifestRequest(const std::string& url) const
 {
     HttpRequest request;
     request.url = url;
+    request.totalTimeout = RequestTimeout;
+    request.connectTimeout = std::min(request.connectTimeout, RequestTimeout);
     // The token travels in a header, so no address that is logged or kept ever holds it.
     if (!ContentfulConstants::ACCESS_TOKEN().empty())
         request.headers.emplace_back("Authorization", "Bearer " + ContentfulConstants::ACCESS_TOKEN());
@@ -216,6 +218,7 @@ void ContentController::LoadImages()
     settings.maxInFlight = 3;
     settings.useCache = true;
     settings.maxCacheAge = std::chrono::seconds(86400);
+    settings.timeout = RequestTimeout;
     std::vector<std::string> assetIds;
     assetIds.reserve(_Model->AssetData().size());
     for (const auto& asset : _Model->AssetData())

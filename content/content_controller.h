@@ -4,6 +4,7 @@
 #include "platform/frame_loop.h"
 #include "platform/http.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     const std::string& BaseURL() const { return _BaseURL; }
 
     int m_MaxCacheFilesPerFolder = 100;
+    // How long each request of this controller (a manifest page, an image) may take before it
+    // counts as a network failure; tests shorten it.
+    std::chrono::milliseconds RequestTimeout { 30'000 };
 
 private:
     // Tests reach the version steps, which no flow of the app calls.

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "content/file_utility.h"
+#include "driver/script_runner.h"
+#include "platform/log.h"
+#include "scene/scene.h"
+#include "scene/scene_parts.h"
+#include "tools/content-service/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orvane::reliability {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Requests of the content controller and the probe give up after this long in these tests, so a
+// delay past the time-out costs a fraction of a second.
+constexpr auto SHORT_TIMEOUT = 400ms;
+
+inline std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline void WriteWhole(const fs::path& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+inline fs::path FreshFolder(const std::string& name)
+{
+    static std::mt19937 seed { std::random_device {}() };
+    auto folder = fs::temp_directory_path() / ("orvane-reliability-" + name + "-" + std::to_string(seed()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// The cache files of a data folder, by name, as bytes; a missing file is absent from the map.
+inline std::map<std::string, std::string> CacheFiles(const fs::path& dataDir)
+{
+    std::map<std::string, std::string> files;
+    for (auto name : { FileUtility::MANIFEST_FILE, FileUtility::GALLERY_MANIFEST_FILE }) {
+        fs::path path = dataDir.string() + std::string(name);
+        if (fs::is_regular_file(path))
+            files[std::string(name.substr(1))] = ReadWhole(path);
+    }
+    return files;
+}
+
+// The whole app, built by the scene and pointed at a local content service, started headless on the
+// virtual clock with its data folder in `dataDir`. Driven with driver script lines.
+class AppUnderFault {
+public:
+    AppUnderFault(LocalService& local, const fs::path& dataDir)
+    {
+        SceneOptions options;
+        local.ApplyTo(options.settings);
+        options.dataDir = dataDir;
+        options.assetsDir = "assets";
+        options.demoWhenUnconfigured = false;
+        scene = Scene::Create(std::move(options));
+        auto& parts = scene->Components();
+        parts.contentController->RequestTimeout = SHORT_TIMEOUT;
+        parts.connectionUtility->RequestTimeout = SHORT_TIMEOUT;
+        scene->Start();
+        runner = std::make_unique<ScriptRunner>(*scene, out);
+    }
+    ~AppUnderFault()
+    {
+        runner.reset();
+        scene.reset();
+        FileUtility::WaitForPendingWrites();
+    }
+
+    void Run(const std::string& script)
+    {
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(runner->RunLine(line)) << line << "\n" << out.str();
+        FileUtility::WaitForPendingWrites();
+    }
+
+    Scene::Parts& Parts() { return scene->Components(); }
+    std::string State() const { return scene->AppStateJson(); }
+    bool AtHome() const { return State().find("\"currentState\":\"HomeState\"") != std::string::npos; }
+    bool NoStateYet() const { return State().find("\"currentState\":null") != std::string::npos; }
+    bool NoConnectionShown() { return Parts().noConnectionScreen->Canvas().Owner().ActiveSelf(); }
+
+    bool Logged(const std::string& part) const
+    {
+        auto lines = log.Texts();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+
+    // The log, each line cut short, for a failure message.
+    std::string LogDigest() const
+    {
+        std::string digest;
+        for (auto& line : log.Texts())
+            digest += "  " + line.substr(0, 160) + "\n";
+        return digest;
+    }
+
+    CaptureLog log;
+    std::ostringstream out;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<ScriptRunner> runner;
+};
+
+// Seconds of virtual time that bring a healthy start to Home, three rate-limit waits included.
+constexpr const char* START_WAIT = "wait 8";
+
+}
