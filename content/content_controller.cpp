@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace orvane {
 
@@ -147,6 +148,8 @@ Routine ContentController::_LoadManifest(std::string url)
         if (cached && _ParseManifest(cached.Text))
             co_return;
         DebugLog::Warning("The cached about manifest cannot be used: " + (cached ? std::string("it does not parse") : cached.Status.Detail));
+    } else if (std::error_code error; std::filesystem::exists(cache, error)) {
+        DebugLog::Warning("The cached about manifest cannot be used: " + cache + " is not a file");
     }
     OnConnectionFailure.Raise();
 }
@@ -184,6 +187,8 @@ Routine ContentController::_LoadGalleryManifest(std::string url)
         if (cached && _ParseGallery(cached.Text, Save::No))
             co_return;
         DebugLog::Warning("The cached gallery manifest cannot be used: " + (cached ? std::string("it does not parse") : cached.Status.Detail));
+    } else if (std::error_code error; std::filesystem::exists(cache, error)) {
+        DebugLog::Warning("The cached gallery manifest cannot be used: " + cache + " is not a file");
     }
     OnConnectionFailure.Raise();
 }

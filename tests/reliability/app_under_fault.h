@@ -68,7 +68,7 @@ inline std::map<std::string, std::string> CacheFiles(const fs::path& dataDir)
 // virtual clock with its data folder in `dataDir`. Driven with driver script lines.
 class AppUnderFault {
 public:
-    AppUnderFault(LocalService& local, const fs::path& dataDir)
+    AppUnderFault(LocalService& local, const fs::path& dataDir, bool networkOn = true)
     {
         SceneOptions options;
         local.ApplyTo(options.settings);
@@ -79,6 +79,7 @@ public:
         auto& parts = scene->Components();
         parts.contentController->RequestTimeout = SHORT_TIMEOUT;
         parts.connectionUtility->RequestTimeout = SHORT_TIMEOUT;
+        scene->Http().SetNetworkEnabled(networkOn);
         scene->Start();
         runner = std::make_unique<ScriptRunner>(*scene, out);
     }
