@@ -47,7 +47,7 @@ std::filesystem::path DefaultAssetsDir()
 
 int main(int argc, char** argv)
 {
-    auto processStart = std::chrono::steady_clock::now();
+    [[maybe_unused]] auto processStart = std::chrono::steady_clock::now();
     Arguments args;
     args.options.settings.ApplyEnvironment();
     args.options.assetsDir = DefaultAssetsDir();

@@ -18,10 +18,14 @@ namespace orvane {
 
 namespace {
 
-// The scene's video surfaces: elements styled "video-display" show the scene's media player.
+// The scene's video surfaces (elements styled "video-display" show the scene's media player) and
+// the gallery's swipe pager.
 void AttachSceneVideo(QtView& view, Scene& scene)
 {
-    auto* player = scene.Components().mediaPlayer.get();
+    auto& parts = scene.Components();
+    if (parts.gallery.pager && parts.gallery.pagerArea)
+        view.AttachPager(*parts.gallery.pagerArea, *parts.gallery.pager);
+    auto* player = parts.mediaPlayer.get();
     if (!player)
         return;
     for (auto* element : scene.Ui().DrawOrder())

@@ -68,11 +68,10 @@ TEST_F(AboutScriptTest, TheFilmModuleUsesTheConfiguredWebsiteAndTrailer)
     auto& settings = scene->Components().settings;
     auto website = settings.Get(Settings::FILM_WEBSITE_URL);
     auto trailer = settings.Get(Settings::FILM_TRAILER_URL);
-    // The website is a site's root; the trailer a watch page naming an 11-character video.
+    // The website is a site's root; with nothing configured the demo keeps to this machine and
+    // plays the bundled video as the trailer.
     EXPECT_TRUE(website.starts_with("https://") && website.ends_with("/") && website.find('/', 8) == website.size() - 1) << website;
-    auto query = trailer.find("/watch?v=");
-    ASSERT_TRUE(trailer.starts_with("https://") && query != std::string::npos) << trailer;
-    EXPECT_EQ(trailer.size() - (query + 9), 11u) << trailer;
+    EXPECT_EQ(trailer, "file:///star_field_fly_v03.mp4");
     EXPECT_EQ(scene->Components().about.filmOverlay->TrailerUrl(), trailer);
 
     Run("wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.2\ntap AboutScreen/FilmModule/_WebsiteButton\n");

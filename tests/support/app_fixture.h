@@ -6,6 +6,7 @@
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
 #include "content/content_model.h"
+#include "content/file_utility.h"
 #include "platform/analytics_service.h"
 #include "platform/device.h"
 #include "platform/frame_loop.h"
@@ -20,7 +21,11 @@
 #include "tests/support/fake_http_client.h"
 #include "tests/support/test_state.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -51,6 +56,10 @@ public:
 struct AppFixture {
     AppFixture()
     {
+        // Unit tests never see the cache files of a real run.
+        dataDir = std::filesystem::path(::testing::TempDir()) / ("app-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(++Instances()));
+        std::filesystem::remove_all(dataDir);
+        FileUtility::SetDataFolderPath(dataDir.string());
         loop.OnFrame.Subscribe([this](double dt) { tweener.Update(dt); });
         auto& loadCanvas = ui.Create("LoadScreen/_Canvas");
         auto& rotator = ui.Create("LoadScreen/_Rotator", &loadCanvas);
@@ -77,12 +86,24 @@ struct AppFixture {
         analyticsService.calls = &calls;
     }
 
+    ~AppFixture()
+    {
+        FileUtility::WaitForPendingWrites();
+        std::filesystem::remove_all(dataDir);
+    }
+    static int& Instances()
+    {
+        static int count = 0;
+        return count;
+    }
+
     void Start()
     {
         controller.Awake();
         app.Start();
     }
 
+    std::filesystem::path dataDir;
     std::vector<std::string> calls;
     CaptureLog log;
     MainThreadQueue queue;

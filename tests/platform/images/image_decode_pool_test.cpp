@@ -29,7 +29,8 @@ TEST(ImageDecodePool, ResultsReachTheirCallbacksOnTheMainThreadOnlyInDrain)
             threads.push_back(std::this_thread::get_id());
             results.emplace(i, std::move(result));
         });
-    EXPECT_EQ(queue.WorkInFlight(), 4);
+    // A fast worker may already have finished one.
+    EXPECT_LE(queue.WorkInFlight(), 4);
 
     ASSERT_TRUE(queue.WaitForIdle(std::chrono::seconds(30)));
     EXPECT_TRUE(results.empty()) << "a callback ran on a worker thread";
