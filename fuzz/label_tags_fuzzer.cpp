@@ -14,20 +14,23 @@ ORVANE_FUZZ_INIT
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     auto label = RichText::Parse(fuzz::Bytes(data, size));
+    // Characters are counted over the visible text, so a tag between the two halves of a broken
+    // UTF-8 sequence joins them into one character. Labels only ever get valid UTF-8 (the manifests
+    // are checked on reading, and unescaping writes UTF-8), so counts are compared for that alone.
+    bool valid = fuzz::IsUtf8(fuzz::Bytes(data, size));
     std::string joined;
     std::size_t next = 0;
     for (const auto& run : label.Runs()) {
         fuzz::Check(run.Begin == next, "runs follow one another");
-        fuzz::Check(run.Length == Utf8::CountCharacters(run.Text), "a run's length counts its text");
+        if (valid)
+            fuzz::Check(run.Length == Utf8::CountCharacters(run.Text), "a run's length counts its text");
         fuzz::Check(run.Link >= -1 && run.Link < static_cast<int>(label.Links().size()), "a run's link is in the table");
         joined += run.Text;
         next += run.Length;
     }
     fuzz::Check(joined == label.VisibleText(), "the runs make the visible text");
     fuzz::Check(next == label.CharacterCount(), "the runs cover every character");
-    // Counted over the whole text only for valid UTF-8: a tag between the two halves of a broken
-    // sequence joins them in the visible text, while each run still counts its own bytes.
-    if (fuzz::IsUtf8(fuzz::Bytes(data, size)))
+    if (valid)
         fuzz::Check(Utf8::CountCharacters(label.VisibleText()) == label.CharacterCount(), "the count counts the text");
     for (std::size_t i = 0; i < label.Links().size(); ++i) {
         for (const auto& range : label.Links()[i].Ranges) {
