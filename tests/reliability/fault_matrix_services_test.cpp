@@ -1,0 +1,146 @@
+// The fault matrix of the other routes the app uses: the gallery images, the connectivity probe and
+// the analytics endpoint, each fault with a good cache and with none, against the whole app.
+
+#include "platform/texture.h"
+#include "screens/gallery_module.h"
+#include "screens/imge_load_screen.h"
+#include "tests/reliability/app_under_fault.h"
+
+#include <thread>
+
+namespace orvane::reliability {
+namespace {
+
+const char* OPEN_GALLERY = "tap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 3";
+
+std::vector<std::pair<std::string, Fault>> Faults()
+{
+    return {
+        { "401", Fault::Status(401) },
+        { "403", Fault::Status(403) },
+        { "404", Fault::Status(404) },
+        { "429", Fault::Status(429) },
+        { "500", Fault::Status(500) },
+        { "503", Fault::Status(503) },
+        { "delay past the time-out", Fault::Delay(1500ms) },
+        { "reset connection", Fault::Reset() },
+        { "truncated body", Fault::Truncated() },
+        { "empty body", Fault::Empty() },
+        { "invalid JSON", Fault::NotJson() },
+        { "wrong shape", Fault::Replaced(R"({"items":{"not":"an array"}})") },
+    };
+}
+
+class ServiceFaultMatrix : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        local = new LocalService(SyntheticSpace::Make({ .galleryItems = 3, .imageSide = 8 }));
+        auto folder = FreshFolder("services-golden");
+        {
+            AppUnderFault app(*local, folder);
+            app.Run(START_WAIT);
+        }
+        goodCache = new std::map<std::string, std::string>(CacheFiles(folder));
+        fs::remove_all(folder);
+    }
+    static void TearDownTestSuite()
+    {
+        delete goodCache;
+        delete local;
+    }
+
+    // Runs `body` for a started app at Home with `fault` on `route`, with and without a good cache.
+    template <class Body>
+    void ForBothCaches(const std::string& route, const Fault& fault, Body body)
+    {
+        for (bool withCache : { true, false }) {
+            SCOPED_TRACE(withCache ? "good cache" : "no cache");
+            auto folder = FreshFolder("services");
+            if (withCache)
+                for (auto& [name, text] : *goodCache)
+                    WriteWhole(folder / name, text);
+            local->service.ClearFaults();
+            local->service.ClearCollected();
+            local->service.SetFault(route, fault);
+            {
+                AppUnderFault app(*local, folder);
+                app.Run(START_WAIT);
+                ASSERT_TRUE(app.AtHome()) << app.State();
+                body(app);
+            }
+            local->service.ClearFaults();
+            EXPECT_TRUE(CacheFiles(folder) == *goodCache) << "the cache changed";
+            fs::remove_all(folder);
+        }
+    }
+
+    static LocalService* local;
+    static std::map<std::string, std::string>* goodCache;
+};
+
+LocalService* ServiceFaultMatrix::local = nullptr;
+std::map<std::string, std::string>* ServiceFaultMatrix::goodCache = nullptr;
+
+TEST_F(ServiceFaultMatrix, ImagesEveryFailedImageIsAPlaceholderAndTheGridIsBuilt)
+{
+    auto faults = Faults();
+    faults.push_back({ "50 MB body", Fault::Sized(50u * 1000u * 1000u) });
+    for (auto& [name, fault] : faults) {
+        SCOPED_TRACE(name);
+        ForBothCaches("assets", fault, [](AppUnderFault& app) {
+            app.Run(OPEN_GALLERY);
+            auto& gallery = *app.Parts().gallery.module;
+            EXPECT_TRUE(gallery.IsGalleryBuilt()) << app.LogDigest();
+            EXPECT_FALSE(app.Parts().gallery.loadScreen->Canvas().Owner().ActiveSelf()) << "the progress screen stayed";
+            auto& textures = app.Parts().contentModel->TextureLookup();
+            EXPECT_EQ(textures.size(), 3u);
+            for (auto& [id, texture] : textures)
+                EXPECT_TRUE(texture && texture->IsPlaceholder()) << id;
+            EXPECT_EQ(app.log.Texts(LogLevel::Warning).size() >= 3u, true) << app.LogDigest();
+        });
+    }
+}
+
+TEST_F(ServiceFaultMatrix, ProbeAFailedProbeShowsTheNoConnectionScreenAnAnswerOpensTheGallery)
+{
+    for (auto& [name, fault] : Faults()) {
+        SCOPED_TRACE(name);
+        // Only a failed request counts; any body of a 200 answer is a connection.
+        bool failed = fault.body != FaultBody::Empty && fault.body != FaultBody::NotJson && fault.body != FaultBody::Replaced;
+        ForBothCaches("probe", fault, [failed](AppUnderFault& app) {
+            app.Run(OPEN_GALLERY);
+            EXPECT_EQ(app.NoConnectionShown(), failed);
+            EXPECT_EQ(app.Parts().gallery.module->IsGalleryBuilt(), !failed) << app.LogDigest();
+            EXPECT_FALSE(app.Parts().connectionUtility->IsConnected() && failed);
+            if (failed) {
+                // Got it hides the screen; the gallery asks again on its next showing.
+                app.Run("tap NoConnectionScreen/_GotItButton\nwait 1");
+                EXPECT_FALSE(app.NoConnectionShown());
+            }
+        });
+    }
+}
+
+TEST_F(ServiceFaultMatrix, CollectEventsAreKeptAndDeliveredLaterOrDroppedWhenRefused)
+{
+    for (auto& [name, fault] : Faults()) {
+        if (fault.body != FaultBody::ServiceError && fault.body != FaultBody::Reset && fault.body != FaultBody::Normal)
+            continue; // a 200 answer of any body counts as delivered
+        SCOPED_TRACE(name);
+        // A 4xx other than 401, 403, 408 and 429 is the endpoint refusing the events: they are dropped.
+        bool dropped = fault.status == 404;
+        ForBothCaches("collect", fault, [&](AppUnderFault& app) {
+            app.Run(OPEN_GALLERY);
+            EXPECT_TRUE(app.AtHome() || app.State().find("AboutState") != std::string::npos);
+            local->service.ClearFaults();
+            // The sender works in real time, with its own back-off: give it a few seconds.
+            for (int i = 0; i < 60 && local->service.CollectedEvents().empty(); ++i)
+                std::this_thread::sleep_for(100ms);
+            EXPECT_EQ(local->service.CollectedEvents().empty(), dropped) << app.LogDigest();
+        });
+    }
+}
+
+}
+}
