@@ -105,7 +105,8 @@ int main(int argc, char** argv)
         bool same = second.actionHash == first.actionHash && second.finalStateHash == first.finalStateHash;
         std::cout << "soak: repeat: " << (same ? "same actions and final state" : "DIFFERENT") << "\n";
         if (!same) {
-            std::cout << "soak: second run final " << second.finalAppDump << "\n";
+            std::cout << "soak: second run:\n";
+            second.Print(std::cout);
             status = 1;
         }
         std::filesystem::remove_all(options.dataDir);

@@ -25,6 +25,14 @@ void SoakReport::Print(std::ostream& out) const
     out << "soak: RSS after the first minute " << rssFirstMinuteKb / 1024.0 << " MiB, at the end " << rssEndKb / 1024.0 << " MiB ("
         << (rssFirstMinuteKb > 0 ? 100.0 * (rssEndKb - rssFirstMinuteKb) / rssFirstMinuteKb : 0.0) << "%), peak " << peakRssKb / 1024.0
         << " MiB: " << (RssFlat() ? "flat" : "GROWING") << "\n";
+    out << "soak: RSS warm (at " << warmAt << " s) " << rssWarmKb / 1024.0 << " MiB, at the end "
+        << (rssWarmKb > 0 ? 100.0 * (rssEndKb - rssWarmKb) / rssWarmKb : 0.0) << "%: " << (RssFlatWhenWarm() ? "flat" : "GROWING") << "\n";
+    out << "soak: RSS by virtual minute (MiB):";
+    // At most about twenty figures, evenly spread.
+    std::size_t every = rssTimeline.size() / 20 + 1;
+    for (std::size_t i = 0; i < rssTimeline.size(); i += every)
+        out << " " << int(rssTimeline[i].first / 60) << "m=" << rssTimeline[i].second / 1024;
+    out << "\n";
     out << "soak: log: " << warnings << " warnings, " << errors << " errors\n";
     for (auto& [text, count] : problems)
         out << "soak:   " << count << "x " << text << "\n";

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -32,6 +33,8 @@ struct SoakReport {
     long rssFirstMinuteKb = 0;
     long rssEndKb = 0;
     long peakRssKb = 0;
+    // (virtual seconds, KiB) once a virtual minute, to tell a one-time load from a steady climb.
+    std::vector<std::pair<double, long>> rssTimeline;
     std::size_t warnings = 0;
     std::size_t errors = 0;
     std::map<std::string, std::size_t> problems;
@@ -41,9 +44,16 @@ struct SoakReport {
     std::string finalAppDump;
 
     static constexpr std::size_t MAX_VIOLATIONS_KEPT = 20;
-    // "Flat": the end figure within this share above the first-minute one.
+    // The first parts of the app a walk opens load once and keep what they loaded (the gallery's
+    // textures stay with the content model): the warm figure is the first minute mark a minute after
+    // the walk last reached a state or module it had not seen, and `warmAt` that mark.
+    long rssWarmKb = 0;
+    double warmAt = 0;
+    // "Flat": the end figure within this share above the first-minute one, and the warm one.
     static constexpr double RSS_MARGIN = 0.10;
-    bool RssFlat() const { return rssFirstMinuteKb > 0 && rssEndKb <= rssFirstMinuteKb * (1.0 + RSS_MARGIN); }
+    static bool Within(long endKb, long baseKb) { return baseKb > 0 && endKb <= baseKb * (1.0 + RSS_MARGIN); }
+    bool RssFlat() const { return Within(rssEndKb, rssFirstMinuteKb); }
+    bool RssFlatWhenWarm() const { return Within(rssEndKb, rssWarmKb); }
 
     void Print(std::ostream& out) const;
 };

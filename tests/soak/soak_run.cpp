@@ -127,6 +127,14 @@ SoakReport SoakRun::Run()
     if (!_FirstMinuteSampled)
         _Report.rssFirstMinuteKb = _Report.rssEndKb;
     _Report.peakRssKb = PeakResidentKb();
+    _Report.rssWarmKb = _Report.rssEndKb;
+    _Report.warmAt = _Report.virtualSeconds;
+    for (auto& [at, kb] : _Report.rssTimeline)
+        if (at >= _LastNewVisit + FIRST_MINUTE) {
+            _Report.rssWarmKb = kb;
+            _Report.warmAt = at;
+            break;
+        }
 
     _Probe.reset();
     _Runner.reset();
@@ -229,10 +237,13 @@ void SoakRun::_TapAnything()
 void SoakRun::_TapLink()
 {
     std::vector<std::pair<std::string, std::string>> links;
-    for (auto& path : _Paths([](const std::string&, const Element& element) { return element.GetText() && element.ActiveInHierarchy(); }))
-        for (auto& link : RichText::Parse(_Scene->Ui().Find(path)->GetText()->Text()).Links())
+    for (auto& path : _Paths([](const std::string&, const Element& element) { return element.GetText() && element.ActiveInHierarchy(); })) {
+        // Links() refers into the parsed text, which must outlive the loop.
+        const auto text = RichText::Parse(_Scene->Ui().Find(path)->GetText()->Text());
+        for (auto& link : text.Links())
             if (!HasSpace(link.Id) && !link.Id.empty())
                 links.emplace_back(path, link.Id);
+    }
     if (links.empty())
         return _TapButton();
     _Count("tap-link");
@@ -316,9 +327,12 @@ void SoakRun::_AfterAction()
 {
     _NoteState();
     double now = _Scene->Loop().Time();
-    if (!_FirstMinuteSampled && now >= FIRST_MINUTE) {
-        _FirstMinuteSampled = true;
-        _Report.rssFirstMinuteKb = ResidentKb();
+    if (now >= FIRST_MINUTE * double(_Report.rssTimeline.size() + 1)) {
+        _Report.rssTimeline.emplace_back(now, ResidentKb());
+        if (!_FirstMinuteSampled) {
+            _FirstMinuteSampled = true;
+            _Report.rssFirstMinuteKb = _Report.rssTimeline.back().second;
+        }
     }
     if (now - _LastInput < QUIET_SECONDS)
         return;
@@ -338,15 +352,15 @@ void SoakRun::_NoteState()
     auto* state = _Scene->Components().appStateController->CurrentState();
     std::string name = state ? state->Name() : "";
     auto module = CurrentModule(_Scene->AppStateJson());
-    if (!module.empty())
-        _Report.statesVisited.insert(name + "/" + module);
+    if (!module.empty() && _Report.statesVisited.insert(name + "/" + module).second)
+        _LastNewVisit = _Scene->Loop().Time();
     if (name == _LastStateName)
         return;
     if (!_LastStateName.empty())
         ++_Report.transitions;
     _LastStateName = name;
-    if (!name.empty())
-        _Report.statesVisited.insert(name);
+    if (!name.empty() && _Report.statesVisited.insert(name).second)
+        _LastNewVisit = _Scene->Loop().Time();
 }
 
 std::vector<std::string> SoakRun::_Paths(const std::function<bool(const std::string&, const Element&)>& keep) const

@@ -99,6 +99,7 @@ private:
     double _LastInput = 0;
     bool _NetworkOn = true;
     bool _FirstMinuteSampled = false;
+    double _LastNewVisit = 0;
     std::string _LastStateName;
 };
 

@@ -120,8 +120,10 @@ bool StateProbe::_CloseSomething(std::string& trace)
     _Run("wait " + Seconds(STEP_SECONDS));
     _Run("touch up");
     for (auto& [path, element] : _Scene.Ui().Paths()) {
+        // The no-connection screen is a modal over any state; its "got it" is the way on.
         auto name = Lower(path.substr(path.rfind('/') + 1));
-        if (!element->GetButton() || !element->ActiveInHierarchy() || name.find("close") == std::string::npos)
+        bool dismisses = name.find("close") != std::string::npos || name.find("gotit") != std::string::npos;
+        if (!element->GetButton() || !element->ActiveInHierarchy() || !dismisses)
             continue;
         auto refusal = _Tap(path);
         if (refusal.empty()) {

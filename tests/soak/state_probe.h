@@ -11,8 +11,8 @@ class Scene;
 
 // The check a soak makes after each quiet second: the state machine is not stuck. A hand-over under
 // way ends within the longest hand-over; then a navigation tap is obeyed: in Home one of its two
-// buttons, elsewhere the back button, or, where an overlay hides it, the overlay's close button
-// and then the back button. Obeyed means a new state is current, with no hand-over under way,
+// buttons, elsewhere the back button, or, where an overlay or the no-connection screen hides it,
+// the overlay's close button or the screen's "got it" and then the back button. Obeyed means a new state is current, with no hand-over under way,
 // within HAND_OVER_LIMIT of the tap.
 class StateProbe {
 public:
@@ -42,8 +42,8 @@ private:
     std::string _Tap(const std::string& path);
     // Whether a tap on `path` was taken and a new state followed within the limit.
     bool _Obeyed(const std::string& path, const BaseAppState* from, std::string& trace);
-    // Taps the first reachable close button of an overlay or of the video, after a touch that shows
-    // the video's controls; whether one was taken.
+    // Taps the first reachable close button of an overlay or of the video (after a touch that shows
+    // the video's controls) or the no-connection screen's button; whether one was taken.
     bool _CloseSomething(std::string& trace);
     std::string _Describe(const std::string& what, const std::string& trace) const;
 
