@@ -68,7 +68,7 @@ inline std::map<std::string, std::string> CacheFiles(const fs::path& dataDir)
 // virtual clock with its data folder in `dataDir`. Driven with driver script lines.
 class AppUnderFault {
 public:
-    AppUnderFault(LocalService& local, const fs::path& dataDir, bool networkOn = true)
+    AppUnderFault(LocalService& local, const fs::path& dataDir, bool networkOn = true, std::chrono::milliseconds timeout = SHORT_TIMEOUT)
     {
         SceneOptions options;
         local.ApplyTo(options.settings);
@@ -77,8 +77,8 @@ public:
         options.demoWhenUnconfigured = false;
         scene = Scene::Create(std::move(options));
         auto& parts = scene->Components();
-        parts.contentController->RequestTimeout = SHORT_TIMEOUT;
-        parts.connectionUtility->RequestTimeout = SHORT_TIMEOUT;
+        parts.contentController->RequestTimeout = timeout;
+        parts.connectionUtility->RequestTimeout = timeout;
         scene->Http().SetNetworkEnabled(networkOn);
         scene->Start();
         runner = std::make_unique<ScriptRunner>(*scene, out);

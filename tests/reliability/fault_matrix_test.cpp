@@ -31,6 +31,8 @@ struct Case {
     int requests = 0;
     // What a used answer put in the model.
     std::function<void(AppUnderFault&)> check = nullptr;
+    // A large body needs the time to arrive whole, under the sanitizers too.
+    std::chrono::milliseconds timeout = SHORT_TIMEOUT;
 };
 
 // True when a log line holds one of the '|'-separated parts.
@@ -115,7 +117,7 @@ protected:
             local->service.ResetStats();
             local->service.SetFault(route, c.fault);
             {
-                AppUnderFault app(*local, folder);
+                AppUnderFault app(*local, folder, true, c.timeout);
                 app.Run(START_WAIT);
                 if (c.requests) {
                     EXPECT_EQ(local->service.Stats(route).requests, c.requests);
@@ -175,7 +177,7 @@ TEST_F(ManifestFaultMatrix, AboutManifest)
     // Nothing reads a section's revision: the body is used and saved.
     cases.push_back({ "revision not an integer", Shaped(textRevision), "Entries parsed:", Outcome::Used, 0,
         [](AppUnderFault& app) { EXPECT_TRUE(app.Parts().contentModel->CreditsContent()); } });
-    cases.push_back({ "50 MB body", Fault::Sized(50u * 1000u * 1000u), "the response is not a manifest" });
+    cases.push_back({ "50 MB body", Fault::Sized(50u * 1000u * 1000u), "the response is not a manifest", Outcome::FallsBack, 0, nullptr, 60s });
     for (auto& c : cases)
         RunCase("entries:aboutSections", c);
 }
@@ -197,7 +199,7 @@ TEST_F(ManifestFaultMatrix, GalleryManifest)
     textRevision["items"][1]["sys"]["revision"] = "three";
     cases.push_back({ "revision not an integer", Shaped(textRevision), "Gallery item 1 left out of the gallery: sys.revision", Outcome::Used, 0,
         [](AppUnderFault& app) { ExpectItems(app, 2, 3); } });
-    cases.push_back({ "50 MB body", Fault::Sized(50u * 1000u * 1000u), "the response is not a manifest" });
+    cases.push_back({ "50 MB body", Fault::Sized(50u * 1000u * 1000u), "the response is not a manifest", Outcome::FallsBack, 0, nullptr, 60s });
     for (auto& c : cases)
         RunCase("entries:galleryItem", c);
 }
