@@ -16,6 +16,7 @@
 #include <string>
 
 #ifdef ORVANE_WITH_VIEW
+#include "platform/qt/qt_browser.h"
 #include "platform/qt/qt_view.h"
 #endif
 
@@ -89,6 +90,11 @@ int main(int argc, char** argv)
         // The scene is made below; the clock reads it once it exists.
         log = std::make_unique<orvane::StampedLog>([&scene] { return scene ? scene->Loop().Time() : 0.0; });
     }
+#ifdef ORVANE_WITH_VIEW
+    // Only the window opens pages; driver runs keep the logging browser and never leave the app.
+    if (args.mode == Mode::Window)
+        args.options.makeBrowser = [] { return std::make_unique<orvane::QtBrowser>(); };
+#endif
     scene = orvane::Scene::Create(std::move(args.options));
 
 #ifdef ORVANE_WITH_VIEW

@@ -52,7 +52,7 @@ void BuildAbout(Scene::Parts& parts)
     auto& about = parts.about;
     auto& screen = MakeElement(parts, "AboutScreen/_Canvas", parts.layers.states, "screen");
     parts.ui.Alias("AboutState/AboutScreen", screen);
-    about.browser = std::make_unique<LoggingBrowser>();
+    about.browser = parts.options.makeBrowser ? parts.options.makeBrowser() : std::make_unique<LoggingBrowser>();
     MpvMediaPlayer::Options playerOptions;
     playerOptions.assetsFolder = parts.options.assetsDir;
     about.trailerPlayer = std::make_unique<MpvMediaPlayer>(parts.queue, playerOptions);

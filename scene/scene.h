@@ -3,11 +3,13 @@
 #include "platform/settings.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace orvane {
 
+class Browser;
 class Device;
 class FrameLoop;
 class HttpClient;
@@ -26,6 +28,9 @@ struct SceneOptions {
     bool demoWhenUnconfigured = true;
     // The demo space it serves.
     std::filesystem::path demoDir;
+    // Makes the in-app browser; empty: the logging browser (headless runs, the driver, tests),
+    // which never opens a page.
+    std::function<std::unique_ptr<Browser>()> makeBrowser;
 };
 
 // The composition root: creates every component once, sets every scene reference, and starts the

@@ -1,6 +1,7 @@
 #include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/qt/qt_app_host.h"
+#include "platform/qt/qt_browser.h"
 #include "platform/qt/qt_view.h"
 #include "platform/ui_tree.h"
 #include "scene/scene_parts.h"
@@ -80,6 +81,7 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     auto sinceStart = [processStart] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - processStart).count();
     };
+    QtBrowser::PrepareBeforeApplication();
     QGuiApplication app(argc, argv);
     QtView view;
     view.Attach(scene);
