@@ -21,7 +21,7 @@ void BuildVideoCanvas(Scene::Parts& parts)
 {
     auto& view = MakeElement(parts, "VideoCanvas/_Canvas", parts.layers.chrome, "video-canvas");
     auto& display = MakeElement(parts, "VideoCanvas/_VideoDisplay", &view, "video-display");
-    auto& close = MakeButton(parts, "VideoCanvas/_CloseButton", &view, { 1720, 40, 160, 160 }, "", "Close", "close-button");
+    auto& close = MakeButton(parts, "VideoCanvas/_CloseButton", &view, { 1720, 40, 160, 160 }, "\u2715", "Close", "close-button");
     close.Owner().AddPanel();
     parts.ui.Alias("ConcertExperienceState/CloseButton", close.Owner());
 

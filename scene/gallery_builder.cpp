@@ -42,15 +42,16 @@ Element& MakeCell(UiTree& tree, Element& parent, const std::string& path)
     return cell;
 }
 
-// A page of the detail pager: the picture in the middle of the screen, the title below it.
+// A page of the detail pager: the picture between the close button and the title, the title
+// above the buttons at the bottom.
 Element& MakePage(UiTree& tree, Element& parent, const std::string& path)
 {
     auto& page = Framed(tree, path, parent, { 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT }, "");
-    auto& image = Framed(tree, path + "/_Image", page, { 0, 300, SCREEN_WIDTH, 1200 }, "picture");
+    auto& image = Framed(tree, path + "/_Image", page, { 0, 200, SCREEN_WIDTH, 1000 }, "picture");
     image.AddImage().SetPreserveAspect(true);
     image.AddFitter();
     image.AddPanel().SetBlocksInput(false);
-    auto& title = Framed(tree, path + "/_Title", page, { 60, 1540, 960, 120 }, "title");
+    auto& title = Framed(tree, path + "/_Title", page, { 60, 1260, 960, 160 }, "detail-title");
     title.AddText();
     title.AddPanel().SetBlocksInput(false);
     return page;
@@ -70,8 +71,10 @@ InfoOverlay& BuildInfoSheet(Scene::Parts& parts, Element& overlay)
 {
     // The sheet stretches over the overlay; its upper-right offset is what slides, so at rest its top
     // inset is 0 and hidden it starts one screen height lower.
-    auto& sheet = MakeElement(parts, "InfoOverlay/_Sheet", &overlay, "sheet");
-    auto& hide = MakeButton(parts, "InfoOverlay/_HideButton", &sheet, { 920, 590, 120, 120 }, "", "Hide information", "close-button");
+    // The sheet itself is see-through; its surface starts below the picture's upper part.
+    auto& sheet = MakeElement(parts, "InfoOverlay/_Sheet", &overlay);
+    MakeFramed(parts, "InfoOverlay/_Surface", &sheet, { 0, 560, SCREEN_WIDTH, SCREEN_HEIGHT - 560 + 60 }, "sheet");
+    auto& hide = MakeButton(parts, "InfoOverlay/_HideButton", &sheet, { 920, 590, 120, 120 }, "\u2715", "Hide information", "close-button");
     auto& hidePanel = hide.Owner().AddPanel();
     auto& scrollElement = MakeFramed(parts, "InfoOverlay/_Scroller", &sheet, { 0, 730, SCREEN_WIDTH, SCREEN_HEIGHT - 730 }, "scroll");
     auto& scroller = scrollElement.AddScroll();
@@ -94,7 +97,7 @@ InfoOverlay& BuildInfoSheet(Scene::Parts& parts, Element& overlay)
 GalleryDetailOverlay& BuildDetailOverlay(Scene::Parts& parts)
 {
     // Above the whole About screen, navigation bar included.
-    auto& overlay = MakeFramed(parts, "GalleryDetailOverlay/_Canvas", parts.layers.states, { 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT }, "scrim");
+    auto& overlay = MakeFramed(parts, "GalleryDetailOverlay/_Canvas", parts.layers.states, { 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT }, "overlay");
     auto& canvas = overlay.AddPanel();
     auto& target = MakeFramed(parts, "GalleryDetailOverlay/_ImageSwipe", &overlay, { 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT }, "pager");
     parts.gallery.pager = std::make_unique<SwipePager>(parts.loop);
@@ -104,7 +107,7 @@ GalleryDetailOverlay& BuildDetailOverlay(Scene::Parts& parts)
     // Nothing in the app opens the second information panel; it starts and stays closed.
     auto& moreInfo = MakeFramed(parts, "GalleryDetailOverlay/_MoreInfoCanvas", &overlay, { 0, 560, SCREEN_WIDTH, SCREEN_HEIGHT - 560 }, "sheet");
     auto& moreInfoCanvas = moreInfo.AddPanel();
-    auto& closeMoreInfo = MakeButton(parts, "GalleryDetailOverlay/_CloseMoreInfoButton", &moreInfo, { 920, 30, 120, 120 }, "", "Close", "close-button");
+    auto& closeMoreInfo = MakeButton(parts, "GalleryDetailOverlay/_CloseMoreInfoButton", &moreInfo, { 920, 30, 120, 120 }, "\u2715", "Close", "close-button");
     auto& moreInfoScroller = MakeFramed(parts, "GalleryDetailOverlay/_MoreInfoScroller", &moreInfo, { 0, 170, SCREEN_WIDTH, 1100 }, "scroll").AddScroll();
     moreInfo.SetActive(false);
 
@@ -113,9 +116,9 @@ GalleryDetailOverlay& BuildDetailOverlay(Scene::Parts& parts)
     // leave its buttons out of reach and the overlay without a way to close.
     auto& buttons = MakeFramed(parts, "GalleryDetailOverlay/_ButtonCanvas", &overlay, { 0, 0, 0, 0 });
     auto& buttonCanvas = buttons.AddPanel();
-    auto& close = MakeButton(parts, "GalleryDetailOverlay/_CloseButton", &buttons, { 920, 40, 120, 120 }, "", "Close", "close-button");
-    auto& info = MakeButton(parts, "GalleryDetailOverlay/_InfoButton", &buttons, { 60, 1760, 120, 120 }, "i", "Image information", "icon-button");
-    auto& more = MakeButton(parts, "GalleryDetailOverlay/_MoreInfoButton", &buttons, { 200, 1760, 320, 120 }, "More info", "More information", "text-button");
+    auto& close = MakeButton(parts, "GalleryDetailOverlay/_CloseButton", &buttons, { 920, 48, 120, 120 }, "\u2715", "Close", "close-button");
+    auto& info = MakeButton(parts, "GalleryDetailOverlay/_InfoButton", &buttons, { 60, 1680, 120, 120 }, "i", "Image information", "icon-button");
+    auto& more = MakeButton(parts, "GalleryDetailOverlay/_MoreInfoButton", &buttons, { 200, 1680, 320, 120 }, "More info", "More information", "text-button");
 
     auto& sheet = BuildInfoSheet(parts, overlay);
     parts.gallery.detailOverlay = std::make_unique<GalleryDetailOverlay>(*parts.services,
@@ -142,8 +145,11 @@ std::unique_ptr<GalleryModule> BuildGallery(Scene::Parts& parts, Element& screen
     BuildImageLoader(parts);
     auto& loadScreen = BuildLoadScreen(parts, screen, canvas.Owner().Rect().Frame().value_or(Rect { 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT }));
     auto& overlay = BuildDetailOverlay(parts);
+    // The grid is the scroll content (`content` is the scrolling area): its height, set by the
+    // grid from its rows, is the scroll range.
     auto& container = MakeFramed(parts, "GalleryModule/_GalleryItemContainer", &content,
-        { GRID_MARGIN, GRID_MARGIN, SCREEN_WIDTH - 2 * GRID_MARGIN, 0 }, "grid");
+        { GRID_MARGIN, 0, SCREEN_WIDTH - 2 * GRID_MARGIN, 0 }, "grid");
+    scroller.SetContent(&container);
     auto& grid = container.AddGrid();
     grid.SetColumns(GalleryModule::COLUMNS);
     auto module = std::make_unique<GalleryModule>(*parts.services, canvas, &scroller, container, MakeCell, grid, overlay, loadScreen);

@@ -21,11 +21,11 @@ void BuildStartupScreens(Scene::Parts& parts)
     parts.loadScreen = std::make_unique<LoadScreen>(*parts.services, load.AddPanel(), rotator.Rect());
 
     auto& alert = MakeElement(parts, "NoConnectionScreen/_Canvas", parts.layers.alerts, "scrim");
-    auto& card = MakeFramed(parts, "NoConnectionScreen/Card", &alert, { 120, 700, 840, 520 }, "card");
-    MakeLabel(parts, "NoConnectionScreen/Title", &card, { 60, 60, 720, 90 }, "No Internet Connection", "heading");
-    MakeLabel(parts, "NoConnectionScreen/Message", &card, { 60, 160, 720, 160 },
+    auto& card = MakeFramed(parts, "NoConnectionScreen/Card", &alert, { 90, 640, 900, 640 }, "card");
+    MakeLabel(parts, "NoConnectionScreen/Title", &card, { 60, 60, 780, 140 }, "No Internet Connection", "card-heading");
+    MakeLabel(parts, "NoConnectionScreen/Message", &card, { 60, 220, 780, 200 },
         "Orvane can't reach its content right now. Check your connection and try again.", "body");
-    auto& gotIt = MakeButton(parts, "NoConnectionScreen/_GotItButton", &card, { 270, 360, 300, 110 }, "Got it", "Got it");
+    auto& gotIt = MakeButton(parts, "NoConnectionScreen/_GotItButton", &card, { 270, 470, 360, 120 }, "Got it", "Got it");
     parts.noConnectionScreen = std::make_unique<NoConnectionScreen>(*parts.services, gotIt, alert.AddPanel());
 }
 

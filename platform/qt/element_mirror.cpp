@@ -27,6 +27,8 @@ constexpr int WRAP_WORDS = 4; // words, or anywhere when a word does not fit
 // Buttons that do not take taps are drawn faded, as the toolkit's buttons show it.
 constexpr qreal DISABLED_OPACITY = 0.5;
 
+QColor ToQColor(const Color& color) { return QColor::fromRgbF(color.r, color.g, color.b, color.a); }
+
 template <typename T>
 bool Changed(T& cache, const T& value)
 {
@@ -62,7 +64,9 @@ struct ElementMirror::_Mirror {
     std::shared_ptr<const VideoFrame> frame; // likewise
     std::optional<QUrl> pictureUrl;
     std::optional<std::tuple<bool, bool, float, float>> pictureState;
+    std::optional<QColor> barColor;
     std::optional<std::pair<std::string, bool>> labelText;
+    std::optional<QColor> labelColor;
     RichText richText;
     std::optional<float> sliderFraction;
     std::optional<std::pair<int, std::string>> accessibility;
@@ -196,13 +200,18 @@ void ElementMirror::_SyncPicture(_Mirror& mirror)
     if (Changed(mirror.pictureUrl, std::optional<QUrl>(url)))
         mirror.picture->setProperty("source", url);
 
-    auto state = std::make_tuple(image && image->PreserveAspect(), fill != nullptr, fill ? fill->FillAmount() : 1.0f, tint.a);
-    if (Changed(mirror.pictureState, std::optional(state)) || mirror.lookChanged) {
+    // A tint bar is an image without a picture drawn as a full bar of its tint.
+    bool tintBar = image && !fill && url.isEmpty() && mirror.look->tintBar;
+    auto state = std::make_tuple(image && image->PreserveAspect(), fill != nullptr || tintBar, fill ? fill->FillAmount() : 1.0f, tint.a);
+    bool stateChanged = Changed(mirror.pictureState, std::optional(state));
+    QColor barColor = tintBar ? ToQColor(tint) : mirror.look->fillColor;
+    bool barChanged = Changed(mirror.barColor, std::optional(barColor));
+    if (stateChanged || barChanged || mirror.lookChanged) {
         mirror.picture->setProperty("preserveAspect", std::get<0>(state));
         mirror.picture->setProperty("filled", std::get<1>(state));
         mirror.picture->setProperty("fillAmount", std::get<2>(state));
         mirror.picture->setProperty("pictureOpacity", std::get<3>(state));
-        mirror.picture->setProperty("barColor", mirror.look->fillColor);
+        mirror.picture->setProperty("barColor", barColor);
         mirror.picture->setProperty("barRadius", mirror.look->radius);
     }
 }
@@ -264,7 +273,6 @@ void ElementMirror::_SyncLabel(_Mirror& mirror)
         font.setWeight(static_cast<QFont::Weight>(look.fontWeight));
         font.setItalic(look.italic);
         mirror.label->setProperty("font", font);
-        mirror.label->setProperty("color", look.textColor);
         mirror.label->setProperty("linkColor", look.linkColor);
         mirror.label->setProperty("horizontalAlignment", static_cast<int>(look.horizontalAlignment));
         mirror.label->setProperty("verticalAlignment", static_cast<int>(look.verticalAlignment));
@@ -272,6 +280,10 @@ void ElementMirror::_SyncLabel(_Mirror& mirror)
         mirror.label->setProperty("inset", look.textInset);
         mirror.label->setProperty("lineHeight", look.lineHeight);
     }
+    // A colour the core sets on the label (an animated highlight) wins over the style's.
+    auto colour = label->TextColor() ? ToQColor(*label->TextColor()) : look.textColor;
+    if (Changed(mirror.labelColor, std::optional(colour)))
+        mirror.label->setProperty("color", colour);
     auto text = std::make_pair(label->Text(), label->RichText());
     if (!Changed(mirror.labelText, std::optional(text)) && !mirror.lookChanged)
         return;

@@ -75,6 +75,9 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["load-background"] = Box(NAVY_DEEP);
     table["screen"] = Base();
     table["scrim"] = Box(QColor(0, 0, 0, 180));
+    // Full-screen overlays over the About screen: opaque night, nothing below shows through.
+    table["overlay"] = Box(NAVY_DEEP);
+    table["module"] = Base();
     table["video"] = Box(QColor(0, 0, 0));
     table["video-canvas"] = Box(QColor(0, 0, 0));
     table["video-display"] = Base();
@@ -85,11 +88,13 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
 
     // Surfaces.
     table["card"] = Box(NAVY, 36, QColor(0x4A, 0x90, 0xE2, 90), 2);
-    table["sheet"] = Box(QColor(0x0B, 0x16, 0x30, 240), 48);
+    table["sheet"] = Box(NAVY, 48, QColor(0x4A, 0x90, 0xE2, 90), 2);
     table["sheet-handle"] = Box(ICE_DIM, 6);
     table["nav-bar"] = Box(QColor(0x05, 0x0A, 0x1A, 230));
     table["grid"] = Base();
-    table["grid-cell"] = Box(NAVY_LIGHT, 8);
+    // Cells are square and pictures keep their shape: the cell itself draws nothing, so no bands
+    // show around a wide picture.
+    table["grid-cell"] = Base();
     table["scroll"] = Base();
     table["divider"] = Box(QColor(0x9F, 0xB6, 0xD2, 70));
     table["progress"] = Box(NAVY_LIGHT, 12);
@@ -102,13 +107,16 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     // Texts.
     table["title"] = Text(84, 700, WHITE, Qt::AlignHCenter);
     table["heading"] = Text(60, 700, WHITE);
+    table["card-heading"] = Text(52, 700, WHITE);
+    table["subheading"] = Text(44, 700, WHITE);
+    table["detail-title"] = Text(60, 700, WHITE, Qt::AlignHCenter);
     table["subtitle"] = Text(44, 400, ICE_DIM, Qt::AlignHCenter);
     table["body"] = Text(38, 400, ICE);
     table["rich-body"] = Text(38, 400, ICE);
     table["caption"] = Text(30, 400, ICE_DIM);
     table["label"] = Text(36, 400, ICE);
     table["credits"] = Text(36, 400, ICE, Qt::AlignHCenter);
-    for (auto* name : { "title", "heading", "subtitle", "caption" })
+    for (auto* name : { "title", "heading", "card-heading", "subheading", "detail-title", "subtitle", "caption" })
         table[name].wrap = true;
 
     // Controls.
@@ -120,11 +128,14 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["text-button"].textColor = ACCENT;
     table["icon-button"] = ButtonLook(QColor(0x0B, 0x16, 0x30, 160), Qt::transparent, 40, 60);
     table["back-button"] = ButtonLook(QColor(0x0B, 0x16, 0x30, 160), Qt::transparent, 40, 60);
-    table["close-button"] = ButtonLook(QColor(0x0B, 0x16, 0x30, 160), Qt::transparent, 40, 60);
+    table["close-button"] = ButtonLook(QColor(0x0B, 0x16, 0x30, 160), Qt::transparent, 56, 60);
     table["nav-item"] = ButtonLook(Qt::transparent, Qt::transparent, 32, 0);
     table["nav-item"].textColor = ICE_DIM;
     table["nav-item-selected"] = table["nav-item"];
     table["nav-item-selected"].textColor = ACCENT;
+    // The line under a navigation item; the core animates its tint with the label's colour.
+    table["nav-bar-line"] = Box(Qt::transparent, 4);
+    table["nav-bar-line"].tintBar = true;
     table["cell-button"] = Base();
     table["icon"] = ButtonLook(Qt::transparent, Qt::transparent, 56, 0);
     return table;

@@ -31,6 +31,10 @@ struct StyleLook {
     QColor trackColor;
     QColor fillColor;
     QColor handleColor;
+
+    // An image element without a picture is drawn as a plain bar in the image's tint (indicator
+    // lines whose colour the core animates).
+    bool tintBar = false;
 };
 
 class StyleTable {
