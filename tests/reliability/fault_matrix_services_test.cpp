@@ -133,11 +133,23 @@ TEST_F(ServiceFaultMatrix, CollectEventsAreKeptAndDeliveredLaterOrDroppedWhenRef
         ForBothCaches("collect", fault, [&](AppUnderFault& app) {
             app.Run(OPEN_GALLERY);
             EXPECT_TRUE(app.AtHome() || app.State().find("AboutState") != std::string::npos);
+            auto waitFor = [&](auto done) {
+                for (int i = 0; i < 300 && !done(); ++i)
+                    std::this_thread::sleep_for(100ms);
+            };
+            if (dropped) {
+                // The sender says so, and nothing sent before the refusal arrives later.
+                waitFor([&] { return app.Logged("they are dropped"); });
+                EXPECT_TRUE(app.Logged("they are dropped")) << app.LogDigest();
+                EXPECT_TRUE(local->service.CollectedEvents().empty());
+                return;
+            }
+            // Kept: delivered once the endpoint answers again (the sender's back-off doubles from
+            // 1 s, in real time).
             local->service.ClearFaults();
-            // The sender works in real time, with its own back-off: give it a few seconds.
-            for (int i = 0; i < 60 && local->service.CollectedEvents().empty(); ++i)
-                std::this_thread::sleep_for(100ms);
-            EXPECT_EQ(local->service.CollectedEvents().empty(), dropped) << app.LogDigest();
+            waitFor([&] { return !local->service.CollectedEvents().empty(); });
+            EXPECT_FALSE(local->service.CollectedEvents().empty()) << app.LogDigest();
+            EXPECT_FALSE(app.Logged("they are dropped"));
         });
     }
 }

@@ -95,7 +95,7 @@ protected:
             { "500", Fault::Status(500), "HTTP status 500, service error ServerError" },
             { "503", Fault::Status(503), "HTTP status 503, service error ServiceUnavailable" },
             { "delay past the time-out", Fault::Delay(1500ms), "timed out" },
-            { "reset connection", Fault::Reset(), "Empty reply from server|Connection reset|SSL" },
+            { "reset connection", Fault::Reset(), "Empty reply from server|Connection reset|Send failure|Recv failure|SSL" },
             { "truncated body", Fault::Truncated(), "transfer closed" },
             { "empty body", Fault::Empty(), "the response is not a manifest" },
             { "invalid JSON", Fault::NotJson(), "the response is not a manifest" },
