@@ -17,7 +17,8 @@ struct ImageBatchSettings {
     static constexpr std::chrono::seconds DEFAULT_MAX_CACHE_AGE { 24 * 60 * 60 };
     static constexpr std::size_t DEFAULT_MAX_IMAGE_BYTES = 32u * 1024u * 1024u;
 
-    // Images downloaded or decoded at once; values below 1 count as 1.
+    // Images downloaded (or read from the cache) at once; a decode does not hold a place, so the
+    // next download starts while an image decodes. Values below 1 count as 1.
     int maxInFlight = DEFAULT_MAX_IN_FLIGHT;
     // Serve a cached copy when the cache holds one; otherwise download and store it.
     bool useCache = true;

@@ -3,13 +3,91 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace orvane {
 
+// Runs the disk cache's reads and writes off the main thread, one at a time and in the order they
+// were handed in, so that a store is on disk before a later lookup of the same address. Reading and
+// checking a photograph's hash takes milliseconds, which a 60 Hz frame cannot spare three times over.
+class CachedImageBatchLoader::CacheWorker {
+public:
+    // `work` runs on the worker; the step it returns runs on the main thread (none: nothing to hand back).
+    using Work = std::function<std::function<void()>()>;
+
+    explicit CacheWorker(MainThreadQueue& queue)
+        : _Queue(queue)
+        , _Thread([this] { _Run(); })
+    {
+    }
+    // Runs the waiting jobs first: a store that was handed in is written, not lost. The steps of
+    // lookups still go to the queue, where they find their batch gone.
+    ~CacheWorker()
+    {
+        {
+            std::lock_guard lock(_Mutex);
+            _Stopping = true;
+        }
+        _JobAdded.notify_one();
+        _Thread.join();
+    }
+
+    void Run(Work work)
+    {
+        {
+            std::lock_guard lock(_Mutex);
+            _Jobs.push_back(Job { std::move(work), _Queue.StartWork() });
+        }
+        _JobAdded.notify_one();
+    }
+
+private:
+    struct Job {
+        Work work;
+        WorkTicket ticket;
+    };
+
+    void _Run()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(_Mutex);
+                _JobAdded.wait(lock, [this] { return _Stopping || !_Jobs.empty(); });
+                if (_Jobs.empty())
+                    return;
+                job = std::move(_Jobs.front());
+                _Jobs.pop_front();
+            }
+            std::function<void()> then = job.work();
+            if (then)
+                job.ticket.Complete(std::move(then));
+            else
+                job.ticket.Release();
+        }
+    }
+
+    MainThreadQueue& _Queue;
+    std::mutex _Mutex;
+    std::condition_variable _JobAdded;
+    std::deque<Job> _Jobs;
+    bool _Stopping = false;
+    std::thread _Thread;
+};
+
 struct CachedImageBatchLoader::Batch {
     struct Slot {
+        enum class Lookup { NotAsked, Asked, Done };
+        Lookup lookup = Lookup::NotAsked;
+        // The image's turn has come; it goes on as soon as its lookup is done.
+        bool started = false;
+        // The lookup's answer, until the image's turn.
+        std::optional<CachedImage> cached;
         // The cached copy a conditional request is validating; kept to serve on a 304 or a network failure.
         std::optional<CachedImage> stale;
         // Downloaded bytes waiting for their decode before they go into the cache.
@@ -32,11 +110,18 @@ struct CachedImageBatchLoader::Batch {
 
 CachedImageBatchLoader::CachedImageBatchLoader(
     MainThreadQueue& queue, HttpClient& http, ImageDecodePool& pool, ImageDiskCache* cache)
-    : _Parts(std::make_shared<Parts>(Parts { queue, http, pool, cache }))
+    : _Parts(std::make_shared<Parts>(Parts { queue, http, pool, cache, nullptr }))
 {
+    if (cache)
+        _Parts->cacheWorker = std::make_unique<CacheWorker>(queue);
 }
 
-CachedImageBatchLoader::~CachedImageBatchLoader() = default;
+CachedImageBatchLoader::~CachedImageBatchLoader()
+{
+    // Batches hold the parts weakly and the worker's jobs never lock them, so this is the last
+    // owner: the worker is joined here, before the cache it writes to may go.
+    _Parts.reset();
+}
 
 std::string CachedImageBatchLoader::FailureText(std::string_view url, std::string_view reason)
 {
@@ -79,6 +164,28 @@ void CachedImageBatchLoader::_StartNext(const std::shared_ptr<Batch>& batch)
         ++batch->inFlight;
         _Start(batch, position);
     }
+    // The cache is asked ahead for the next images, so that a miss costs no frame when their turn comes.
+    auto parts = batch->parts.lock();
+    if (parts && parts->cache && batch->settings.useCache) {
+        const int ahead = std::min(count, batch->next + batch->settings.maxInFlight);
+        for (int position = batch->next; position < ahead; ++position)
+            _RequestLookup(batch, position);
+    }
+}
+
+void CachedImageBatchLoader::_RequestLookup(const std::shared_ptr<Batch>& batch, int position)
+{
+    auto parts = batch->parts.lock();
+    Batch::Slot& slot = batch->slots[std::size_t(position)];
+    if (!parts || slot.lookup != Batch::Slot::Lookup::NotAsked)
+        return;
+    slot.lookup = Batch::Slot::Lookup::Asked;
+    ImageDiskCache* cache = parts->cache;
+    parts->cacheWorker->Run([batch, position, cache, url = batch->urls[std::size_t(position)],
+                                maxAge = batch->settings.maxCacheAge]() -> std::function<void()> {
+        std::optional<CachedImage> cached = cache->Lookup(url, maxAge);
+        return [batch, position, cached = std::move(cached)]() mutable { _OnLookup(batch, position, std::move(cached)); };
+    });
 }
 
 void CachedImageBatchLoader::_Start(const std::shared_ptr<Batch>& batch, int position)
@@ -86,26 +193,62 @@ void CachedImageBatchLoader::_Start(const std::shared_ptr<Batch>& batch, int pos
     auto parts = batch->parts.lock();
     if (!parts)
         return;
-    const std::string& url = batch->urls[std::size_t(position)];
-    Batch::Slot& slot = batch->slots[std::size_t(position)];
-
-    HttpRequest request;
-    request.url = url;
-    request.totalTimeout = batch->settings.timeout;
-    if (batch->settings.useCache && parts->cache) {
-        std::optional<CachedImage> cached = parts->cache->Lookup(url, batch->settings.maxCacheAge);
-        if (cached && cached->isFresh) {
-            _Decode(batch, position, std::move(cached->bytes), true);
-            return;
-        }
-        if (cached) {
-            request.headers = cached->ValidationHeaders();
-            slot.stale = std::move(cached);
-        }
+    if (!batch->settings.useCache || !parts->cache) {
+        _Send(batch, position);
+        return;
     }
+    Batch::Slot& slot = batch->slots[std::size_t(position)];
+    slot.started = true;
+    if (slot.lookup == Batch::Slot::Lookup::Done)
+        _UseLookup(batch, position);
+    else
+        _RequestLookup(batch, position);
+}
+
+void CachedImageBatchLoader::_OnLookup(
+    const std::shared_ptr<Batch>& batch, int position, std::optional<CachedImage> cached)
+{
+    if (batch->parts.expired())
+        return;
+    Batch::Slot& slot = batch->slots[std::size_t(position)];
+    slot.cached = std::move(cached);
+    slot.lookup = Batch::Slot::Lookup::Done;
+    if (slot.started)
+        _UseLookup(batch, position);
+}
+
+void CachedImageBatchLoader::_UseLookup(const std::shared_ptr<Batch>& batch, int position)
+{
+    std::optional<CachedImage> cached = std::exchange(batch->slots[std::size_t(position)].cached, std::nullopt);
+    if (cached && cached->isFresh) {
+        _Decode(batch, position, std::move(cached->bytes), true);
+        _EndTransfer(batch);
+        return;
+    }
+    batch->slots[std::size_t(position)].stale = std::move(cached);
+    _Send(batch, position);
+}
+
+void CachedImageBatchLoader::_Send(const std::shared_ptr<Batch>& batch, int position)
+{
+    auto parts = batch->parts.lock();
+    if (!parts)
+        return;
+    Batch::Slot& slot = batch->slots[std::size_t(position)];
+    HttpRequest request;
+    request.url = batch->urls[std::size_t(position)];
+    request.totalTimeout = batch->settings.timeout;
+    if (slot.stale)
+        request.headers = slot.stale->ValidationHeaders();
     parts->http.Send(std::move(request), [batch, position](HttpResponse response) {
         _OnResponse(batch, position, std::move(response));
     });
+}
+
+void CachedImageBatchLoader::_EndTransfer(const std::shared_ptr<Batch>& batch)
+{
+    --batch->inFlight;
+    _StartNext(batch);
 }
 
 void CachedImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, int position, HttpResponse response)
@@ -113,6 +256,8 @@ void CachedImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, in
     auto parts = batch->parts.lock();
     if (!parts)
         return;
+    // The transfer is over: the next one starts now, while this image decodes.
+    _EndTransfer(batch);
     const std::string& url = batch->urls[std::size_t(position)];
     Batch::Slot& slot = batch->slots[std::size_t(position)];
 
@@ -121,8 +266,12 @@ void CachedImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, in
             auto found = response.headers.find(name);
             return found == response.headers.end() ? std::string() : found->second;
         };
-        if (parts->cache)
-            parts->cache->Touch(url, header("etag"), header("last-modified"));
+        if (parts->cache) {
+            parts->cacheWorker->Run([cache = parts->cache, url, etag = header("etag"), modified = header("last-modified")] {
+                cache->Touch(url, etag, modified);
+                return std::function<void()>();
+            });
+        }
         std::string bytes = std::move(slot.stale->bytes);
         slot.stale.reset();
         _Decode(batch, position, std::move(bytes), true);
@@ -181,10 +330,14 @@ void CachedImageBatchLoader::_Decode(
             _Fail(batch, position, result.error);
             return;
         }
-        if (!slot.downloaded.empty() && parts->cache)
-            parts->cache->Store(url, slot.downloaded, slot.etag, slot.lastModified);
-        slot.downloaded.clear();
-        slot.downloaded.shrink_to_fit();
+        if (!slot.downloaded.empty() && parts->cache) {
+            parts->cacheWorker->Run([cache = parts->cache, url, bytes = std::move(slot.downloaded),
+                                        etag = std::move(slot.etag), modified = std::move(slot.lastModified)] {
+                cache->Store(url, bytes, etag, modified);
+                return std::function<void()>();
+            });
+        }
+        slot.downloaded = std::string();
         _Finish(batch, position, result.texture, true, fromCache);
     });
 }
@@ -199,7 +352,6 @@ void CachedImageBatchLoader::_Finish(const std::shared_ptr<Batch>& batch, int po
     std::shared_ptr<const Texture> texture, bool succeeded, bool fromCache)
 {
     batch->textures[std::size_t(position)] = texture;
-    --batch->inFlight;
     ++batch->finished;
     const int count = int(batch->urls.size());
 
@@ -218,9 +370,7 @@ void CachedImageBatchLoader::_Finish(const std::shared_ptr<Batch>& batch, int po
         auto onComplete = std::move(batch->onComplete);
         if (onComplete)
             onComplete(std::move(batch->textures));
-        return;
     }
-    _StartNext(batch);
 }
 
 }

@@ -7,6 +7,7 @@
 #include "platform/main_thread_queue.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,15 +39,24 @@ public:
 
 private:
     struct Batch;
+    class CacheWorker;
     struct Parts {
         MainThreadQueue& queue;
         HttpClient& http;
         ImageDecodePool& pool;
         ImageDiskCache* cache;
+        // Set when there is a cache: its reads and writes run there, never on the main thread.
+        std::unique_ptr<CacheWorker> cacheWorker;
     };
 
     static void _StartNext(const std::shared_ptr<Batch>& batch);
     static void _Start(const std::shared_ptr<Batch>& batch, int position);
+    static void _RequestLookup(const std::shared_ptr<Batch>& batch, int position);
+    static void _OnLookup(const std::shared_ptr<Batch>& batch, int position, std::optional<CachedImage> cached);
+    static void _UseLookup(const std::shared_ptr<Batch>& batch, int position);
+    static void _Send(const std::shared_ptr<Batch>& batch, int position);
+    // A download (or cache read) has ended: the next image of the list may start.
+    static void _EndTransfer(const std::shared_ptr<Batch>& batch);
     static void _OnResponse(const std::shared_ptr<Batch>& batch, int position, HttpResponse response);
     static void _Decode(const std::shared_ptr<Batch>& batch, int position, std::string bytes, bool fromCache);
     static void _Finish(const std::shared_ptr<Batch>& batch, int position, std::shared_ptr<const Texture> texture,
