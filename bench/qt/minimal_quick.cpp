@@ -1,37 +1,57 @@
-// minimal_quick: opens a Qt Quick window with one item, waits for its first frame, prints the
-// time from the start of main to that frame and exits. The floor for the app's own first frame.
+// minimal_quick: opens a Qt Quick window, waits for its first frame, prints the time from the start
+// of main to that frame and exits. The floor for the app's own first frame. With --qml the window
+// and one rectangle come from a QML document, as a Qt Quick app is usually made; without it they
+// are made in C++ and no QML engine is started.
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    bool qml = argc > 1 && std::strcmp(argv[1], "--qml") == 0;
     QGuiApplication app(argc, argv);
-    QQuickWindow window;
-    window.resize(540, 960);
-    window.setColor(QColor(0x05, 0x0A, 0x1A));
-    QQuickItem box(window.contentItem());
-    box.setSize(QSizeF(100, 100));
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> box;
+    QQmlApplicationEngine engine;
+    QQuickWindow* shown = nullptr;
+    if (qml) {
+        engine.loadData("import QtQuick\nWindow { width: 540; height: 960; visible: true; color: \"#050A1A\"\n"
+                        "  Rectangle { width: 100; height: 100; color: \"#4A90E2\" } }");
+        if (engine.rootObjects().isEmpty())
+            return 1;
+        shown = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    } else {
+        window = std::make_unique<QQuickWindow>();
+        window->resize(540, 960);
+        window->setColor(QColor(0x05, 0x0A, 0x1A));
+        box = std::make_unique<QQuickItem>(window->contentItem());
+        box->setSize(QSizeF(100, 100));
+        shown = window.get();
+    }
     bool reported = false;
     // Swaps are reported from the render thread and may queue up: only the first one counts.
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
+    QObject::connect(shown, &QQuickWindow::frameSwapped, &app, [&] {
         if (std::exchange(reported, true))
             return;
-        std::printf("minimal_quick: first frame after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+        std::printf("minimal_quick%s: first frame after %lld ms\n", qml ? " --qml" : "", static_cast<long long>(sinceStart.elapsed()));
         app.quit();
     }, Qt::QueuedConnection);
     QTimer::singleShot(10'000, &app, [] {
         std::fprintf(stderr, "minimal_quick: no frame within 10 s\n");
         QCoreApplication::exit(1);
     });
-    window.show();
+    if (!qml)
+        shown->show();
     return app.exec();
 }
