@@ -30,15 +30,27 @@ ElementParts::ElementParts(QQmlEngine& engine)
 
 ElementParts::~ElementParts() = default;
 
-QQuickItem* ElementParts::Create(PartKind kind, QQuickItem& element)
+QQmlComponent& ElementParts::_Component(std::size_t index)
 {
-    auto index = static_cast<std::size_t>(kind);
     auto& component = _Components[index];
     if (!component) {
         component = std::make_unique<QQmlComponent>(&_Engine, QUrl(QString::fromLatin1(PART_FILES[index])), QQmlComponent::PreferSynchronous);
         if (component->isError())
             DebugLog::Error("view: the part " + std::string(PART_FILES[index]) + " does not load: " + component->errorString().toStdString());
     }
+    return *component;
+}
+
+void ElementParts::CompileAll()
+{
+    for (std::size_t index = 0; index < _Components.size(); ++index)
+        _Component(index);
+}
+
+QQuickItem* ElementParts::Create(PartKind kind, QQuickItem& element)
+{
+    auto index = static_cast<std::size_t>(kind);
+    auto* component = &_Component(index);
     if (component->isError())
         return nullptr;
     auto* object = component->beginCreate(_Engine.rootContext());

@@ -24,8 +24,12 @@ public:
 
     // A new part inside `element` (owned by it); null, with a log line, if the component is broken.
     QQuickItem* Create(PartKind kind, QQuickItem& element);
+    // Compiles the components not compiled yet, so the first part of each kind is made quickly.
+    void CompileAll();
 
 private:
+    QQmlComponent& _Component(std::size_t index);
+
     QQmlEngine& _Engine;
     std::array<std::unique_ptr<QQmlComponent>, 5> _Components;
 };

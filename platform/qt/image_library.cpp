@@ -6,11 +6,16 @@
 
 #include <QQuickImageProvider>
 
+#include <future>
+#include <set>
+
 namespace orvane {
 
 namespace {
 
 constexpr std::size_t PURGE_EVERY = 64;
+// Decodes started ahead at most, each on a thread of its own: the pictures of the first screens.
+constexpr std::size_t MAX_PREFETCHED = 8;
 
 bool IsWhite(Color tint) { return tint.r >= 1 && tint.g >= 1 && tint.b >= 1; }
 
@@ -154,6 +159,21 @@ void ImageLibrary::_ForgetExpiredTextures()
     std::erase_if(_Frames, [](const auto& item) { return item.second.expired(); });
 }
 
+void ImageLibrary::Prefetch(const std::vector<std::string>& fileNames)
+{
+    std::lock_guard lock(_Mutex);
+    std::set<std::string> seen;
+    for (const auto& name : fileNames) {
+        if (_Prefetches.size() >= MAX_PREFETCHED)
+            break;
+        // Unsafe names are refused, with their log line, when they are drawn.
+        if (!IsPlainFileName(name) || !seen.insert(name).second || _Prefetches.contains(name) || _SourceSerials.contains(name))
+            continue;
+        auto path = QString::fromStdString((_ImagesFolder / name).string());
+        _Prefetches[name] = std::async(std::launch::async, [path] { return QImage(path); }).share();
+    }
+}
+
 QImage ImageLibrary::_LoadSource(std::uint64_t serial)
 {
     if (auto it = _DecodedSources.find(serial); it != _DecodedSources.end())
@@ -164,7 +184,13 @@ QImage ImageLibrary::_LoadSource(std::uint64_t serial)
         DebugLog::Warning("view: picture name \"" + name + "\" leaves the images folder; not drawn");
     } else {
         auto path = _ImagesFolder / name;
-        if (!image.load(QString::fromStdString(path.string())))
+        if (auto ahead = _Prefetches.find(name); ahead != _Prefetches.end()) {
+            image = ahead->second.get();
+            _Prefetches.erase(ahead);
+        } else {
+            image.load(QString::fromStdString(path.string()));
+        }
+        if (image.isNull())
             DebugLog::Warning("view: cannot read the picture " + path.string() + "; not drawn");
     }
     // A missing picture is remembered as null so the disk is asked once.

@@ -7,10 +7,12 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class QQuickImageProvider;
 
@@ -33,6 +35,10 @@ public:
     QUrl UrlForSource(const std::string& fileName, Color tint);
     // A media player's picture; each frame gets its own address. Empty frames get none.
     QUrl UrlForVideoFrame(const std::shared_ptr<const VideoFrame>& frame);
+
+    // Starts decoding these bundled pictures on worker threads, so that drawing one for the first
+    // time finds it decoded, or waits only for the rest of its decode. The first few names count.
+    void Prefetch(const std::vector<std::string>& fileNames);
 
     // The picture behind an id of one of those URLs; a null image for unknown ids.
     QImage Request(const QString& id);
@@ -62,6 +68,8 @@ private:
     std::map<std::string, std::uint64_t> _SourceSerials;
     std::map<std::uint64_t, std::string> _Sources;
     std::map<std::uint64_t, QImage> _DecodedSources;
+    // Decodes under way, by file name, until the picture is first drawn.
+    std::map<std::string, std::shared_future<QImage>> _Prefetches;
     std::size_t _LookupsSincePurge = 0;
 };
 

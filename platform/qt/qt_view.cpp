@@ -3,9 +3,12 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/qt/qt_view_impl.h"
+#include "platform/qt/style_table.h"
 #include "platform/ui_tree.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QQuickImageProvider>
 
@@ -29,6 +32,25 @@ std::filesystem::path DefaultAssetsDir()
     return ORVANE_QT_DEFAULT_ASSETS_DIR;
 }
 
+// The bundled pictures the tree names, shown or not yet, in draw order.
+std::vector<std::string> BundledPictures(const UiTree& tree)
+{
+    std::vector<std::string> pictures;
+    for (auto* element : tree.DrawOrder())
+        if (auto* image = element->GetImage(); image && !image->Source().empty())
+            pictures.push_back(image->Source());
+    return pictures;
+}
+
+}
+
+void QtView::PrefetchPictures(const UiTree& tree, QtViewOptions& options)
+{
+    if (options.assetsDir.empty())
+        options.assetsDir = DefaultAssetsDir();
+    if (!options.images)
+        options.images = std::make_shared<ImageLibrary>(options.assetsDir / "images");
+    options.images->Prefetch(BundledPictures(tree));
 }
 
 Vec2 QtView::Impl::ToLayout(QPointF windowPoint) const
@@ -84,7 +106,7 @@ QtView::QtView(QtViewOptions options)
     impl.window->setColor(Qt::black);
     impl.window->resize(options.windowWidth, options.windowHeight);
     impl.engine = std::make_unique<QQmlEngine>();
-    impl.images = std::make_shared<ImageLibrary>(options.assetsDir / "images");
+    impl.images = options.images ? options.images : std::make_shared<ImageLibrary>(options.assetsDir / "images");
     impl.engine->addImageProvider(QLatin1String(ImageLibrary::PROVIDER_NAME), impl.images->CreateProvider());
     impl.parts = std::make_unique<ElementParts>(*impl.engine);
     impl.stage = new QQuickItem(impl.window->contentItem());
@@ -112,6 +134,8 @@ void QtView::Attach(UiTree& tree, Device* device)
     }
     impl.tree = &tree;
     impl.device = device;
+    // The bundled pictures decode on worker threads while the parts are compiled and the items made.
+    impl.images->Prefetch(BundledPictures(tree));
     impl.mirror = std::make_unique<ElementMirror>(tree, *impl.stage, *impl.parts, impl.images);
     impl.mirror->BeforeLookup = [this] { Sync(); };
     impl.router = std::make_unique<InputRouter>(tree, device);
@@ -206,6 +230,16 @@ bool QtView::Screenshot(const std::filesystem::path& file)
 }
 
 void QtView::Show() { _Impl->window->show(); }
+
+void QtView::WarmUp()
+{
+    _Impl->parts->CompileAll();
+    // The first font match asks fontconfig and opens the face; a label's first layout waits for it.
+    const auto& look = StyleTable::Look("");
+    QFont font(look.fontFamily);
+    font.setPixelSize(std::max(1, static_cast<int>(look.fontPixelSize)));
+    QFontMetricsF(font).horizontalAdvance(QStringLiteral("Orvane"));
+}
 
 const QtViewStatistics& QtView::Statistics() const { return _Impl->statistics; }
 

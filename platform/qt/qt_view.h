@@ -15,6 +15,7 @@ namespace orvane {
 
 class Device;
 class Element;
+class ImageLibrary;
 class MediaPlayer;
 class SwipePager;
 class UiTree;
@@ -26,6 +27,8 @@ struct QtViewOptions {
     // The window's size in pixels before the device's orientation is applied.
     int windowWidth = 540;
     int windowHeight = 960;
+    // Pictures already being decoded (QtView::PrefetchPictures); when null the view makes its own.
+    std::shared_ptr<ImageLibrary> images;
 };
 
 // What a view did, for tests and the driver's diagnostics.
@@ -44,6 +47,9 @@ struct QtViewStatistics {
 class QtView {
 public:
     explicit QtView(QtViewOptions options = {});
+    // Starts decoding the tree's bundled pictures on worker threads, so that they are ready by the
+    // first sync of a view made with these options. Needs no Qt application yet: call it first.
+    static void PrefetchPictures(const UiTree& tree, QtViewOptions& options);
     ~QtView();
     QtView(const QtView&) = delete;
     QtView& operator=(const QtView&) = delete;
@@ -71,6 +77,9 @@ public:
 
     // Shows the window on screen (windowed runs); offscreen views stay hidden but still render.
     void Show();
+    // Does ahead what the first showing of later screens would do: compiles the remaining parts
+    // and loads the labels' font. For idle time after the first frame.
+    void WarmUp();
 
     const QtViewStatistics& Statistics() const;
 

@@ -81,9 +81,11 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     auto sinceStart = [processStart] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - processStart).count();
     };
+    QtViewOptions options;
+    QtView::PrefetchPictures(scene.Ui(), options);
     QtBrowser::PrepareBeforeApplication();
     QGuiApplication app(argc, argv);
-    QtView view;
+    QtView view(options);
     view.Attach(scene);
     AttachSceneVideo(view, scene);
     QtAppHost host(scene.Loop(), scene.DeviceServices(), view);
@@ -99,9 +101,11 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     auto* window = static_cast<QQuickWindow*>(view.Window());
     // Swaps are reported from the render thread and may queue up: only the first one counts.
     auto reported = std::make_shared<bool>(false);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [reported, sinceStart, startUp, firstSync] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&view, reported, sinceStart, startUp, firstSync] {
         if (std::exchange(*reported, true))
             return;
+        // While the load screen shows, the main thread is mostly idle: prepare the next screens.
+        QMetaObject::invokeMethod(static_cast<QObject*>(view.Window()), [&view] { view.WarmUp(); }, Qt::QueuedConnection);
         DebugLog::Info("view: first frame after " + std::to_string(sinceStart()) + " ms (scene start-up "
             + std::to_string(startUp) + " ms, first sync " + std::to_string(firstSync) + " ms)");
     });
