@@ -156,7 +156,8 @@ public:
     // form that reads back to the same double ("1.5e2" gives "150").
     JsonResult<std::string> NumberText();
 
-    // The JSON text of the value as it stands in the document (no surrounding white space).
+    // The JSON text of the value as it stands in the document (no surrounding white space). The
+    // value is checked whole, so the text is always one complete JSON value; Malformed otherwise.
     JsonResult<std::string_view> Text();
 
     // The number of elements of an array; reads ahead without spending the array.
@@ -173,10 +174,20 @@ public:
 
 private:
     friend class JsonDocument;
-    explicit JsonValue(simdjson::ondemand::value value)
+    JsonValue(simdjson::ondemand::value value, bool* spoilt)
         : _Value(value)
+        , _Spoilt(spoilt)
     {
     }
+
+    // simdjson's on-demand iterator must not be used again once it has failed on broken text: it
+    // then assumes a structure it never checked (and asserts on it). So the first failure that
+    // means malformed text spoils the whole document, and from then on every step answers
+    // Malformed without calling simdjson.
+    bool _Usable() const;
+    JsonFailure _Spoil(JsonFailure failure) const;
+    // A wrapped child of this value, in the same document.
+    JsonValue _Child(simdjson::ondemand::value value) const { return JsonValue(value, _Spoilt); }
 
     // Leaves `value` at the end of `path`, or at the last member found and `found` at their number.
     static std::optional<JsonFailure> _Follow(
@@ -185,6 +196,8 @@ private:
     static JsonStatus _Call(Visit& visit, Args&&... args);
 
     simdjson::ondemand::value _Value;
+    // The document's flag, shared by all its values.
+    bool* _Spoilt;
 };
 
 // A JSON text being read. Parse copies the text, so the text need not outlive the document.
@@ -209,7 +222,8 @@ public:
     // document is cut short or anything follows that value. Call once, when the walk is done: a
     // reader that skipped members has otherwise not seen the end of the text.
     JsonStatus Finish();
-    // Starts reading again at the top; every value obtained before is spent.
+    // Starts reading again at the top; every value obtained before is spent. A document found
+    // malformed stays so: Root then fails.
     void Rewind();
 
     std::string_view Text() const;
@@ -217,6 +231,8 @@ public:
 private:
     struct State;
     explicit JsonDocument(std::unique_ptr<State> state);
+    // Found malformed, by a step of the walk or by simdjson's iterator.
+    bool _Spoilt() const;
     std::unique_ptr<State> _State;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/json/ondemand_access.h"
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace orvane {
 
@@ -11,6 +13,8 @@ namespace {
 struct Engine {
     ondemand::parser parser;
     std::string buffer;
+    // The containers open during the check of the structure.
+    std::vector<char> open;
 };
 
 // Engines that grew for a very large text are let go instead of kept.
@@ -60,12 +64,129 @@ bool IsValidScalar(ondemand::document& document, ondemand::json_type type)
     }
 }
 
+// The structural characters stage 1 found, as offsets into the text, where the document's walk
+// starts. simdjson's iterator is a protected member of its document: a derived class may name it.
+struct DocumentAccess : ondemand::document {
+    static const std::uint32_t* FirstToken(ondemand::document& document)
+    {
+        return (document.*(&DocumentAccess::iter)).position();
+    }
+};
+
+struct Broken {
+    std::size_t offset;
+    bool afterEnd;
+};
+
+// The first character of a string, number or literal.
+bool IsScalarStart(char c)
+{
+    return c == '"' || (c >= '0' && c <= '9') || c == '-' || c == 't' || c == 'f' || c == 'n';
+}
+
+// Checks the document's skeleton once, before any of it is read: brackets that match, a string and
+// a colon before every member's value, commas between elements and members, one value at the top.
+// The on-demand walk skips what it is not asked for by counting brackets only, and on a broken
+// skeleton it silently loses its place (a lookup then runs past the end of its object and trips
+// simdjson's own assumptions). Scalars are not checked here: each is one token, so a broken one
+// cannot move the walk, and it fails when read. Answers the offset of the first misplaced token.
+std::optional<Broken> FindBrokenStructure(std::string_view text, const std::uint32_t* token, std::vector<char>& open)
+{
+    // Written as the grammar's own steps rather than one state switch: each step has branches of
+    // its own, which the processor learns from the text's regular shape (a manifest has some
+    // 250 000 tokens, and a mispredicted branch per token would cost as much as the read).
+    open.clear();
+    const auto size = static_cast<std::uint32_t>(text.size());
+    // Stage 1 ends the offsets with the text's length, which no token can have; past the end the
+    // character is 0, which fits no step.
+    auto at = [&] { return *token < size ? text[*token] : '\0'; };
+    auto broken = [&] { return Broken { *token < size ? *token : text.size(), false }; };
+    char c = 0;
+value:
+    c = at();
+    if (c == '{') {
+        ++token;
+        if (at() == '}') {
+            ++token;
+            goto afterValue;
+        }
+        open.push_back('}');
+        goto member;
+    }
+    if (c == '[') {
+        ++token;
+        if (at() == ']') {
+            ++token;
+            goto afterValue;
+        }
+        open.push_back(']');
+        goto value;
+    }
+    if (!IsScalarStart(c))
+        return broken();
+    ++token;
+    goto afterValue;
+member:
+    if (at() != '"')
+        return broken();
+    ++token;
+    if (at() != ':')
+        return broken();
+    ++token;
+    // Most members hold a string or a number, most often followed by another member.
+    if (IsScalarStart(at())) {
+        ++token;
+        if (at() == ',') {
+            ++token;
+            goto member;
+        }
+        goto afterValue;
+    }
+    goto value;
+afterValue:
+    if (open.empty()) {
+        if (*token < size)
+            return Broken { *token, true };
+        return std::nullopt;
+    }
+    c = at();
+    if (c == ',') {
+        ++token;
+        if (open.back() == '}')
+            goto member;
+        goto value;
+    }
+    if (c != open.back())
+        return broken();
+    open.pop_back();
+    ++token;
+    goto afterValue;
+}
+
+JsonResult<bool> CheckStructure(std::string_view text, ondemand::document& document, std::vector<char>& open)
+{
+    auto broken = FindBrokenStructure(text, DocumentAccess::FirstToken(document), open);
+    if (!broken)
+        return true;
+    if (broken->afterEnd)
+        return JsonFailure { JsonError::Malformed, {}, "text follows the end of the document" };
+    if (broken->offset >= text.size())
+        return JsonFailure { JsonError::Malformed, {}, "not JSON: cut short" };
+    return JsonFailure { JsonError::Malformed, {},
+        "not JSON: misplaced '" + std::string(1, text[broken->offset]) + "' at offset " + std::to_string(broken->offset) };
+}
+
 }
 
 struct JsonDocument::State {
     std::unique_ptr<Engine> engine;
     std::string_view text;
     ondemand::document document;
+    // Set by the first failure that means the text is malformed (see JsonValue::_Usable); simdjson
+    // is not called for this document again.
+    bool spoilt = false;
+    // The top-level value once handed out, through which the iterator's own error state is seen.
+    std::optional<ondemand::value> root;
 
     ~State()
     {
@@ -108,6 +229,8 @@ JsonResult<JsonDocument> JsonDocument::Parse(std::string_view text)
     state->text = std::string_view(buffer.data(), text.size());
     if (auto error = state->engine->parser.iterate(buffer.data(), text.size(), buffer.size()).get(state->document))
         return NotJson(error);
+    if (auto checked = CheckStructure(state->text, state->document, state->engine->open); !checked)
+        return std::move(checked).Failure();
     return JsonDocument(std::move(state));
 }
 
@@ -120,30 +243,54 @@ JsonResult<JsonDocument> JsonDocument::ParseInPlace(const std::string& text)
     state->text = text;
     if (auto error = state->engine->parser.iterate(text.data(), text.size(), text.capacity()).get(state->document))
         return NotJson(error);
+    if (auto checked = CheckStructure(state->text, state->document, state->engine->open); !checked)
+        return std::move(checked).Failure();
     return JsonDocument(std::move(state));
+}
+
+bool JsonDocument::_Spoilt() const
+{
+    auto& state = *_State;
+    return state.spoilt || (state.root && json_detail::OnDemandAccess::HasFailed(*state.root));
 }
 
 JsonResult<JsonValue> JsonDocument::Root()
 {
+    auto& state = *_State;
+    if (_Spoilt())
+        return json_detail::Spoilt();
     ondemand::json_type type;
-    if (auto error = _State->document.type().get(type))
+    if (auto error = state.document.type().get(type)) {
+        state.spoilt = true;
         return JsonFailure { JsonError::Malformed, {}, std::string("not JSON: ") + simdjson::error_message(error) };
+    }
     if (type != ondemand::json_type::object && type != ondemand::json_type::array) {
-        if (!IsValidScalar(_State->document, type))
+        if (!IsValidScalar(state.document, type)) {
+            state.spoilt = true;
             return JsonFailure { JsonError::Malformed, {}, "not JSON" };
+        }
         return JsonFailure { JsonError::WrongType, {},
             "expected an object or an array at the top, found " + std::string(JsonKindName(json_detail::KindOf(type))) };
     }
     ondemand::value value;
-    if (auto error = _State->document.get_value().get(value))
-        return FailureOf(error);
-    return JsonValue(value);
+    if (auto error = state.document.get_value().get(value)) {
+        auto failure = FailureOf(error);
+        state.spoilt = state.spoilt || failure.IsMalformed();
+        return failure;
+    }
+    state.root = value;
+    return JsonValue(value, &state.spoilt);
 }
 
 JsonStatus JsonDocument::Finish()
 {
+    if (_Spoilt()) {
+        _State->spoilt = true;
+        return json_detail::Spoilt();
+    }
     std::string_view ignored;
     if (auto error = _State->document.raw_json().get(ignored)) {
+        _State->spoilt = true;
         auto failure = FailureOf(error);
         failure.Error = JsonError::Malformed;
         return failure;
@@ -156,7 +303,14 @@ JsonStatus JsonDocument::Finish()
 
 void JsonDocument::Rewind()
 {
+    // After a failure simdjson may have let go of its parser; rewinding would then leave the
+    // iterator without one.
+    if (_Spoilt()) {
+        _State->spoilt = true;
+        return;
+    }
     _State->document.rewind();
+    _State->root.reset();
 }
 
 std::string_view JsonDocument::Text() const

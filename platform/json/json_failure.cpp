@@ -115,6 +115,11 @@ JsonFailure Malformed(simdjson::error_code error)
     return failure;
 }
 
+JsonFailure Spoilt()
+{
+    return { JsonError::Malformed, {}, "malformed JSON earlier in the document" };
+}
+
 JsonFailure Mismatch(ondemand::value& value, std::string_view wanted)
 {
     ondemand::json_type type;
