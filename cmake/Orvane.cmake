@@ -1,5 +1,9 @@
 # Shared build rules: warnings as errors on our own code, optional sanitizers.
 set(ORVANE_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+# GCC 12 reports std::string copies inlined at -O3 as overlapping memcpy (a known false positive).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ORVANE_WARNINGS -Wno-restrict)
+endif()
 
 if(ORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
