@@ -21,16 +21,16 @@ constexpr const char* USAGE = R"(Usage: orvane-content-service [options]
   --port N             listen on 127.0.0.1:N (0, the default, picks a free port)
   --data-dir DIR       append collected analytics events to DIR/collect.jsonl
   --print-ca FILE      write the service's CA certificate (PEM) to FILE, for tls.ca_file
-  --fault ROUTE=SPEC   inject a fault; ROUTE is entries:<type>, entries, assets, probe, collect or *;
-                       SPEC is comma-separated: status:N delay:MS truncated notjson empty sized:BYTES
+  --fault ROUTE=FAULT   inject a fault; ROUTE is entries:<type>, entries, assets, probe, collect or *;
+                       FAULT is comma-separated: status:N delay:MS truncated notjson empty sized:BYTES
                        replaced:TEXT reset times:K   (e.g. --fault probe=reset,times:3)
   --log                print one line per request
 )";
 
-std::optional<Fault> ParseFault(const std::string& spec, std::string& error)
+std::optional<Fault> ParseFault(const std::string& text, std::string& error)
 {
     Fault fault;
-    std::stringstream items(spec);
+    std::stringstream items(text);
     std::string item;
     while (std::getline(items, item, ',')) {
         const auto colon = item.find(':');
@@ -105,7 +105,7 @@ int Run(int argc, char** argv)
         } else if (flag == "--fault") {
             const std::string text = value();
             const auto equals = text.find('=');
-            std::string error = equals == std::string::npos ? "expected ROUTE=SPEC" : "";
+            std::string error = equals == std::string::npos ? "expected ROUTE=FAULT" : "";
             std::optional<Fault> fault = error.empty() ? ParseFault(text.substr(equals + 1), error) : std::nullopt;
             if (!fault) {
                 std::cerr << "orvane-content-service: --fault " << text << ": " << error << "\n";

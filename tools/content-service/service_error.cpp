@@ -27,7 +27,7 @@ std::string_view ServiceError::Message(int status)
     case 401: return "The access token you sent could not be found or is invalid.";
     case 403: return "The resource could not be accessed.";
     case 404: return "The resource could not be found.";
-    case 422: return "The query you sent was invalid. Probably a filter or ordering specification is not applicable to the type of a field.";
+    case 422: return "The query you sent was invalid. Probably a filter or an ordering is not applicable to the type of a field.";
     case 429: return "You have exceeded the rate limit of the Organization this Space belongs to by making too many API requests within a short timespan. Please wait a moment before trying the request again.";
     case 503: return "The service is temporarily unavailable.";
     default: return status >= 500 ? "Internal server error." : "The request could not be understood.";
