@@ -1,8 +1,9 @@
 # Shared build rules: warnings as errors on our own code, optional sanitizers.
 set(ORVANE_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
-# GCC 12 reports std::string copies inlined at -O3 as overlapping memcpy (a known false positive).
+# GCC 12 reports standard containers' copies inlined at -O3 as overlapping or overflowing memcpy
+# (known false positives of that release).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND ORVANE_WARNINGS -Wno-restrict)
+  list(APPEND ORVANE_WARNINGS -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
 endif()
 
 if(ORVANE_SANITIZE)
