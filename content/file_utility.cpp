@@ -5,8 +5,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <filesystem>
 #include <memory>
@@ -49,69 +47,6 @@ DataFolder& Folder()
     return folder;
 }
 
-FileStatus StatusOf(int error, const std::string& what)
-{
-    auto failure = error == ENOENT ? FileFailure::Missing
-        : (error == EACCES || error == EPERM) ? FileFailure::NoAccess
-                                               : FileFailure::Failed;
-    return { failure, what + ": " + std::strerror(error) };
-}
-
-// Writes the whole buffer, through interruptions.
-bool WriteAll(int descriptor, const std::string& data)
-{
-    std::size_t written = 0;
-    while (written < data.size()) {
-        auto result = ::write(descriptor, data.data() + written, data.size() - written);
-        if (result < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        written += static_cast<std::size_t>(result);
-    }
-    return true;
-}
-
-FileStatus WriteAtomically(const std::string& path, const std::string& data)
-{
-    static std::atomic<unsigned> serial { 0 };
-    std::filesystem::path target(path);
-    std::error_code folderError;
-    if (target.has_parent_path())
-        std::filesystem::create_directories(target.parent_path(), folderError);
-    if (folderError)
-        return StatusOf(folderError.value(), "cannot create the folder " + target.parent_path().string());
-
-    // Unique per process and write, so two writes never share a temporary file.
-    auto temporary = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial.fetch_add(1));
-    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return StatusOf(errno, "cannot create " + temporary);
-    bool written = WriteAll(descriptor, data) && ::fsync(descriptor) == 0;
-    int writeError = errno;
-    if (::close(descriptor) != 0 && written) {
-        written = false;
-        writeError = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return StatusOf(writeError, "cannot write " + temporary);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int renameError = errno;
-        ::unlink(temporary.c_str());
-        return StatusOf(renameError, "cannot replace " + path);
-    }
-    // The rename itself reaches the disk with the folder's entry.
-    int folder = ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return {};
-}
-
 // The background writes. Finished threads are joined when the next write starts, so they do not
 // pile up; at exit the registry's destructor waits for the rest.
 class Writers {
@@ -147,7 +82,7 @@ public:
 
     static void Write(const std::string& path, const std::string& data)
     {
-        auto status = WriteAtomically(path, data);
+        auto status = AtomicFile::Write(path, data, AtomicFile::SHARED_MODE);
         if (!status)
             DebugLog::Warning("Could not save " + path + ": " + status.Detail);
     }
@@ -197,21 +132,6 @@ Writers& BackgroundWriters()
 
 }
 
-std::string_view FileFailureName(FileFailure failure)
-{
-    switch (failure) {
-    case FileFailure::None:
-        return "none";
-    case FileFailure::Missing:
-        return "missing";
-    case FileFailure::NoAccess:
-        return "no access";
-    case FileFailure::Failed:
-        return "failed";
-    }
-    return "failed";
-}
-
 std::string FileUtility::GetDataFolderPath()
 {
     auto& folder = Folder();
@@ -246,32 +166,15 @@ bool FileUtility::FileExists(const std::string& path)
 
 FileText FileUtility::LoadJSON(const std::string& path)
 {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return { StatusOf(errno, "cannot open " + path), {} };
     FileText result;
-    char chunk[64 * 1024];
-    for (;;) {
-        auto count = ::read(descriptor, chunk, sizeof chunk);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            result.Status = StatusOf(errno, "cannot read " + path);
-            result.Text.clear();
-            break;
-        }
-        if (count == 0)
-            break;
-        result.Text.append(chunk, static_cast<std::size_t>(count));
-    }
-    ::close(descriptor);
+    result.Status = AtomicFile::Read(path, result.Text);
     return result;
 }
 
 FileStatus FileUtility::DeleteFile(const std::string& path)
 {
     if (::unlink(path.c_str()) != 0)
-        return StatusOf(errno, "cannot delete " + path);
+        return FileStatus::FromError(errno, "cannot delete " + path);
     return {};
 }
 

@@ -1,22 +1,12 @@
 #pragma once
 
+// FileFailure and FileStatus come with the shared whole-file write.
+#include "platform/atomic_file.h"
+
 #include <string>
 #include <string_view>
 
 namespace orvane {
-
-enum class FileFailure { None, Missing, NoAccess, Failed };
-
-std::string_view FileFailureName(FileFailure failure);
-
-struct FileStatus {
-    FileFailure Failure = FileFailure::None;
-    // The system's own words, for the log.
-    std::string Detail;
-
-    bool Ok() const { return Failure == FileFailure::None; }
-    explicit operator bool() const { return Ok(); }
-};
 
 struct FileText {
     FileStatus Status;

@@ -1,11 +1,10 @@
 #include "platform/curl/ca_bundle.h"
 
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 
 #include <curl/curl.h>
 
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 namespace orvane {
@@ -14,17 +13,6 @@ namespace {
 
 constexpr std::string_view PEM_CERTIFICATE_BEGIN = "-----BEGIN CERTIFICATE-----";
 constexpr const char* DEBIAN_BUNDLE = "/etc/ssl/certs/ca-certificates.crt";
-
-bool ReadWholeFile(const std::string& path, std::string& text)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    text = buffer.str();
-    return !file.bad();
-}
 
 void AppendPem(std::string& bundle, const std::string& pem)
 {
@@ -54,7 +42,7 @@ std::string CaBundle::Build(const CurlHttpOptions& options)
     std::string extra;
     if (!options.caFile.empty()) {
         std::string text;
-        if (!ReadWholeFile(options.caFile, text))
+        if (!AtomicFile::Read(options.caFile, text))
             DebugLog::Warning("TLS: cannot read the extra CA file " + options.caFile + "; it is not trusted");
         else if (text.find(PEM_CERTIFICATE_BEGIN) == std::string::npos)
             DebugLog::Warning("TLS: the extra CA file " + options.caFile + " holds no PEM certificate; it is not trusted");
@@ -72,7 +60,7 @@ std::string CaBundle::Build(const CurlHttpOptions& options)
 
     std::string bundle;
     const std::string systemPath = SystemBundlePath();
-    if (!ReadWholeFile(systemPath, bundle))
+    if (!AtomicFile::Read(systemPath, bundle))
         DebugLog::Warning("TLS: cannot read the system CA bundle " + systemPath + "; only the extra CAs are trusted");
     AppendPem(bundle, extra);
     return bundle;

@@ -1,6 +1,6 @@
 #include "platform/ga4/app_instance_id.h"
 
-#include "platform/ga4/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 
 #include <algorithm>
@@ -42,19 +42,18 @@ std::string AppInstanceId::LoadOrCreate(const std::string& dataFolder)
 {
     const std::string path = dataFolder + FILE_NAME;
     std::string text;
-    bool missing = false;
-    if (AtomicFile::Read(path, text, missing)) {
+    const FileStatus read = AtomicFile::Read(path, text);
+    if (read) {
         const std::string id = Trimmed(text);
         if (IsValid(id))
             return id;
         DebugLog::Warning("Analytics: " + path + " holds no valid app instance id; a new one is made");
-    } else if (!missing) {
+    } else if (read.Failure != FileFailure::Missing) {
         DebugLog::Warning("Analytics: cannot read " + path + "; a new app instance id is made");
     }
     std::string id = NewId();
-    std::string error;
-    if (!AtomicFile::Write(path, id + "\n", error))
-        DebugLog::Warning("Analytics: the app instance id cannot be kept (" + error + "); it serves this run only");
+    if (const FileStatus written = AtomicFile::Write(path, id + "\n"); !written)
+        DebugLog::Warning("Analytics: the app instance id cannot be kept (" + written.Detail + "); it serves this run only");
     return id;
 }
 

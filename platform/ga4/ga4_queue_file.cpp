@@ -1,6 +1,6 @@
 #include "platform/ga4/ga4_queue_file.h"
 
-#include "platform/ga4/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/ga4/ga4_event.h"
 #include "platform/log.h"
 
@@ -13,9 +13,8 @@ std::deque<std::string> Ga4QueueFile::Load(std::int64_t nowMicros, std::size_t m
 {
     std::deque<std::string> events;
     std::string text;
-    bool missing = false;
-    if (!AtomicFile::Read(_Path, text, missing)) {
-        if (!missing)
+    if (const FileStatus read = AtomicFile::Read(_Path, text); !read) {
+        if (read.Failure != FileFailure::Missing)
             DebugLog::Warning("Analytics: cannot read the queue file " + _Path + "; its events are not sent");
         return events;
     }
@@ -61,9 +60,8 @@ bool Ga4QueueFile::Save(const std::deque<std::string>& events) const
     std::string text;
     for (const std::string& event : events)
         text.append(event).append("\n");
-    std::string error;
-    if (!AtomicFile::Write(_Path, text, error)) {
-        DebugLog::Warning("Analytics: the queue file cannot be written (" + error + ")");
+    if (const FileStatus written = AtomicFile::Write(_Path, text); !written) {
+        DebugLog::Warning("Analytics: the queue file cannot be written (" + written.Detail + ")");
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
 #include "platform/ga4/ga4_queue_file.h"
 
-#include "platform/ga4/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/ga4/ga4_event.h"
 #include "platform/log.h"
 
@@ -44,8 +44,7 @@ TEST_F(Ga4QueueFileTest, BrokenLinesAndEventsTooOldToCountAreLeftOutWithAWarning
 {
     Ga4QueueFile queue((folder / "q.jsonl").string());
     const std::string kept = Event(NOW - 71 * HOUR);
-    std::string error;
-    ASSERT_TRUE(AtomicFile::Write(queue.Path(), Event(NOW - 73 * HOUR) + "\n{\"name\":\"cut\n" + kept + "\n", error));
+    ASSERT_TRUE(AtomicFile::Write(queue.Path(), Event(NOW - 73 * HOUR) + "\n{\"name\":\"cut\n" + kept + "\n"));
     CaptureLog log;
     EXPECT_EQ(queue.Load(NOW, 1000), std::deque<std::string> { kept });
     EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 2u);
