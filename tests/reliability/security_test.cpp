@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <thread>
+
 namespace orvane::reliability {
 namespace {
 
@@ -38,6 +41,10 @@ TEST(Security, TheAccessTokenAndTheAnalyticsSecretAppearInNoLogLineFileOrDump)
         ASSERT_TRUE(app.AtHome());
         app.Run(OPEN_GALLERY);
         // Analytics went out with the secret in the query: the service saw it, the app kept it hidden.
+        // The reports travel on the client's own thread, so they are waited for, within a bound.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (local.service.CollectedEvents().empty() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_FALSE(local.service.CollectedEvents().empty());
         app.Run("dump\ndump app");
         dumps = app.out.str() + app.runner->Dump("");
