@@ -128,4 +128,20 @@ public:
 // Seconds of virtual time that bring a healthy start to Home, three rate-limit waits included.
 constexpr const char* START_WAIT = "wait 8";
 
+// A good cache: the files a healthy start against `local` saved, by name. `reachedHome` tells
+// whether that start got Home.
+inline std::map<std::string, std::string> GoodCacheOf(LocalService& local, const std::string& name, bool* reachedHome = nullptr)
+{
+    auto folder = FreshFolder(name);
+    {
+        AppUnderFault app(local, folder);
+        app.Run(START_WAIT);
+        if (reachedHome)
+            *reachedHome = app.AtHome();
+    }
+    auto files = CacheFiles(folder);
+    fs::remove_all(folder);
+    return files;
+}
+
 }

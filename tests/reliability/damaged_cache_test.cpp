@@ -25,13 +25,7 @@ protected:
     static void SetUpTestSuite()
     {
         local = new LocalService(SyntheticSpace::Make({ .galleryItems = 3, .imageSide = 8 }));
-        auto folder = FreshFolder("damaged-golden");
-        {
-            AppUnderFault app(*local, folder);
-            app.Run(START_WAIT);
-        }
-        goodCache = new std::map<std::string, std::string>(CacheFiles(folder));
-        fs::remove_all(folder);
+        goodCache = new std::map<std::string, std::string>(GoodCacheOf(*local, "damaged-golden"));
     }
     static void TearDownTestSuite()
     {

@@ -36,13 +36,7 @@ protected:
     static void SetUpTestSuite()
     {
         local = new LocalService(SyntheticSpace::Make({ .galleryItems = 3, .imageSide = 8 }));
-        auto folder = FreshFolder("services-golden");
-        {
-            AppUnderFault app(*local, folder);
-            app.Run(START_WAIT);
-        }
-        goodCache = new std::map<std::string, std::string>(CacheFiles(folder));
-        fs::remove_all(folder);
+        goodCache = new std::map<std::string, std::string>(GoodCacheOf(*local, "services-golden"));
     }
     static void TearDownTestSuite()
     {

@@ -57,15 +57,9 @@ protected:
     {
         local = new LocalService(SyntheticSpace::Make({ .galleryItems = 3, .imageSide = 8 }));
         ASSERT_TRUE(local->Started());
-        // A good cache: what a healthy start saved.
-        auto folder = FreshFolder("golden");
-        {
-            AppUnderFault app(*local, folder);
-            app.Run(START_WAIT);
-            ASSERT_TRUE(app.AtHome()) << app.State();
-        }
-        goodCache = new std::map<std::string, std::string>(CacheFiles(folder));
-        fs::remove_all(folder);
+        bool reachedHome = false;
+        goodCache = new std::map<std::string, std::string>(GoodCacheOf(*local, "golden", &reachedHome));
+        ASSERT_TRUE(reachedHome);
         ASSERT_EQ(goodCache->size(), 2u);
     }
     static void TearDownTestSuite()
