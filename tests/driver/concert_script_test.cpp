@@ -2,6 +2,7 @@
 #include "driver/stamped_log.h"
 #include "scene/scene.h"
 #include "scene/scene_parts.h"
+#include "tests/support/read_file_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,6 @@
 
 namespace orvane {
 namespace {
-
-std::string ReadAll(std::FILE* file)
-{
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        text.append(buffer, n);
-    return text;
-}
 
 // Home -> concert -> play -> close -> Home through the driver, with the real scene. The close tap
 // ends the video, so the test does not wait for real playback.

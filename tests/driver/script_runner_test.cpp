@@ -2,6 +2,7 @@
 #include "driver/stamped_log.h"
 #include "scene/scene.h"
 #include "scene/scene_parts.h"
+#include "tests/support/read_file_stream.h"
 #include "tests/support/test_state.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,6 @@ public:
         loop->Delay(1.0, [this] { _AppStateController->OnStateExit(this); });
     }
 };
-
-std::string ReadAll(std::FILE* file)
-{
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        text.append(buffer, n);
-    return text;
-}
 
 class DriverTest : public ::testing::Test {
 protected:
