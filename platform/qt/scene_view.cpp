@@ -21,7 +21,7 @@ namespace {
 
 // The scene's video surfaces (elements styled "video-display" show the scene's media player) and
 // the gallery's swipe pager.
-void AttachSceneVideo(QtView& view, Scene& scene)
+void AttachSceneSurfaces(QtView& view, Scene& scene)
 {
     auto& parts = scene.Components();
     if (parts.gallery.pager && parts.gallery.pagerArea)
@@ -63,7 +63,7 @@ OffscreenView::OffscreenView(Scene& scene, int argc, char** argv, QtViewOptions 
     }
     _View = std::make_unique<QtView>(std::move(options));
     _View->Attach(scene);
-    AttachSceneVideo(*_View, scene);
+    AttachSceneSurfaces(*_View, scene);
 }
 
 OffscreenView::~OffscreenView()
@@ -87,7 +87,7 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     QGuiApplication app(argc, argv);
     QtView view(options);
     view.Attach(scene);
-    AttachSceneVideo(view, scene);
+    AttachSceneSurfaces(view, scene);
     QtAppHost host(scene.Loop(), scene.DeviceServices(), view);
     qint64 startUp = 0;
     if (startScene) {
