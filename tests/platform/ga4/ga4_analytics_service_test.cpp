@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <random>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace orvane {
 namespace {
@@ -350,6 +353,39 @@ TEST_F(Ga4AnalyticsServiceTest, DestructionCutsOffAHangingRequestAndKeepsItsEven
     // Bounded by the grace period, far below the answer's delay.
     EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
     EXPECT_EQ(QueuedLines(), 1u);
+}
+
+TEST_F(Ga4AnalyticsServiceTest, AnalyticsFilesThatAreNoRegularFileOrTooLargeAreSetAsideWithAWarning)
+{
+    using Place = std::function<void(const std::filesystem::path&, std::size_t)>;
+    const std::pair<const char*, Place> cases[] = {
+        { "fifo", [](const std::filesystem::path& path, std::size_t) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); } },
+        { "link to /dev/zero", [](const std::filesystem::path& path, std::size_t) { std::filesystem::create_symlink("/dev/zero", path); } },
+        { "too large", [](const std::filesystem::path& path, std::size_t limit) { std::ofstream(path) << std::string(limit + 1, '7'); } },
+    };
+    for (const auto& [what, place] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(dataFolder);
+        std::filesystem::create_directories(dataFolder);
+        local.service.ClearCollected();
+        place(QueuePath(), Ga4Options {}.maxQueuedEvents * Ga4QueueFile::MAX_LINE_BYTES);
+        place(dataFolder.string() + AppInstanceId::FILE_NAME, AppInstanceId::MAX_FILE_BYTES);
+
+        AnalyticsController& analytics = StartReady(Options());
+        analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "after");
+        const auto collected = WaitForCollected(1);
+        ASSERT_EQ(collected.size(), 1u) << "the queue starts empty";
+        EXPECT_EQ(collected[0].params["screen_request"], "after");
+        EXPECT_TRUE(AppInstanceId::IsValid(collected[0].appInstanceId));
+        EXPECT_EQ(LinesHolding("cannot read the queue file"), 1u);
+        EXPECT_EQ(LinesHolding("cannot read the app instance id"), 1u);
+        service.reset();
+        // The new id took the place of what was there, for the next start.
+        std::string kept;
+        std::ifstream(dataFolder.string() + AppInstanceId::FILE_NAME) >> kept;
+        EXPECT_EQ(kept, collected[0].appInstanceId);
+        log.Clear();
+    }
 }
 
 }
