@@ -1,5 +1,7 @@
 #include "driver/stamped_log.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 StampedLog::StampedLog(std::function<double()> clock, std::FILE* out)
@@ -13,7 +15,9 @@ StampedLog::~StampedLog() { DebugLog::RemoveSink(*this); }
 
 void StampedLog::Write(LogLevel level, std::string_view text)
 {
-    std::fprintf(_Out, "[t=%.3f] %s: %.*s\n", _Clock(), LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
+    // Called under the log's lock, so _Latest needs none of its own.
+    _Latest = std::max(_Latest, _Clock());
+    std::fprintf(_Out, "[t=%.3f] %s: %.*s\n", _Latest, LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
     std::fflush(_Out);
 }
 
