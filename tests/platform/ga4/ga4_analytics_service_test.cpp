@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -340,6 +341,46 @@ TEST_F(Ga4AnalyticsServiceTest, TheQueueKeepsTheNewestEventsUpToItsBound)
     const auto collected = WaitForCollected(4);
     EXPECT_EQ(collected.front().params["screen_request"], "tap2");
     EXPECT_EQ(collected.back().params["screen_request"], "tap5");
+}
+
+TEST_F(Ga4AnalyticsServiceTest, AQuitSendsWhatIsQueuedAtOnceAndKeepsWhatTheEndpointCannotTake)
+{
+    struct Case {
+        const char* name;
+        // The endpoint's answers after the first failed request.
+        std::optional<Fault> atQuit;
+        bool delivered;
+    };
+    const Case cases[] = {
+        { "endpoint back", std::nullopt, true },
+        { "endpoint still down", Fault::Status(503), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataFolder);
+        local.service.ClearCollected();
+        local.service.ResetStats();
+        local.service.SetFault("collect", Fault::Status(503).Times(1));
+        Ga4Options options = Options();
+        // Far longer than the test: only the quit can send the events now.
+        options.firstRetryDelay = 1h;
+        options.shutdownGrace = 2s;
+        AnalyticsController& analytics = StartReady(options);
+        for (const char* value : { "before quit", "just before quit" })
+            analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, value);
+        ASSERT_TRUE(WaitUntil([&] { return LinesHolding("cannot take events now") == 1 && QueuedLines() == 2; }));
+        if (c.atQuit)
+            local.service.SetFault("collect", *c.atQuit);
+        const auto quit = std::chrono::steady_clock::now();
+        controller.reset();
+        service.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - quit, 3s);
+        EXPECT_EQ(local.service.CollectedEvents().size(), c.delivered ? 2u : 0u);
+        EXPECT_EQ(local.service.Stats("collect").requests, 2u) << "one try at the quit";
+        EXPECT_EQ(QueuedLines(), c.delivered ? 0u : 2u);
+        local.service.ClearFaults();
+        log.Clear();
+    }
 }
 
 TEST_F(Ga4AnalyticsServiceTest, DestructionCutsOffAHangingRequestAndKeepsItsEvents)
