@@ -86,10 +86,12 @@ TEST(Security, AServerWhoseCertificateIsNotTrustedIsRefused)
         runner.RunLine(START_WAIT);
         EXPECT_NE(scene->AppStateJson().find("\"currentState\":null"), std::string::npos);
         EXPECT_TRUE(scene->Components().noConnectionScreen->Canvas().Owner().ActiveSelf());
-        auto lines = log.Texts();
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](auto& line) {
-            return line.find("certificate") != std::string::npos || line.find("SSL") != std::string::npos;
-        })) << "no line names the refused certificate";
+        // A warning with the reason, not only the info line any network failure gives.
+        auto warnings = log.Texts(LogLevel::Warning);
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](auto& line) {
+            return line.rfind("TLS: the secure connection to " + local.service.BaseUrl() + " failed: ", 0) == 0
+                && line.find("certificate") != std::string::npos;
+        })) << "no warning names the refused certificate";
         FileUtility::WaitForPendingWrites();
     }
     // The TLS handshake failed, so no request reached the service and nothing was saved.
