@@ -53,6 +53,33 @@ Device& Scene::DeviceServices() { return _Parts->device; }
 HttpClient& Scene::Http() { return *_Parts->http; }
 const Settings& Scene::AppSettings() const { return _Parts->settings; }
 
+bool Scene::AtHome() const
+{
+    auto& controller = *_Parts->appStateController;
+    return controller.CurrentState() == controller.HomeState;
+}
+
+std::vector<VideoSurface> Scene::VideoSurfaces()
+{
+    auto surface = [this](const std::string& path, MediaPlayer* player) {
+        return VideoSurface { _Parts->ui.Find(path), player };
+    };
+    std::vector<VideoSurface> surfaces {
+        surface("VideoCanvas/_VideoDisplay", _Parts->mediaPlayer.get()),
+        surface("YouTubeFilmOverlay/_Player", _Parts->about.trailerPlayer.get()),
+    };
+    std::erase_if(surfaces, [](const VideoSurface& surface) { return !surface.element || !surface.player; });
+    return surfaces;
+}
+
+std::vector<PagerArea> Scene::PagerAreas()
+{
+    auto& gallery = _Parts->gallery;
+    if (!gallery.pager || !gallery.pagerArea)
+        return {};
+    return { PagerArea { gallery.pagerArea, gallery.pager.get() } };
+}
+
 std::string Scene::AppStateJson() const
 {
     auto& controller = *_Parts->appStateController;

@@ -6,17 +6,33 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
 class Browser;
 class Device;
+class Element;
 class FrameLoop;
 class HttpClient;
 class MainThreadQueue;
+class MediaPlayer;
+class SwipePager;
 class Tweener;
 class UiTree;
 struct Services;
+
+// A surface of the scene that draws a media player's pictures.
+struct VideoSurface {
+    const Element* element;
+    MediaPlayer* player;
+};
+
+// An element whose sideways drags move a swipe pager's pages.
+struct PagerArea {
+    Element* area;
+    SwipePager* pager;
+};
 
 struct SceneOptions {
     Settings settings = Settings::Defaults();
@@ -52,6 +68,12 @@ public:
 
     // State of the application state machine, for the driver's "dump app".
     std::string AppStateJson() const;
+    // True once the Home state is the current state.
+    bool AtHome() const;
+
+    // What a view draws beyond the tree: each video surface with its own player, and the pagers.
+    std::vector<VideoSurface> VideoSurfaces();
+    std::vector<PagerArea> PagerAreas();
 
     struct Parts;
     Parts& Components() { return *_Parts; }

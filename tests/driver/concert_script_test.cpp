@@ -19,7 +19,7 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
 {
     SceneOptions options;
     options.dataDir = ::testing::TempDir() + "concert-script-test";
-    options.assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+    options.assetsDir = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "assets";
     auto scene = Scene::Create(options);
     std::FILE* capture = std::tmpfile();
     std::ostringstream out;
