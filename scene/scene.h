@@ -40,10 +40,12 @@ struct SceneOptions {
     std::filesystem::path dataDir;
     // The app's bundled files (the concert video, the view's images).
     std::filesystem::path assetsDir;
-    // Start the demo content service in-process when no content service is configured.
-    bool demoWhenUnconfigured = true;
-    // The demo space it serves.
-    std::filesystem::path demoDir;
+    // A CA certificate (PEM) trusted besides the system's: that of a service this process serves
+    // its content from.
+    std::string trustedCaPem;
+    // Released only after the scene has closed its connections: the service this process serves
+    // its content from, so that its stop never waits on a kept-alive connection.
+    std::shared_ptr<void> keepAlive;
     // Makes the in-app browser; empty: the logging browser (headless runs, the driver, tests),
     // which never opens a page.
     std::function<std::unique_ptr<Browser>()> makeBrowser;
