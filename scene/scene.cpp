@@ -19,12 +19,17 @@ std::unique_ptr<Scene> Scene::Create(SceneOptions options)
     for (auto& secret : parts->settings.Secrets())
         DebugLog::AddSecret(secret);
     parts->loop.OnFrame.Subscribe([tweener = &parts->tweener](double seconds) { tweener->Update(seconds); });
+    parts->loop.WantFramesWhile([tweener = &parts->tweener] { return tweener->RunningCount() > 0; });
 
     BuildPlatform(*parts);
     BuildLayers(*parts);
     BuildServices(*parts);
     BuildStartupScreens(*parts);
     BuildStateController(*parts);
+    // A playing video's pictures are drawn each frame.
+    for (auto* player : { parts->mediaPlayer.get(), parts->about.trailerPlayer.get() })
+        if (player)
+            parts->loop.WantFramesWhile([player] { return player->IsPlaying(); });
     return std::unique_ptr<Scene>(new Scene(std::move(parts)));
 }
 
