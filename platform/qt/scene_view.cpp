@@ -4,7 +4,7 @@
 #include "platform/qt/qt_browser.h"
 #include "platform/qt/qt_view.h"
 #include "platform/ui_tree.h"
-#include "scene/scene_parts.h"
+#include "scene/scene.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -19,19 +19,14 @@ namespace orvane {
 
 namespace {
 
-// The scene's video surfaces (elements styled "video-display" show the scene's media player) and
-// the gallery's swipe pager.
+// Each video surface shows its own player: the concert's canvas the concert video, the trailer
+// overlay the trailer.
 void AttachSceneSurfaces(QtView& view, Scene& scene)
 {
-    auto& parts = scene.Components();
-    if (parts.gallery.pager && parts.gallery.pagerArea)
-        view.AttachPager(*parts.gallery.pagerArea, *parts.gallery.pager);
-    auto* player = parts.mediaPlayer.get();
-    if (!player)
-        return;
-    for (auto* element : scene.Ui().DrawOrder())
-        if (element->Style() == "video-display")
-            view.AttachVideo(*element, *player);
+    for (auto [area, pager] : scene.PagerAreas())
+        view.AttachPager(*area, *pager);
+    for (auto [element, player] : scene.VideoSurfaces())
+        view.AttachVideo(*element, *player);
 }
 
 // The process's peak resident memory, from the kernel's VmHWM.
@@ -112,8 +107,7 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     if (auto measure = qEnvironmentVariable("ORVANE_MEASURE_STARTUP"); !measure.isEmpty()) {
         auto homeReported = std::make_shared<bool>(false);
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [&scene, homeReported, sinceStart, measure] {
-            auto& controller = *scene.Components().appStateController;
-            if (*homeReported || controller.CurrentState() != controller.HomeState)
+            if (*homeReported || !scene.AtHome())
                 return;
             *homeReported = true;
             DebugLog::Info("startup: Home first frame after " + std::to_string(sinceStart()) + " ms, peak memory "
