@@ -57,6 +57,7 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
     SetCommand("tap-link", [this](const Arguments& args) { _TapLink(args); });
     SetCommand("slide", [this](const Arguments& args) { _Slide(args); });
     SetCommand("drag", [this](const Arguments& args) { _Drag(args); });
+    SetCommand("swipe", [this](const Arguments& args) { _Swipe(args); });
     SetCommand("touch", [this](const Arguments& args) {
         if (args.size() != 1 || (args[0] != "down" && args[0] != "up"))
             throw std::invalid_argument("touch takes down or up");
@@ -197,6 +198,24 @@ void ScriptRunner::_Drag(const Arguments& args)
         return;
     }
     element->GetScroll()->DragBy(delta);
+}
+
+void ScriptRunner::_Swipe(const Arguments& args)
+{
+    // A flick: the distance covered in the drag's last tenth of a second, then let go at that speed.
+    constexpr float FLICK_SECONDS = 0.1f;
+    float delta = 0;
+    if (args.size() != 2 || !ParseFloat(args[1], delta))
+        throw std::invalid_argument("swipe takes a path and a distance");
+    auto* element = _Scene.Ui().Find(args[0]);
+    auto& gallery = _Scene.Components().gallery;
+    if (!element || !gallery.pager || element != gallery.pagerArea) {
+        _Out << "driver: swipe needs the gallery pager: " << args[0] << "\n";
+        return;
+    }
+    gallery.pager->BeginDrag();
+    gallery.pager->DragBy(delta);
+    gallery.pager->EndDrag(delta / FLICK_SECONDS);
 }
 
 void ScriptRunner::_Dump(const Arguments& args)

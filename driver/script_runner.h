@@ -11,7 +11,8 @@ namespace orvane {
 class Scene;
 
 // Runs a driver script against a scene on the virtual clock, one command a line:
-//   wait S | tap PATH | tap-link PATH ID | slide PATH VALUE | drag PATH DX | touch down|up | key NAME
+//   wait S | tap PATH | tap-link PATH ID | slide PATH VALUE | drag PATH DX | swipe PATH DX
+//   touch down|up | key NAME
 //   tilt X Y Z W | volume V | network off|on | dump [PATH] | dump app | screenshot FILE | quit
 // '#' starts a comment. What a command prints goes to `out`, with the debug log.
 class ScriptRunner {
@@ -38,6 +39,7 @@ private:
     void _OutsideVolumeChange(float volume);
     void _Slide(const Arguments& args);
     void _Drag(const Arguments& args);
+    void _Swipe(const Arguments& args);
     void _Dump(const Arguments& args);
 
     Scene& _Scene;
