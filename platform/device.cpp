@@ -2,6 +2,9 @@
 
 #include "platform/frame_loop.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace orvane {
 
 std::string_view ScreenOrientationName(ScreenOrientation orientation)
@@ -12,6 +15,14 @@ std::string_view ScreenOrientationName(ScreenOrientation orientation)
 Device::Device(FrameLoop& loop)
 {
     loop.OnLateFrame.Subscribe([this] { _KeysThisFrame.clear(); });
+}
+
+bool Device::IsKeyName(std::string_view name)
+{
+    static constexpr std::string_view NAMED[] = { "space", "escape", "return", "backspace", "tab", "left", "right", "up", "down" };
+    if (name.size() == 1)
+        return (name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9');
+    return std::find(std::begin(NAMED), std::end(NAMED), name) != std::end(NAMED);
 }
 
 void Device::SetTargetFrameRate(int framesPerSecond)
