@@ -3,6 +3,7 @@
 
 #include "driver/command_line.h"
 #include "driver/data_folder.h"
+#include "driver/library_logs.h"
 #include "driver/log_file.h"
 #include "driver/script_runner.h"
 #include "driver/stamped_log.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
     }
     orvane::DebugLog::SetStderrFallback(false);
     auto logFile = orvane::LogFile::Open(dataFolder.Path());
+    orvane::RouteLibraryLogs(dataFolder.Path(), args.terminalLevel);
 #ifdef ORVANE_WITH_VIEW
     orvane::RouteQtMessagesToLog();
     // Only the window opens pages; driver runs keep the logging browser and never leave the app.
