@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -96,21 +97,32 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     auto* window = static_cast<QQuickWindow*>(view.Window());
     // Swaps are reported from the render thread and may queue up: only the first one counts.
     auto reported = std::make_shared<bool>(false);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&view, reported, sinceStart, startUp, firstSync] {
+    // ORVANE_MEASURE_STARTUP (the start-up benchmark): the figures go to stderr whatever the log
+    // level; "first-frame" quits at the first frame, "exit" at Home's first frame.
+    auto measure = qEnvironmentVariable("ORVANE_MEASURE_STARTUP");
+    auto report = [measure](const std::string& line) {
+        if (measure.isEmpty())
+            DebugLog::Info(line);
+        else
+            std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&view, reported, sinceStart, startUp, firstSync, report, measure] {
         if (std::exchange(*reported, true))
             return;
         // While the load screen shows, the main thread is mostly idle: prepare the next screens.
         QMetaObject::invokeMethod(static_cast<QObject*>(view.Window()), [&view] { view.WarmUp(); }, Qt::QueuedConnection);
-        DebugLog::Info("view: first frame after " + std::to_string(sinceStart()) + " ms (scene start-up "
-            + std::to_string(startUp) + " ms, first sync " + std::to_string(firstSync) + " ms)");
+        report("view: first frame after " + std::to_string(sinceStart()) + " ms (scene start-up " + std::to_string(startUp)
+            + " ms, first sync " + std::to_string(firstSync) + " ms)");
+        if (measure == "first-frame")
+            QCoreApplication::quit();
     });
-    if (auto measure = qEnvironmentVariable("ORVANE_MEASURE_STARTUP"); !measure.isEmpty()) {
+    if (!measure.isEmpty()) {
         auto homeReported = std::make_shared<bool>(false);
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&scene, homeReported, sinceStart, measure] {
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&scene, homeReported, sinceStart, measure, report] {
             if (*homeReported || !scene.AtHome())
                 return;
             *homeReported = true;
-            DebugLog::Info("startup: Home first frame after " + std::to_string(sinceStart()) + " ms, peak memory "
+            report("startup: Home first frame after " + std::to_string(sinceStart()) + " ms, peak memory "
                 + std::to_string(PeakMemoryKiB() / 1024) + " MiB");
             if (measure == "exit")
                 QCoreApplication::quit();
