@@ -13,6 +13,7 @@ class Browser;
 class Device;
 class FrameLoop;
 class HttpClient;
+class InputRouter;
 class MainThreadQueue;
 class Tweener;
 class UiTree;
@@ -47,6 +48,7 @@ public:
     FrameLoop& Loop();
     UiTree& Ui();
     Device& DeviceServices();
+    InputRouter& Input();
     HttpClient& Http();
     const Settings& AppSettings() const;
 
