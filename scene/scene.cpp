@@ -55,6 +55,7 @@ Services& Scene::Platform() { return *_Parts->services; }
 FrameLoop& Scene::Loop() { return _Parts->loop; }
 UiTree& Scene::Ui() { return _Parts->ui; }
 Device& Scene::DeviceServices() { return _Parts->device; }
+InputRouter& Scene::Input() { return _Parts->input; }
 HttpClient& Scene::Http() { return *_Parts->http; }
 const Settings& Scene::AppSettings() const { return _Parts->settings; }
 

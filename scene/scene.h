@@ -15,6 +15,7 @@ class Device;
 class Element;
 class FrameLoop;
 class HttpClient;
+class InputRouter;
 class MainThreadQueue;
 class MediaPlayer;
 class SwipePager;
@@ -65,6 +66,7 @@ public:
     FrameLoop& Loop();
     UiTree& Ui();
     Device& DeviceServices();
+    InputRouter& Input();
     HttpClient& Http();
     const Settings& AppSettings() const;
 
