@@ -3,6 +3,7 @@
 
 #include "driver/command_line.h"
 #include "driver/data_folder.h"
+#include "driver/demo_content.h"
 #include "driver/library_logs.h"
 #include "driver/log_file.h"
 #include "driver/script_runner.h"
@@ -79,7 +80,6 @@ int main(int argc, char** argv)
     options.settings = std::move(args.settings);
     options.dataDir = dataFolder.Path();
     options.assetsDir = files.assets;
-    options.demoDir = files.demo;
 
     std::unique_ptr<orvane::Scene> scene;
     std::unique_ptr<orvane::LogSink> terminal;
@@ -98,6 +98,8 @@ int main(int argc, char** argv)
     if (!driverRun)
         options.makeBrowser = [] { return std::make_unique<orvane::QtBrowser>(); };
 #endif
+    if (orvane::NeedsDemoContent(options))
+        orvane::ServeDemoContent(options, files.demo);
     scene = orvane::Scene::Create(std::move(options));
 
 #ifdef ORVANE_WITH_VIEW

@@ -14,7 +14,16 @@ std::string_view ScreenOrientationName(ScreenOrientation orientation)
 
 Device::Device(FrameLoop& loop)
 {
-    loop.OnLateFrame.Subscribe([this] { _KeysThisFrame.clear(); });
+    loop.OnLateFrame.Subscribe([this] {
+        _KeysThisFrame.clear();
+        _TouchesThisFrame = _Touches;
+    });
+}
+
+void Device::SetTouchCount(int touches)
+{
+    _Touches = touches;
+    _TouchesThisFrame = std::max(_TouchesThisFrame, touches);
 }
 
 bool Device::IsKeyName(std::string_view name)

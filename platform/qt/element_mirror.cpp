@@ -2,7 +2,7 @@
 
 #include "platform/qt/element_parts.h"
 #include "platform/qt/image_library.h"
-#include "platform/qt/input_router.h"
+#include "platform/input_router.h"
 #include "platform/qt/rich_text_markup.h"
 #include "platform/qt/style_table.h"
 #include "platform/media_player.h"
@@ -26,6 +26,8 @@ constexpr int WRAP_WORDS = 4; // words, or anywhere when a word does not fit
 
 // Buttons that do not take taps are drawn faded, as the toolkit's buttons show it.
 constexpr qreal DISABLED_OPACITY = 0.5;
+// A held button sinks a little under the finger.
+constexpr qreal PRESSED_SCALE = 0.96;
 
 QColor ToQColor(const Color& color) { return QColor::fromRgbF(color.r, color.g, color.b, color.a); }
 
@@ -49,6 +51,7 @@ struct ElementMirror::_Mirror {
     QQuickItem* label = nullptr;
     QQuickItem* slider = nullptr;
     QQuickItem* accessible = nullptr;
+    QQuickItem* buttonState = nullptr;
 
     std::optional<std::string> style;
     const StyleLook* look = nullptr;
@@ -70,6 +73,7 @@ struct ElementMirror::_Mirror {
     RichText richText;
     std::optional<float> sliderFraction;
     std::optional<std::pair<int, std::string>> accessibility;
+    std::optional<std::pair<PointerState, bool>> pointerAndFocus;
 };
 
 ElementMirror::ElementMirror(UiTree& tree, QQuickItem& stage, ElementParts& parts, std::shared_ptr<ImageLibrary> images)
@@ -126,6 +130,7 @@ void ElementMirror::_SyncElement(Element& element, QQuickItem& parentItem, const
     _SyncLabel(mirror);
     _SyncSlider(mirror);
     _SyncAccessibility(mirror);
+    _SyncButtonState(mirror);
     // Extension point: a swipe pager's pages are child elements placed by the pager model, so they
     // need nothing more here; a look of their own goes in the style table under "pager".
 
@@ -351,6 +356,29 @@ void ElementMirror::_SyncAccessibility(_Mirror& mirror)
     }
     mirror.accessible->setProperty("role", role);
     mirror.accessible->setProperty("name", QString::fromStdString(name));
+}
+
+void ElementMirror::_SyncButtonState(_Mirror& mirror)
+{
+    auto* button = mirror.element->GetButton();
+    if (!button)
+        return;
+    auto state = std::make_pair(button->Pointer(), button->Focused());
+    bool changed = Changed(mirror.pointerAndFocus, std::optional(state));
+    if (!changed && !mirror.lookChanged)
+        return;
+    // Most buttons are never held or focused: their part is made the first time one is.
+    if (!mirror.buttonState && state == std::make_pair(PointerState::Rest, false))
+        return;
+    if (!mirror.buttonState)
+        mirror.buttonState = _Parts.Create(PartKind::ButtonState, *mirror.item);
+    if (!mirror.buttonState)
+        return;
+    mirror.buttonState->setProperty("pressed", state.first == PointerState::Pressed);
+    mirror.buttonState->setProperty("hovered", state.first == PointerState::Hovered);
+    mirror.buttonState->setProperty("focused", state.second);
+    mirror.buttonState->setProperty("radius", mirror.look->radius);
+    mirror.item->setScale(state.first == PointerState::Pressed ? PRESSED_SCALE : 1.0);
 }
 
 QQuickItem* ElementMirror::ItemFor(const Element& element) const

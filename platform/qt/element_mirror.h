@@ -68,6 +68,8 @@ private:
     void _SyncLabel(_Mirror& mirror);
     void _SyncSlider(_Mirror& mirror);
     void _SyncAccessibility(_Mirror& mirror);
+    // A button's pressed and hover shades and its focus ring, as the input router marks them.
+    void _SyncButtonState(_Mirror& mirror);
 
     UiTree& _Tree;
     QQuickItem& _Stage;

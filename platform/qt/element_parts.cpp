@@ -16,10 +16,12 @@ constexpr const char* PART_FILES[] = {
     "qrc:/orvane/view/LabelPart.qml",
     "qrc:/orvane/view/SliderPart.qml",
     "qrc:/orvane/view/AccessiblePart.qml",
+    "qrc:/orvane/view/ButtonStatePart.qml",
 };
 
-// Parts stack below the element's children, which keep z 0.
-constexpr qreal PART_Z[] = { -5, -4, -3, -2, -1 };
+// Parts stack below the element's children, which keep z 0; a button's pressed shade lies over
+// its box, picture and caption.
+constexpr qreal PART_Z[] = { -5, -4, -3, -2, -1, -0.5 };
 
 }
 

@@ -14,7 +14,7 @@ namespace orvane {
 
 // The drawn parts an element may have, in the order they stack inside the element's item, below
 // the element's children.
-enum class PartKind { Background, Picture, Label, Slider, Accessible };
+enum class PartKind { Background, Picture, Label, Slider, Accessible, ButtonState };
 
 // Makes the parts from the view's embedded QML components, compiled once per engine.
 class ElementParts {
@@ -31,7 +31,7 @@ private:
     QQmlComponent& _Component(std::size_t index);
 
     QQmlEngine& _Engine;
-    std::array<std::unique_ptr<QQmlComponent>, 5> _Components;
+    std::array<std::unique_ptr<QQmlComponent>, 6> _Components;
 };
 
 // Carries an accessible part's press to a callback (QML signals need a receiving QObject).

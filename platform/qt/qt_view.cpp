@@ -121,7 +121,7 @@ QtView::~QtView()
     _Impl->window.reset();
 }
 
-void QtView::Attach(UiTree& tree, Device* device)
+void QtView::Attach(UiTree& tree, Device* device, InputRouter* router)
 {
     auto& impl = *_Impl;
     if (impl.tree) {
@@ -134,7 +134,11 @@ void QtView::Attach(UiTree& tree, Device* device)
     impl.images->Prefetch(BundledPictures(tree));
     impl.mirror = std::make_unique<ElementMirror>(tree, *impl.stage, *impl.parts, impl.images);
     impl.mirror->BeforeLookup = [this] { Sync(); };
-    impl.router = std::make_unique<InputRouter>(tree, device);
+    if (!router) {
+        impl.ownRouter = std::make_unique<InputRouter>(tree, device);
+        router = impl.ownRouter.get();
+    }
+    impl.router = router;
     impl.input = std::make_unique<WindowInput>(*impl.router, [&impl](QPointF point) { return impl.ToLayout(point); });
     impl.window->installEventFilter(impl.input.get());
     if (device) {

@@ -16,6 +16,7 @@ namespace orvane {
 class Device;
 class Element;
 class ImageLibrary;
+class InputRouter;
 class MediaPlayer;
 class SwipePager;
 class UiTree;
@@ -54,10 +55,11 @@ public:
     QtView(const QtView&) = delete;
     QtView& operator=(const QtView&) = delete;
 
-    // Mirrors `tree`; `device` (may be null) receives screen size, touches and keys, and its
-    // settings (orientation, screen sleep) shape the window. Attach once.
-    void Attach(UiTree& tree, Device* device);
-    void Attach(Scene& scene) { Attach(scene.Ui(), &scene.DeviceServices()); }
+    // Mirrors `tree`; `device` (may be null) receives the screen size, and its settings
+    // (orientation, screen sleep) shape the window. The window's input goes to `router`, which
+    // must outlive the view's use; when null the view makes its own. Attach once.
+    void Attach(UiTree& tree, Device* device, InputRouter* router = nullptr);
+    void Attach(Scene& scene) { Attach(scene.Ui(), &scene.DeviceServices(), &scene.Input()); }
 
     // Draws `player`'s pictures in `element` (the video surface). The player must outlive the
     // view's use: no Sync after it is gone.

@@ -5,7 +5,7 @@
 #include "platform/qt/element_mirror.h"
 #include "platform/qt/element_parts.h"
 #include "platform/qt/image_library.h"
-#include "platform/qt/input_router.h"
+#include "platform/input_router.h"
 #include "platform/qt/qt_view.h"
 #include "platform/qt/window_input.h"
 
@@ -28,7 +28,9 @@ struct QtView::Impl {
     // Owned by the window's content item.
     QQuickItem* stage = nullptr;
     std::unique_ptr<ElementMirror> mirror;
-    std::unique_ptr<InputRouter> router;
+    // The scene's router, or the view's own (ownRouter) when it was given none.
+    std::unique_ptr<InputRouter> ownRouter;
+    InputRouter* router = nullptr;
     std::unique_ptr<WindowInput> input;
 
     UiTree* tree = nullptr;

@@ -1,6 +1,6 @@
 #include "platform/qt/window_input.h"
 
-#include "platform/qt/input_router.h"
+#include "platform/input_router.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -30,6 +30,8 @@ std::optional<std::string> WindowInput::KeyName(int qtKey)
         return "backspace";
     case Qt::Key_Tab:
         return "tab";
+    case Qt::Key_Backtab: // Shift+Tab
+        return "shift+tab";
     case Qt::Key_Left:
         return "left";
     case Qt::Key_Right:
@@ -63,6 +65,8 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event)
             _Router.Press(point);
         else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))
             _Router.Move(point);
+        else if (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton)
+            _Router.Hover(point);
         else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
             _Router.Release(point);
         return true;
@@ -97,6 +101,9 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
+    case QEvent::Leave:
+        _Router.Leave();
+        return QObject::eventFilter(watched, event);
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
         _Router.Wheel(_ToLayout(wheel->position()), wheel->angleDelta().y() / 120.0f);
@@ -106,7 +113,8 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->isAutoRepeat())
             return false;
-        if (auto name = KeyName(key->key())) {
+        bool shiftTab = key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier);
+        if (auto name = shiftTab ? KeyName(Qt::Key_Backtab) : KeyName(key->key())) {
             _Router.PressKey(*name);
             return true;
         }

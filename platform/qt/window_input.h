@@ -15,8 +15,8 @@ namespace orvane {
 
 class InputRouter;
 
-// Reads the window's pointer, touch, wheel and key events and hands them, in layout units, to the
-// input router. The window's own items never see pointer input: the core decides where it goes.
+// Reads the window's pointer (presses, moves, hover), touch, wheel and key events and hands them,
+// in layout units, to the input router. The window's own items never see pointer input: the core decides where it goes.
 class WindowInput : public QObject {
 public:
     WindowInput(InputRouter& router, std::function<Vec2(QPointF)> toLayout);

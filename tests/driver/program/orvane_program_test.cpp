@@ -19,6 +19,18 @@ struct Finished {
     std::string err;
 };
 
+// stderr without the start-up figures that ORVANE_MEASURE_STARTUP asks for (it makes the window
+// quit at Home).
+std::string WithoutStartupFigures(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("view: first frame after ", 0) != 0 && line.rfind("startup: Home first frame after ", 0) != 0)
+            kept += line + "\n";
+    return kept;
+}
+
 std::string ReadWhole(const fs::path& path)
 {
     std::ifstream file(path);
@@ -62,12 +74,13 @@ TEST_F(OrvaneProgram, AWindowedStartIsQuietUnlessAskedToTell)
     auto quiet = Run("", "ORVANE_MEASURE_STARTUP=exit");
     EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
     EXPECT_EQ(quiet.out, "");
-    EXPECT_EQ(quiet.err, "");
+    EXPECT_NE(quiet.err.find("startup: Home first frame after "), std::string::npos) << quiet.err;
+    EXPECT_EQ(WithoutStartupFigures(quiet.err), "");
     EXPECT_NE(ReadWhole(folder / "data" / "orvane.log").find("info: Home state show"), std::string::npos);
 
     auto told = Run("--log-level info", "ORVANE_MEASURE_STARTUP=exit");
     EXPECT_EQ(told.exitCode, 0) << told.err;
-    for (auto line : { "info: Transitioning to State: HomeState\n", "info: Home state show\n", "info: startup: Home first frame after " })
+    for (auto line : { "info: Transitioning to State: HomeState\n", "info: Home state show\n", "info: Screen size: " })
         EXPECT_NE(told.err.find(line), std::string::npos) << line << "\n" << told.err;
     EXPECT_EQ(told.err.find("debug: "), std::string::npos) << told.err;
     EXPECT_EQ(told.err.find("\"items\""), std::string::npos) << "response bodies are debug lines";

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <thread>
+
 namespace orvane {
 namespace {
 
@@ -49,6 +53,54 @@ TEST_F(QtAppHostTest, ATickRunsOneFrameAndDrawsOnlyWhatChanged)
     EXPECT_EQ(loop.FrameCount(), 2u);
     EXPECT_EQ(view.Statistics().syncs, syncs) << "an idle frame does not touch the items";
     EXPECT_EQ(panel.Alpha(), 0.5f);
+}
+
+}
+}
+
+namespace orvane {
+namespace {
+
+class QtAppHostSleepTest : public QtAppHostTest { };
+
+// At an idle screen the host stops its frame timer (no wakeups), and work posted from another
+// thread, or a timer coming due, brings the frames back.
+TEST_F(QtAppHostSleepTest, NothingMovingStopsTheFramesAndPostedWorkWakesThem)
+{
+    QtAppHost host(loop, device, view);
+    host.Start();
+    host.Tick();
+    EXPECT_TRUE(host.Sleeping()) << "no timer, tween, routine or work: nothing to draw";
+
+    bool ran = false;
+    std::thread([&] { loop.Queue().Post([&] { ran = true; }); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(host.Sleeping());
+    host.Tick();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(host.Sleeping());
+
+    bool busy = true;
+    loop.WantFramesWhile([&] { return busy; });
+    host.Wake();
+    host.Tick();
+    EXPECT_FALSE(host.Sleeping()) << "a busy part keeps the frames coming";
+    busy = false;
+    host.Tick();
+    EXPECT_TRUE(host.Sleeping());
+}
+
+TEST_F(QtAppHostSleepTest, ATimerFarAheadSleepsAndOneWithinTwoFramesDoesNot)
+{
+    QtAppHost host(loop, device, view);
+    host.Start();
+    auto near = loop.Delay(0.02, [] { });
+    host.Tick();
+    EXPECT_FALSE(host.Sleeping());
+    loop.Cancel(near);
+    loop.Delay(5.0, [] { });
+    host.Tick();
+    EXPECT_TRUE(host.Sleeping());
 }
 
 }

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -266,7 +267,8 @@ TEST_F(QtViewTest, ClickAtAButtonsPixelReachesItsHandler)
     EXPECT_EQ(device.TouchCount(), 1);
     Mouse(QEvent::MouseButtonRelease, { 300, 280 });
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(device.TouchCount(), 0);
+    loop.RunFrame(FrameLoop::FRAME_SECONDS);
+    EXPECT_EQ(device.TouchCount(), 0) << "the click counted as a touch until the frame it ended in was over";
     Mouse(QEvent::MouseButtonPress, { 300, 1000 });
     Mouse(QEvent::MouseButtonRelease, { 300, 1000 });
     EXPECT_EQ(clicks, 1) << "a tap elsewhere clicks nothing";
@@ -292,6 +294,35 @@ TEST_F(QtViewTest, SliderDragRaisesStartValuesAndEnd)
     auto image = Grab();
     auto handle = Pixel({ rect.x + radius + travel * 0.75f, y });
     EXPECT_GT(image.pixelColor(handle).lightness(), 240) << "the handle is drawn at the value";
+}
+
+// A held button, one under the mouse and one with the keyboard's focus each look different from
+// the button at rest; letting go brings the rest look back.
+TEST_F(QtViewTest, AHeldHoveredOrFocusedButtonLooksDifferentFromItsRest)
+{
+    auto* window = static_cast<QQuickWindow*>(view->Window());
+    const Vec2 box { 140, 215 }; // inside the box, away from the caption
+    const Vec2 ring { 100 - 10, 280 }; // just outside the box's left edge
+    auto rest = Grab();
+    Mouse(QEvent::MouseButtonPress, { 300, 280 });
+    auto held = Grab();
+    EXPECT_LT(At(held, box).lightness(), At(rest, box).lightness() - 20) << "a held button is darker";
+    EXPECT_EQ(play->GetButton()->Pointer(), PointerState::Pressed);
+    Mouse(QEvent::MouseButtonRelease, { 300, 280 });
+    EXPECT_TRUE(Near(At(Grab(), box), At(rest, box), 2)) << "the rest look comes back on release";
+
+    QPointF over = view->Internals().ToWindow({ 300, 280 });
+    QMouseEvent hover(QEvent::MouseMove, over, over, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &hover);
+    EXPECT_GT(At(Grab(), box).lightness(), At(rest, box).lightness() + 10) << "a button under the mouse is lighter";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
+
+    EXPECT_TRUE(Near(At(rest, ring), NAVY_DEEP));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &tab);
+    ASSERT_TRUE(play->GetButton()->Focused()) << "the first button in reading order takes the focus";
+    EXPECT_GT(At(Grab(), ring).lightness(), 200) << "the focus ring is drawn around the button";
 }
 
 TEST_F(QtViewTest, ButtonsAndSlidersAreAccessible)
