@@ -118,15 +118,17 @@ TEST_F(DriverTest, ScriptErrorsNameTheirLineAndRefuseWhatASliderOrKeyCannotTake)
         { "slide HomeState/AboutButton 0.5", "script.txt:2: no slider: HomeState/AboutButton\n" },
         { "screenshot home.png", "script.txt:2: screenshot: needs the view (--offscreen)\n" },
     };
-    auto& slider = scene->Components().ui.Create("Test/Slider", scene->Components().layers.states).AddSlider();
+    auto& sliderElement = scene->Components().ui.Create("Test/Slider", scene->Components().layers.alerts);
+    sliderElement.Rect().SetFrame({ 100, 400, 600, 60 });
+    auto& slider = sliderElement.AddSlider();
     for (const auto& test : cases) {
         std::ostringstream out;
         ScriptRunner runner(*scene, out);
-        std::istringstream script(std::string("# a comment line counts too\n") + test.line + "\nkey space\nslide Test/Slider 1\n");
+        std::istringstream script(std::string("# a comment line counts too\n") + test.line + "\nkey space\nslide Test/Slider 0.5\n");
         EXPECT_FALSE(runner.Run(script, "script.txt")) << test.line;
         EXPECT_EQ(out.str(), test.printed);
     }
-    EXPECT_FLOAT_EQ(slider.Value(), 1.0f);
+    EXPECT_FLOAT_EQ(slider.Value(), 0.5f);
 }
 
 TEST(ScreenshotTarget, SaysWhyAFileCannotBeWritten)
