@@ -17,8 +17,8 @@
 #include <string>
 
 #ifdef ORVANE_WITH_VIEW
-#include "platform/qt/qt_browser.h"
-#include "platform/qt/qt_view.h"
+#include "view/qt_browser.h"
+#include "view/qt_view.h"
 #endif
 
 namespace {
