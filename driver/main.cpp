@@ -23,9 +23,9 @@
 #include <sys/prctl.h>
 
 #ifdef ORVANE_WITH_VIEW
-#include "platform/qt/qt_browser.h"
-#include "platform/qt/qt_log_bridge.h"
-#include "platform/qt/qt_view.h"
+#include "view/qt_browser.h"
+#include "view/qt_log_bridge.h"
+#include "view/qt_view.h"
 #endif
 
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/qt/qt_app_host.h"
+#include "view/qt_app_host.h"
 
 #include "platform/device.h"
 #include "platform/frame_loop.h"
-#include "platform/qt/qt_view.h"
+#include "view/qt_view.h"
 #include "platform/ui_tree.h"
-#include "tests/platform/qt/qt_test_application.h"
+#include "tests/view/qt_test_application.h"
 
 #include <QGuiApplication>
 

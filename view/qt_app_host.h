@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/screen_saver_inhibitor.h"
+#include "view/screen_saver_inhibitor.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,6 +1,6 @@
 // Its own binary: it needs a process in which no Qt application has been made yet.
 
-#include "platform/qt/image_library.h"
+#include "view/image_library.h"
 
 #include <gtest/gtest.h>
 

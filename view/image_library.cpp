@@ -1,4 +1,4 @@
-#include "platform/qt/image_library.h"
+#include "view/image_library.h"
 
 #include "platform/images/image_decoder.h"
 #include "platform/log.h"

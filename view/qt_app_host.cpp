@@ -1,8 +1,8 @@
-#include "platform/qt/qt_app_host.h"
+#include "view/qt_app_host.h"
 
 #include "platform/device.h"
 #include "platform/frame_loop.h"
-#include "platform/qt/qt_view.h"
+#include "view/qt_view.h"
 
 #include <QCoreApplication>
 #include <QEvent>

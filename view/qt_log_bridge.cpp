@@ -1,4 +1,4 @@
-#include "platform/qt/qt_log_bridge.h"
+#include "view/qt_log_bridge.h"
 
 #include "platform/log.h"
 

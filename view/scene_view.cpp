@@ -1,8 +1,8 @@
 #include "platform/frame_loop.h"
 #include "platform/log.h"
-#include "platform/qt/qt_app_host.h"
-#include "platform/qt/qt_browser.h"
-#include "platform/qt/qt_view.h"
+#include "view/qt_app_host.h"
+#include "view/qt_browser.h"
+#include "view/qt_view.h"
 #include "platform/ui_tree.h"
 #include "scene/scene.h"
 
