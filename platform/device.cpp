@@ -11,6 +11,11 @@ std::string_view ScreenOrientationName(ScreenOrientation orientation)
     return orientation == ScreenOrientation::Portrait ? "Portrait" : "LandscapeLeft";
 }
 
+Vec2 LayoutScreenSize(ScreenOrientation orientation)
+{
+    return orientation == ScreenOrientation::Portrait ? Vec2 { 1080, 1920 } : Vec2 { 1920, 1080 };
+}
+
 Device::Device(FrameLoop& loop)
 {
     loop.OnLateFrame.Subscribe([this] {

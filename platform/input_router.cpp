@@ -85,6 +85,7 @@ bool InputRouter::IsPagerArea(const Element& element) const
     return std::any_of(_PagerAreas.begin(), _PagerAreas.end(), [&](const _PagerArea& attached) { return attached.area == &element; });
 }
 
+void InputRouter::AddCloseButton(Element& button) { _CloseButtons.push_back(&button); }
 void InputRouter::AddBackButton(Element& button) { _BackButtons.push_back(&button); }
 
 void InputRouter::Press(Vec2 point)
@@ -240,14 +241,17 @@ void InputRouter::_TapCentre(const Element& element)
     Release(centre);
 }
 
-// The back button where it is shown, else the close button of what is open: of the registered
-// buttons a finger could tap now, the one drawn on top.
+// What is open closes first, the topmost of it (a sheet over the picture it describes); with
+// nothing open the back key is the back button.
 void InputRouter::_Back()
 {
     Element* topmost = nullptr;
     for (auto* element : _Tree.DrawOrder())
-        if (std::find(_BackButtons.begin(), _BackButtons.end(), element) != _BackButtons.end() && _Tappable(*element))
+        if (std::find(_CloseButtons.begin(), _CloseButtons.end(), element) != _CloseButtons.end() && _Tappable(*element))
             topmost = element;
+    for (auto it = _BackButtons.begin(); !topmost && it != _BackButtons.end(); ++it)
+        if (_Tappable(**it))
+            topmost = *it;
     if (topmost)
         _TapCentre(*topmost);
 }

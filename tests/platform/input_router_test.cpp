@@ -268,12 +268,8 @@ TEST_F(InputRouterTest, SidewaysDragsOnAPagerAreaTurnItsPages)
 }
 
 
-TEST_F(InputRouterTest, BackKeysTapTheTopmostBackButtonThatATapReaches)
+TEST_F(InputRouterTest, BackKeysCloseWhatIsOpenElseGoBack)
 {
-    auto& back = tree.Create("Back");
-    back.Rect().SetFrame({ 0, 0, 90, 90 });
-    int backs = 0;
-    back.AddButton().OnClick.Subscribe([&] { ++backs; });
     auto& overlay = tree.Create("Overlay");
     overlay.Rect().SetFrame({ 0, 600, 1080, 600 });
     overlay.AddPanel();
@@ -281,8 +277,14 @@ TEST_F(InputRouterTest, BackKeysTapTheTopmostBackButtonThatATapReaches)
     close.Rect().SetFrame({ 900, 20, 100, 100 });
     int closes = 0;
     close.AddButton().OnClick.Subscribe([&] { ++closes; });
+    // The back button is drawn above the overlay, as the app's chrome is; what is open still
+    // closes first.
+    auto& back = tree.Create("Back");
+    back.Rect().SetFrame({ 0, 0, 90, 90 });
+    int backs = 0;
+    back.AddButton().OnClick.Subscribe([&] { ++backs; });
     router.AddBackButton(back);
-    router.AddBackButton(close);
+    router.AddCloseButton(close);
 
     struct Case {
         const char* key;
