@@ -157,7 +157,6 @@ void ScriptRunner::_TapAt(const std::string& path, Element& element, std::option
     _Scene.Input().Release(*point);
 }
 
-
 void ScriptRunner::_Tap(const Arguments& args)
 {
     if (args.size() != 1)

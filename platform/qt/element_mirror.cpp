@@ -2,9 +2,9 @@
 
 #include "platform/qt/element_parts.h"
 #include "platform/qt/image_library.h"
-#include "platform/input_router.h"
 #include "platform/qt/rich_text_markup.h"
 #include "platform/qt/style_table.h"
+#include "platform/input_router.h"
 #include "platform/media_player.h"
 #include "platform/texture.h"
 #include "platform/ui_tree.h"
