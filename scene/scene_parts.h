@@ -62,7 +62,6 @@ struct Scene::Parts {
     Settings settings;
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<Services> services;
-    std::shared_ptr<void> demoService;
     std::unique_ptr<AnalyticsService> analyticsService;
 
     SceneLayers layers;

@@ -1,3 +1,4 @@
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "platform/input_router.h"
 #include "platform/log.h"
@@ -22,18 +23,30 @@ namespace fs = std::filesystem;
 // The whole app on the demo space, driven by a script.
 class KeyboardScriptTest : public ::testing::Test {
 protected:
-    void SetUp() override { scene = MakeScene("keyboard-script"); }
+    // A started scene and the demo service it reads (which reports what the scene sent).
+    struct Running {
+        std::shared_ptr<ContentService> demo;
+        std::unique_ptr<Scene> scene;
+    };
 
-    static std::unique_ptr<Scene> MakeScene(const std::string& name)
+    void SetUp() override
+    {
+        running = Start("keyboard-script");
+        ASSERT_TRUE(running.demo);
+        scene = running.scene.get();
+    }
+
+    static Running Start(const std::string& name)
     {
         SceneOptions options;
         options.dataDir = fs::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
         fs::remove_all(options.dataDir);
-        options.demoDir = "demo";
+        Running started;
+        started.demo = ServeDemoContent(options, "demo");
         options.assetsDir = "assets";
-        auto made = Scene::Create(std::move(options));
-        made->Start();
-        return made;
+        started.scene = Scene::Create(std::move(options));
+        started.scene->Start();
+        return started;
     }
 
     static std::string Run(Scene& on, const std::string& script)
@@ -50,9 +63,8 @@ protected:
     const BaseAppState* Current() { return scene->Components().appStateController->CurrentState(); }
 
     // The analytics reports the demo service received, "name parameter=value" or "screen_view NAME".
-    static std::vector<std::string> Reports(Scene& on, std::size_t expected)
+    static std::vector<std::string> Reports(const ContentService& service, std::size_t expected)
     {
-        auto& service = *std::static_pointer_cast<ContentService>(on.Components().demoService);
         auto read = [&] {
             std::vector<std::string> lines;
             for (auto& event : service.CollectedEvents()) {
@@ -74,7 +86,8 @@ protected:
     }
 
     CaptureLog log;
-    std::unique_ptr<Scene> scene;
+    Running running;
+    Scene* scene = nullptr;
 };
 
 // The back keys close what is on top, as its close button does, then lead back Home.
@@ -120,7 +133,7 @@ TEST_F(KeyboardScriptTest, AQuickTouchShowsTheVideosCloseButtonAndEscapeClosesTh
     Run("key escape\nwait 4\n");
     EXPECT_FALSE(Shown("VideoCanvas/_Canvas"));
     EXPECT_EQ(Current(), scene->Components().appStateController->HomeState);
-    auto reports = Reports(*scene, 5);
+    auto reports = Reports(*running.demo, 5);
     EXPECT_NE(std::find(reports.begin(), reports.end(), "click screen_request=close_video"), reports.end()) << ::testing::PrintToString(reports);
 }
 
@@ -149,11 +162,12 @@ TEST_F(KeyboardScriptTest, TabAndEnterWalkTheAppAndAreReportedAsTaps)
     Run("key return\nwait 2.5\n");
     EXPECT_EQ(Current(), scene->Components().appStateController->HomeState);
 
-    auto tapped = MakeScene("keyboard-script-taps");
-    Run(*tapped, "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Credits\nwait 1.5\n"
+    auto tapped = Start("keyboard-script-taps");
+    ASSERT_TRUE(tapped.demo);
+    Run(*tapped.scene, "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Credits\nwait 1.5\n"
                  "tap AppStateController/BackButton\nwait 2.5\n");
-    auto byTaps = Reports(*tapped, 7);
-    EXPECT_EQ(Reports(*scene, byTaps.size()), byTaps);
+    auto byTaps = Reports(*tapped.demo, 7);
+    EXPECT_EQ(Reports(*running.demo, byTaps.size()), byTaps);
 }
 
 }

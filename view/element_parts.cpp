@@ -1,4 +1,4 @@
-#include "platform/qt/element_parts.h"
+#include "view/element_parts.h"
 
 #include "platform/log.h"
 

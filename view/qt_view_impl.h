@@ -2,12 +2,12 @@
 
 // The inside of QtView, for the app host and tests in this folder.
 
-#include "platform/qt/element_mirror.h"
-#include "platform/qt/element_parts.h"
-#include "platform/qt/image_library.h"
+#include "view/element_mirror.h"
+#include "view/element_parts.h"
+#include "view/image_library.h"
 #include "platform/input_router.h"
-#include "platform/qt/qt_view.h"
-#include "platform/qt/window_input.h"
+#include "view/qt_view.h"
+#include "view/window_input.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -1,4 +1,4 @@
-#include "platform/qt/screen_saver_inhibitor.h"
+#include "view/screen_saver_inhibitor.h"
 
 #include "platform/log.h"
 

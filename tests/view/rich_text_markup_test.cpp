@@ -1,4 +1,4 @@
-#include "platform/qt/rich_text_markup.h"
+#include "view/rich_text_markup.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

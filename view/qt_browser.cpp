@@ -1,4 +1,4 @@
-#include "platform/qt/qt_browser.h"
+#include "view/qt_browser.h"
 
 #include "platform/log.h"
 

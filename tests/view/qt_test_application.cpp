@@ -1,4 +1,4 @@
-#include "tests/platform/qt/qt_test_application.h"
+#include "tests/view/qt_test_application.h"
 
 #include <QGuiApplication>
 

@@ -1,9 +1,9 @@
-#include "platform/qt/qt_view.h"
+#include "view/qt_view.h"
 
 #include "platform/device.h"
 #include "platform/log.h"
-#include "platform/qt/qt_view_impl.h"
-#include "platform/qt/style_table.h"
+#include "view/qt_view_impl.h"
+#include "view/style_table.h"
 #include "platform/ui_tree.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "platform/qt/window_input.h"
+#include "view/window_input.h"
 
 #include "platform/input_router.h"
 

@@ -1,12 +1,15 @@
-#include "platform/qt/image_library.h"
+#include "view/image_library.h"
 
+#include "platform/images/image_decoder.h"
 #include "platform/log.h"
 #include "platform/media_player.h"
 #include "platform/texture.h"
 
 #include <QQuickImageProvider>
 
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <set>
 
 namespace orvane {
@@ -47,6 +50,17 @@ QImage Tinted(const QImage& image, int red, int green, int blue)
         }
     }
     return tinted;
+}
+
+// A bundled picture read and decoded without any Qt type, so it may run before the application
+// exists. Null when the file is missing or cannot be decoded; the caller logs it.
+std::shared_ptr<const Texture> DecodeFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return nullptr;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return DecodeImage(bytes).texture;
 }
 
 class LibraryProvider : public QQuickImageProvider {
@@ -169,8 +183,7 @@ void ImageLibrary::Prefetch(const std::vector<std::string>& fileNames)
         // Unsafe names are refused, with their log line, when they are drawn.
         if (!IsPlainFileName(name) || !seen.insert(name).second || _Prefetches.contains(name) || _SourceSerials.contains(name))
             continue;
-        auto path = QString::fromStdString((_ImagesFolder / name).string());
-        _Prefetches[name] = std::async(std::launch::async, [path] { return QImage(path); }).share();
+        _Prefetches[name] = std::async(std::launch::async, [path = _ImagesFolder / name] { return DecodeFile(path); }).share();
     }
 }
 
@@ -185,10 +198,10 @@ QImage ImageLibrary::_LoadSource(std::uint64_t serial)
     } else {
         auto path = _ImagesFolder / name;
         if (auto ahead = _Prefetches.find(name); ahead != _Prefetches.end()) {
-            image = ahead->second.get();
+            image = Wrap(ahead->second.get());
             _Prefetches.erase(ahead);
         } else {
-            image.load(QString::fromStdString(path.string()));
+            image = Wrap(DecodeFile(path));
         }
         if (image.isNull())
             DebugLog::Warning("view: cannot read the picture " + path.string() + "; not drawn");

@@ -1,12 +1,12 @@
-#include "platform/qt/qt_view.h"
+#include "view/qt_view.h"
 
 #include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "platform/media_player.h"
-#include "platform/qt/qt_view_impl.h"
+#include "view/qt_view_impl.h"
 #include "platform/texture.h"
 #include "platform/ui_tree.h"
-#include "tests/platform/qt/qt_test_application.h"
+#include "tests/view/qt_test_application.h"
 
 #include <QAccessible>
 #include <QGuiApplication>

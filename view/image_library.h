@@ -69,7 +69,9 @@ private:
     std::map<std::uint64_t, std::string> _Sources;
     std::map<std::uint64_t, QImage> _DecodedSources;
     // Decodes under way, by file name, until the picture is first drawn.
-    std::map<std::string, std::shared_future<QImage>> _Prefetches;
+    // Decoded by our own decoders: no Qt type may be made off the main thread before the
+    // application exists, or Qt takes that worker for its main thread.
+    std::map<std::string, std::shared_future<std::shared_ptr<const Texture>>> _Prefetches;
     std::size_t _LookupsSincePurge = 0;
 };
 

@@ -1,15 +1,16 @@
 #include "platform/frame_loop.h"
 #include "platform/log.h"
-#include "platform/qt/qt_app_host.h"
-#include "platform/qt/qt_browser.h"
-#include "platform/qt/qt_view.h"
+#include "view/qt_app_host.h"
+#include "view/qt_browser.h"
+#include "view/qt_view.h"
 #include "platform/ui_tree.h"
-#include "scene/scene_parts.h"
+#include "scene/scene.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -19,19 +20,14 @@ namespace orvane {
 
 namespace {
 
-// The scene's video surfaces (elements styled "video-display" show the scene's media player) and
-// the gallery's swipe pager.
+// Each video surface shows its own player: the concert's canvas the concert video, the trailer
+// overlay the trailer.
 void AttachSceneSurfaces(QtView& view, Scene& scene)
 {
-    auto& parts = scene.Components();
-    if (parts.gallery.pager && parts.gallery.pagerArea)
-        view.AttachPager(*parts.gallery.pagerArea, *parts.gallery.pager);
-    auto* player = parts.mediaPlayer.get();
-    if (!player)
-        return;
-    for (auto* element : scene.Ui().DrawOrder())
-        if (element->Style() == "video-display")
-            view.AttachVideo(*element, *player);
+    for (auto [area, pager] : scene.PagerAreas())
+        view.AttachPager(*area, *pager);
+    for (auto [element, player] : scene.VideoSurfaces())
+        view.AttachVideo(*element, *player);
 }
 
 // The process's peak resident memory, from the kernel's VmHWM.
@@ -101,22 +97,32 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     auto* window = static_cast<QQuickWindow*>(view.Window());
     // Swaps are reported from the render thread and may queue up: only the first one counts.
     auto reported = std::make_shared<bool>(false);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&view, reported, sinceStart, startUp, firstSync] {
+    // ORVANE_MEASURE_STARTUP (the start-up benchmark): the figures go to stderr whatever the log
+    // level; "first-frame" quits at the first frame, "exit" at Home's first frame.
+    auto measure = qEnvironmentVariable("ORVANE_MEASURE_STARTUP");
+    auto report = [measure](const std::string& line) {
+        if (measure.isEmpty())
+            DebugLog::Info(line);
+        else
+            std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&view, reported, sinceStart, startUp, firstSync, report, measure] {
         if (std::exchange(*reported, true))
             return;
         // While the load screen shows, the main thread is mostly idle: prepare the next screens.
         QMetaObject::invokeMethod(static_cast<QObject*>(view.Window()), [&view] { view.WarmUp(); }, Qt::QueuedConnection);
-        DebugLog::Info("view: first frame after " + std::to_string(sinceStart()) + " ms (scene start-up "
-            + std::to_string(startUp) + " ms, first sync " + std::to_string(firstSync) + " ms)");
+        report("view: first frame after " + std::to_string(sinceStart()) + " ms (scene start-up " + std::to_string(startUp)
+            + " ms, first sync " + std::to_string(firstSync) + " ms)");
+        if (measure == "first-frame")
+            QCoreApplication::quit();
     });
-    if (auto measure = qEnvironmentVariable("ORVANE_MEASURE_STARTUP"); !measure.isEmpty()) {
+    if (!measure.isEmpty()) {
         auto homeReported = std::make_shared<bool>(false);
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&scene, homeReported, sinceStart, measure] {
-            auto& controller = *scene.Components().appStateController;
-            if (*homeReported || controller.CurrentState() != controller.HomeState)
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&scene, homeReported, sinceStart, measure, report] {
+            if (*homeReported || !scene.AtHome())
                 return;
             *homeReported = true;
-            DebugLog::Info("startup: Home first frame after " + std::to_string(sinceStart()) + " ms, peak memory "
+            report("startup: Home first frame after " + std::to_string(sinceStart()) + " ms, peak memory "
                 + std::to_string(PeakMemoryKiB() / 1024) + " MiB");
             if (measure == "exit")
                 QCoreApplication::quit();

@@ -1,4 +1,4 @@
-#include "platform/qt/style_table.h"
+#include "view/style_table.h"
 
 #include "platform/log.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/image_library.h"
+#include "view/image_library.h"
 
 #include "platform/log.h"
 #include "platform/texture.h"
