@@ -19,6 +19,15 @@ float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 bool IsBackKey(const std::string& key) { return key == "escape" || key == "backspace" || key == "back"; }
 
+// Whether any of `element` shows: a panel around it faded to nothing hides it.
+bool Visible(const Element& element)
+{
+    for (auto* e = &element; e; e = e->Parent())
+        if (auto* panel = e->GetPanel(); panel && panel->Alpha() <= 0)
+            return false;
+    return true;
+}
+
 }
 
 float SliderGeometry::HandleRadius(const Rect& rect) { return std::min(rect.height / 2, MAX_HANDLE_RADIUS); }
@@ -256,12 +265,13 @@ void InputRouter::_Back()
         _TapCentre(*topmost);
 }
 
-// The buttons a finger could tap now, in reading order: top to bottom, then left to right.
+// The buttons on view that a finger could tap now, in reading order: top to bottom, then left to
+// right. A faded-out button (the video's hidden close button) would carry an unseen ring.
 std::vector<Element*> InputRouter::_FocusOrder() const
 {
     std::vector<Element*> order;
     for (auto* element : _Tree.DrawOrder())
-        if (element->GetButton() && _Tappable(*element))
+        if (element->GetButton() && Visible(*element) && _Tappable(*element))
             order.push_back(element);
     std::stable_sort(order.begin(), order.end(), [](const Element* a, const Element* b) {
         auto ra = a->Rect().WorldRect();

@@ -327,6 +327,7 @@ TEST_F(InputRouterTest, TabMovesAFocusOverTheReachableButtonsAndEnterTapsIt)
     make("Hidden", { 100, 1000, 300, 100 }).SetActive(false);
     make("Off screen", { 100, 2500, 300, 100 });
     make("Covered", { 100, 1300, 300, 100 });
+    make("Faded", { 100, 1600, 300, 100 }).AddPanel().SetAlpha(0);
     auto& cover = tree.Create("Cover");
     cover.Rect().SetFrame({ 0, 1250, 1080, 200 });
     cover.AddPanel();
