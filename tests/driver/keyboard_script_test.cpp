@@ -133,8 +133,10 @@ TEST_F(KeyboardScriptTest, AQuickTouchShowsTheVideosCloseButtonAndEscapeClosesTh
     Run("key escape\nwait 4\n");
     EXPECT_FALSE(Shown("VideoCanvas/_Canvas"));
     EXPECT_EQ(Current(), scene->Components().appStateController->HomeState);
-    auto reports = Reports(*running.demo, 5);
-    EXPECT_NE(std::find(reports.begin(), reports.end(), "click screen_request=close_video"), reports.end()) << ::testing::PrintToString(reports);
+    const std::vector<std::string> expected { "screen_view Home Screen", "click screen_request=concert_experience",
+        "screen_view Concert Experience Start Screen", "click screen_request=concert_video", "screen_view Concert Experience Video",
+        "click screen_request=close_video", "screen_view Home Screen" };
+    EXPECT_EQ(Reports(*running.demo, expected.size()), expected);
 }
 
 // Tab walks the focus over the buttons a finger could tap now; Enter taps the focused one. The
