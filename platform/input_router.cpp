@@ -164,8 +164,9 @@ void InputRouter::Move(Vec2 point)
 
 TapResult InputRouter::Release(Vec2 point, ReleaseSpeed speed)
 {
-    auto mode = _Mode;
+    // The last move may be the one that starts a drag (a flick with no move reported before it).
     Move(point);
+    auto mode = _Mode;
     auto* pager = _Pager;
     _End();
     TapResult tap;

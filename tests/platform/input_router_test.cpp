@@ -265,6 +265,12 @@ TEST_F(InputRouterTest, SidewaysDragsOnAPagerAreaTurnItsPages)
     loop.Advance(1);
     EXPECT_EQ(dragBegins, 1) << "an upright drag is not a page turn";
     EXPECT_EQ(pager.CurrentPage(), 1);
+
+    router.Press({ 800, 1000 });
+    router.Release({ 300, 1000 });
+    loop.Advance(1);
+    EXPECT_FALSE(pager.IsDragging()) << "a flick reported only by its press and release ends its drag";
+    EXPECT_EQ(pager.CurrentPage(), 2);
 }
 
 
