@@ -2,15 +2,15 @@
 #include "driver/script_runner.h"
 #include "platform/logging_browser.h"
 #include "platform/pager.h"
-#include "platform/qt/qt_view.h"
-#include "platform/qt/qt_view_impl.h"
+#include "view/qt_view.h"
+#include "view/qt_view_impl.h"
 #include "platform/ui_tree.h"
 #include "scene/scene.h"
 #include "scene/scene_parts.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
 #include "tests/e2e/picture_checks.h"
-#include "tests/platform/qt/qt_test_application.h"
+#include "tests/view/qt_test_application.h"
 #include "tools/content-service/content_service.h"
 
 #include <gtest/gtest.h>
