@@ -12,6 +12,7 @@
 namespace orvane {
 
 class Element;
+enum class ReleaseSpeed;
 class Scene;
 
 // Runs a driver script against a scene on the virtual clock, one command a line:
@@ -56,6 +57,8 @@ private:
     void _Slide(const Arguments& args);
     void _Drag(const Arguments& args);
     void _Swipe(const Arguments& args);
+    // A drag of DX units over a scroll view or a pager's area, let go at `speed`.
+    void _Pull(const Arguments& args, const char* command, ReleaseSpeed speed);
     void _Dump(const Arguments& args);
 
     Scene& _Scene;

@@ -53,11 +53,9 @@ TEST(GalleryScript, TheDemoGalleryDownloadsOpensAnImageAndSwipesToTheNext)
     EXPECT_FALSE(scene->Components().appStateController->BackButton->Owner().ActiveSelf());
 
     // A short drag let go at rest stays; the same distance flicked goes on to the next page.
-    std::istringstream flick("drag GalleryDetailOverlay/_ImageSwipe -150\nwait 1.5\nswipe GalleryDetailOverlay/_ImageSwipe -150\nwait 1.5\n"
-                             "swipe GalleryModule -150\n");
+    std::istringstream flick("drag GalleryDetailOverlay/_ImageSwipe -150\nwait 1.5\nswipe GalleryDetailOverlay/_ImageSwipe -150\nwait 1.5\n");
     ASSERT_TRUE(runner.Run(flick)) << out.str();
     EXPECT_EQ(gallery.pager->CurrentPage(), 2) << out.str();
-    EXPECT_NE(out.str().find("driver: swipe needs the gallery pager: GalleryModule"), std::string::npos) << out.str();
 }
 
 }
