@@ -248,7 +248,8 @@ int ContentService::Start()
         http.set_logger([](const httplib::Request& request, const httplib::Response& response) {
             std::fprintf(stderr, "%s %s -> %d\n", request.method.c_str(), request.path.c_str(), response.status);
         });
-    int port = _Options.port;
+    // A restart listens where the service listened before, so clients that know it find it again.
+    int port = _Port ? _Port : _Options.port;
     if (port == 0)
         port = http.bind_to_any_port(_Options.host);
     else if (!http.bind_to_port(_Options.host, port))
