@@ -6,6 +6,7 @@
 #include "content/contentful_constants.h"
 #include "content/file_utility.h"
 #include "content/connection_utility.h"
+#include "content/gallery_image_addresses.h"
 #include "content/gallery_manifest_parse.h"
 #include "content/image_versions.h"
 #include "content/manifest_pages.h"
@@ -57,9 +58,9 @@ void ContentController::Init()
     _BaseURL = ContentfulConstants::EntriesUrl();
 }
 
-void ContentController::LoadManifest() { _Services.loop.Start(_LoadManifest(_BaseURL)); }
+void ContentController::LoadManifest() { _Services.loop.Start(_LoadManifestOf(ABOUT_MANIFEST, _BaseURL)); }
 
-void ContentController::LoadGalleryManifest() { _Services.loop.Start(_LoadGalleryManifest(_BaseURL)); }
+void ContentController::LoadGalleryManifest() { _StartGalleryLoad(); }
 
 HttpRequest ContentController::_ManifestRequest(const std::string& url) const
 {
@@ -129,84 +130,62 @@ Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<
     result->Set({ ManifestFetch::Outcome::Ok, url, std::move(*merged), {} });
 }
 
-Routine ContentController::_LoadManifest(std::string url)
+const ContentController::ManifestKind ContentController::ABOUT_MANIFEST { ContentfulConstants::ABOUT_CONTENT_TYPE, FileUtility::MANIFEST_FILE,
+    "about manifest", "About manifest", "Entries parsed:", &ContentController::_Apply<AboutManifestParse>, &ContentController::_StartGalleryLoad };
+const ContentController::ManifestKind ContentController::GALLERY_MANIFEST { ContentfulConstants::GALLERY_CONTENT_TYPE,
+    FileUtility::GALLERY_MANIFEST_FILE, "gallery manifest", "Gallery manifest", "", &ContentController::_Apply<GalleryManifestParse>,
+    &ContentController::_RaiseContentLoaded };
+
+Routine ContentController::_LoadManifestOf(const ManifestKind& kind, std::string url)
 {
-    auto fetch = co_await *_Fetch(url + "?content_type=" + std::string(ContentfulConstants::ABOUT_CONTENT_TYPE));
+    auto fetch = co_await *_Fetch(url + "?content_type=" + std::string(kind.contentType));
     DebugLog::Info(fetch.url);
     if (fetch.outcome == ManifestFetch::Outcome::Ok) {
         DebugLog::Info(LoggedBody(fetch.body));
-        DebugLog::Info("Entries parsed:");
-        if (_ParseManifest(fetch.body))
+        if (!kind.receivedLine.empty())
+            DebugLog::Info(std::string(kind.receivedLine));
+        if ((this->*kind.apply)(kind, fetch.body, Save::Yes)) {
+            (this->*kind.then)();
             co_return;
-        DebugLog::Warning("The about manifest could not be used; reading the cached copy");
+        }
+        DebugLog::Warning("The " + std::string(kind.name) + " could not be used; reading the cached copy");
     } else {
         DebugLog::Info(fetch.error);
     }
-    auto cache = DataFile(FileUtility::MANIFEST_FILE);
+    auto cache = DataFile(kind.cacheFile);
     if (FileUtility::FileExists(cache)) {
         auto cached = FileUtility::LoadJSON(cache);
-        if (cached && _ParseManifest(cached.Text))
+        // The cached copy is read, never written back: it is already what the cache holds.
+        if (cached && (this->*kind.apply)(kind, cached.Text, Save::No)) {
+            (this->*kind.then)();
             co_return;
-        DebugLog::Warning("The cached about manifest cannot be used: " + (cached ? std::string("it does not parse") : cached.Status.Detail));
+        }
+        DebugLog::Warning("The cached " + std::string(kind.name) + " cannot be used: " + (cached ? std::string("it does not parse") : cached.Status.Detail));
     } else if (std::error_code error; std::filesystem::exists(cache, error)) {
-        DebugLog::Warning("The cached about manifest cannot be used: " + cache + " is not a file");
+        DebugLog::Warning("The cached " + std::string(kind.name) + " cannot be used: " + cache + " is not a file");
     }
     OnConnectionFailure.Raise();
 }
 
-bool ContentController::_ParseManifest(const std::string& rawData)
+template <typename Parser>
+bool ContentController::_Apply(const ManifestKind& kind, const std::string& body, Save save)
 {
-    auto manifest = AboutManifestParse::Parse(rawData);
+    auto manifest = Parser::Parse(body);
     if (!manifest) {
-        DebugLog::Warning("About manifest: " + manifest.Failure().Text());
+        DebugLog::Warning(std::string(kind.title) + ": " + manifest.Failure().Text());
         return false;
     }
     // Saved only once it has parsed, so a bad answer never replaces a good cache.
-    FileUtility::SaveFile(DataFile(FileUtility::MANIFEST_FILE), rawData);
+    if (save == Save::Yes)
+        FileUtility::SaveFile(DataFile(kind.cacheFile), body);
     manifest->WriteParseLog();
     std::move(*manifest).ApplyTo(*_Model);
-    _Services.loop.Start(_LoadGalleryManifest(_BaseURL));
     return true;
 }
 
-Routine ContentController::_LoadGalleryManifest(std::string url)
-{
-    auto fetch = co_await *_Fetch(url + "?content_type=" + std::string(ContentfulConstants::GALLERY_CONTENT_TYPE));
-    DebugLog::Info(fetch.url);
-    if (fetch.outcome == ManifestFetch::Outcome::Ok) {
-        DebugLog::Info(LoggedBody(fetch.body));
-        if (_ParseGallery(fetch.body, Save::Yes))
-            co_return;
-        DebugLog::Warning("The gallery manifest could not be used; reading the cached copy");
-    } else {
-        DebugLog::Info(fetch.error);
-    }
-    auto cache = DataFile(FileUtility::GALLERY_MANIFEST_FILE);
-    if (FileUtility::FileExists(cache)) {
-        auto cached = FileUtility::LoadJSON(cache);
-        if (cached && _ParseGallery(cached.Text, Save::No))
-            co_return;
-        DebugLog::Warning("The cached gallery manifest cannot be used: " + (cached ? std::string("it does not parse") : cached.Status.Detail));
-    } else if (std::error_code error; std::filesystem::exists(cache, error)) {
-        DebugLog::Warning("The cached gallery manifest cannot be used: " + cache + " is not a file");
-    }
-    OnConnectionFailure.Raise();
-}
+void ContentController::_StartGalleryLoad() { _Services.loop.Start(_LoadManifestOf(GALLERY_MANIFEST, _BaseURL)); }
 
-bool ContentController::_ParseGallery(const std::string& body, Save save)
-{
-    auto gallery = GalleryManifestParse::Parse(body);
-    if (!gallery) {
-        DebugLog::Warning("Gallery manifest: " + gallery.Failure().Text());
-        return false;
-    }
-    if (save == Save::Yes)
-        FileUtility::SaveFile(DataFile(FileUtility::GALLERY_MANIFEST_FILE), body);
-    gallery->WriteParseLog();
-    std::move(*gallery).ApplyTo(*_Model);
-    OnContentLoaded.Raise();
-    return true;
-}
+void ContentController::_RaiseContentLoaded() { OnContentLoaded.Raise(); }
 
 void ContentController::LoadImages()
 {
@@ -243,12 +222,17 @@ void ContentController::LoadImages()
         _ConnectionUtility->PingConnection();
 }
 
+bool ContentController::GalleryImagesOnDevice() const
+{
+    return _ImageLoader && _ImageLoader->HoldsAll(GalleryImageAddresses::Of(_Model->AssetData()));
+}
+
 std::vector<std::string> ContentController::_GetImagePaths() const
 {
     std::vector<std::string> paths;
     for (const auto& asset : _Model->AssetData()) {
         DebugLog::Info("Has newer version");
-        paths.push_back("https:" + asset.FileName);
+        paths.push_back(GalleryImageAddresses::Of(asset));
     }
     return paths;
 }
