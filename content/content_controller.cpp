@@ -2,7 +2,9 @@
 
 #include "content/about_manifest_parse.h"
 #include "content/content_error_response.h"
+#include "content/content_locale.h"
 #include "content/content_model.h"
+#include "content/content_snapshot.h"
 #include "content/contentful_constants.h"
 #include "content/file_utility.h"
 #include "content/connection_utility.h"
@@ -15,10 +17,13 @@
 #include "platform/image_loader.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace orvane {
 
@@ -56,9 +61,53 @@ void ContentController::Init()
     if (auto problem = ContentfulConstants::Configure(_Services.settings))
         DebugLog::Warning("Content service settings: " + *problem);
     _BaseURL = ContentfulConstants::EntriesUrl();
+    auto locale = _Services.settings.Get(Settings::CONTENT_LOCALE);
+    if (locale == ContentLocale::AUTO)
+        _LocaleChoice = LocaleChoice::FromSystem;
+    else if (ContentLocale::IsCode(locale))
+        _Locale = locale;
+    else if (!locale.empty())
+        DebugLog::Warning("content.locale '" + locale.substr(0, 40) + "' is not a locale code; the space's default locale is used");
 }
 
-void ContentController::LoadManifest() { _Services.loop.Start(_LoadManifestOf(ABOUT_MANIFEST, _BaseURL)); }
+void ContentController::LoadManifest() { _Services.loop.Start(_BeginLoad()); }
+
+Routine ContentController::_BeginLoad()
+{
+    if (_LocaleChoice == LocaleChoice::FromSystem) {
+        auto system = ContentLocale::FromEnvironment();
+        // The space's list comes from the service, else from the copy kept the last time.
+        auto fetch = co_await *_Fetch(ContentfulConstants::LocalesUrl());
+        auto cache = DataFile(ContentLocale::LOCALES_FILE);
+        std::optional<std::vector<std::string>> codes;
+        if (fetch.outcome == ManifestFetch::Outcome::Ok && (codes = ContentLocale::ParseLocales(fetch.body))) {
+            FileUtility::SaveFile(cache, fetch.body);
+        } else if (FileUtility::FileExists(cache)) {
+            if (auto cached = FileUtility::LoadJSON(cache))
+                codes = ContentLocale::ParseLocales(cached.Text);
+        }
+        if (codes) {
+            _Locale = ContentLocale::Match(system, *codes);
+            _LocaleChoice = LocaleChoice::Resolved;
+        }
+        DebugLog::Info("Content locale for the system's " + (system.empty() ? std::string("(none)") : system) + ": "
+            + (_Locale.empty() ? std::string("the space's default") : _Locale));
+    }
+    _SeedFromSnapshot();
+    _Services.loop.Start(_LoadManifestOf(ABOUT_MANIFEST, _BaseURL));
+}
+
+void ContentController::_SeedFromSnapshot()
+{
+    auto snapshot = _Services.settings.Get(Settings::CONTENT_SNAPSHOT);
+    if (snapshot.empty() || std::exchange(_SnapshotTried, true))
+        return;
+    auto seeding = ContentSnapshot::Seed(snapshot, FileUtility::GetDataFolderPath(), ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, _Locale).substr(1),
+        ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, _Locale).substr(1), _Locale);
+    DebugLog::Info("Content snapshot " + snapshot + ": " + std::string(ContentSnapshot::SeedingText(seeding)));
+}
+
+std::string ContentController::_CacheFileOf(const ManifestKind& kind) const { return DataFile(ContentLocale::CacheFile(kind.cacheFile, _Locale)); }
 
 void ContentController::LoadGalleryManifest() { _StartGalleryLoad(); }
 
@@ -138,7 +187,11 @@ const ContentController::ManifestKind ContentController::GALLERY_MANIFEST { Cont
 
 Routine ContentController::_LoadManifestOf(const ManifestKind& kind, std::string url)
 {
-    auto fetch = co_await *_Fetch(url + "?content_type=" + std::string(kind.contentType));
+    // Built before the co_await: GCC 12 frees a conditional's temporaries in an awaited expression twice.
+    std::string address = url + "?content_type=" + std::string(kind.contentType);
+    if (!_Locale.empty())
+        address += "&locale=" + _Locale;
+    auto fetch = co_await *_Fetch(std::move(address));
     DebugLog::Info(fetch.url);
     if (fetch.outcome == ManifestFetch::Outcome::Ok) {
         DebugLog::Info(LoggedBody(fetch.body));
@@ -152,7 +205,7 @@ Routine ContentController::_LoadManifestOf(const ManifestKind& kind, std::string
     } else {
         DebugLog::Info(fetch.error);
     }
-    auto cache = DataFile(kind.cacheFile);
+    auto cache = _CacheFileOf(kind);
     if (FileUtility::FileExists(cache)) {
         auto cached = FileUtility::LoadJSON(cache);
         // The cached copy is read, never written back: it is already what the cache holds.
@@ -177,7 +230,7 @@ bool ContentController::_Apply(const ManifestKind& kind, const std::string& body
     }
     // Saved only once it has parsed, so a bad answer never replaces a good cache.
     if (save == Save::Yes)
-        FileUtility::SaveFile(DataFile(kind.cacheFile), body);
+        FileUtility::SaveFile(_CacheFileOf(kind), body);
     manifest->WriteParseLog();
     std::move(*manifest).ApplyTo(*_Model);
     return true;

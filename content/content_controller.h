@@ -51,6 +51,8 @@ public:
     bool GalleryImagesOnDevice() const;
 
     class ContentModel& ContentModel() const { return *_Model; }
+    // The locale every entries request asks for; empty for the space's default (no locale=).
+    const std::string& Locale() const { return _Locale; }
     const std::string& BaseURL() const { return _BaseURL; }
 
     int m_MaxCacheFilesPerFolder = 100;
@@ -105,6 +107,11 @@ private:
     static const ManifestKind ABOUT_MANIFEST;
     static const ManifestKind GALLERY_MANIFEST;
 
+    // Before the first manifest load: the locale (content.locale "auto" asks the space which it
+    // has), then the data folder seeded from a content snapshot when it has no cache.
+    Routine _BeginLoad();
+    void _SeedFromSnapshot();
+    std::string _CacheFileOf(const ManifestKind& kind) const;
     // The load of either manifest: the service's answer, or else the cached copy, or else
     // OnConnectionFailure. Only a body that parsed is applied, and only a fresh one is saved.
     Routine _LoadManifestOf(const ManifestKind& kind, std::string url);
@@ -118,6 +125,10 @@ private:
 
     Services& _Services;
     std::string _BaseURL;
+    std::string _Locale;
+    enum class LocaleChoice { Fixed, FromSystem, Resolved };
+    LocaleChoice _LocaleChoice = LocaleChoice::Fixed;
+    bool _SnapshotTried = false;
     bool _ImagesLoaded = false;
     std::vector<std::string> _ImagePaths;
     // Image callbacks hold it weakly: a batch that ends after the controller is gone calls nothing.

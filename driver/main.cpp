@@ -2,6 +2,7 @@
 // virtual clock without any view, --offscreen runs it with the view on Qt's offscreen platform.
 
 #include "driver/script_runner.h"
+#include "driver/snapshot_command.h"
 #include "content/file_utility.h"
 #include "driver/stamped_log.h"
 #include "platform/frame_loop.h"
@@ -27,13 +28,14 @@ enum class Mode { Window, Headless, Offscreen };
 struct Arguments {
     Mode mode = Mode::Window;
     std::string script;
+    std::string snapshot;
     orvane::SceneOptions options;
 };
 
 int Usage(const std::string& error)
 {
     std::fprintf(stderr, "orvane: %s\n", error.c_str());
-    std::fprintf(stderr, "usage: orvane [--headless|--offscreen] [--script FILE] [--data-dir DIR] [--config FILE] [--set key=value]...\n");
+    std::fprintf(stderr, "usage: orvane [--headless|--offscreen] [--script FILE] [--data-dir DIR] [--snapshot DIR] [--config FILE] [--set key=value]...\n");
     return 2;
 }
 
@@ -64,6 +66,8 @@ int main(int argc, char** argv)
             args.mode = Mode::Offscreen;
         } else if (arg == "--script") {
             args.script = value();
+        } else if (arg == "--snapshot") {
+            args.snapshot = value();
         } else if (arg == "--data-dir") {
             args.options.dataDir = value();
         } else if (arg == "--config") {
@@ -75,6 +79,10 @@ int main(int argc, char** argv)
         } else {
             return Usage("unknown argument " + arg);
         }
+    }
+    if (!args.snapshot.empty()) {
+        orvane::DebugLog::SetStderrFallback(false);
+        return orvane::MakeSnapshot(std::move(args.options), args.snapshot, std::cout, std::cerr);
     }
     if (args.mode != Mode::Window && args.script.empty())
         return Usage("--headless and --offscreen need --script FILE");

@@ -181,6 +181,11 @@ struct ContentService::Server {
         http.Get(R"(/spaces/([^/]+)/entries)", [entries](const httplib::Request& request, httplib::Response& response) {
             entries(request, response, {});
         });
+        http.Get(R"(/spaces/([^/]+)/environments/([^/]+)/locales)", [this](const httplib::Request& request, httplib::Response& response) {
+            Serve("locales", request, response, [&](const std::string& requestId) {
+                return routes->Locales(request.matches[1], request.matches[2], request.params, request.get_header_value("Authorization"), requestId);
+            });
+        });
         http.Get(R"(/assets/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
             Serve("assets", request, response, [&](const std::string& requestId) {
                 return routes->Asset(request.matches[1], request.get_header_value("If-None-Match"),
