@@ -103,7 +103,7 @@ void ContentController::_SeedFromSnapshot()
     if (snapshot.empty() || std::exchange(_SnapshotTried, true))
         return;
     auto seeding = ContentSnapshot::Seed(snapshot, FileUtility::GetDataFolderPath(), ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, _Locale).substr(1),
-        ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, _Locale).substr(1), _Locale);
+        ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, _Locale).substr(1), ContentfulConstants::SPACE_ID(), _Locale);
     DebugLog::Info("Content snapshot " + snapshot + ": " + std::string(ContentSnapshot::SeedingText(seeding)));
 }
 

@@ -71,6 +71,8 @@ std::string_view ContentSnapshot::SeedingText(Seeding seeding)
         return "no snapshot";
     case Seeding::Damaged:
         return "damaged";
+    case Seeding::OtherSpace:
+        return "another space";
     case Seeding::OtherLocale:
         return "another locale";
     }
@@ -93,7 +95,7 @@ std::string ContentSnapshot::Sha256Hex(std::string_view bytes)
 
 std::string SnapshotIndex::Serialise() const
 {
-    std::string text = std::string(VERSION_LINE) + "\nlocale " + Locale + "\nupdatedAt " + NewestUpdatedAt + "\n";
+    std::string text = std::string(VERSION_LINE) + "\nspace " + Space + "\nlocale " + Locale + "\nupdatedAt " + NewestUpdatedAt + "\n";
     for (const auto& file : Files)
         text += "file " + file.Name + " " + std::to_string(file.Size) + " " + file.Sha256 + "\n";
     return text;
@@ -108,10 +110,14 @@ std::optional<SnapshotIndex> SnapshotIndex::Parse(std::string_view text, std::st
         return std::nullopt;
     }
     SnapshotIndex index;
+    bool sawSpace = false;
     bool sawLocale = false;
     bool sawUpdated = false;
     while (std::getline(lines, line)) {
-        if (line.starts_with("locale ") && !sawLocale) {
+        if (line.starts_with("space ") && !sawSpace) {
+            index.Space = line.substr(6);
+            sawSpace = true;
+        } else if (line.starts_with("locale ") && !sawLocale) {
             index.Locale = line.substr(7);
             sawLocale = true;
         } else if (line.starts_with("updatedAt ") && !sawUpdated) {
@@ -131,19 +137,17 @@ std::optional<SnapshotIndex> SnapshotIndex::Parse(std::string_view text, std::st
             return std::nullopt;
         }
     }
-    if (!sawLocale || !sawUpdated) {
-        problem = "the locale or updatedAt line is missing";
+    if (!sawSpace || !sawLocale || !sawUpdated) {
+        problem = "the space, locale or updatedAt line is missing";
         return std::nullopt;
     }
     return index;
 }
 
-std::optional<std::string> ContentSnapshot::Write(const fs::path& dataFolder, const std::vector<std::string>& files,
-    const std::string& locale, std::string newestUpdatedAt, const fs::path& dir)
+std::optional<std::string> ContentSnapshot::Write(const fs::path& dataFolder, const std::vector<std::string>& files, SnapshotIndex index,
+    const fs::path& dir)
 {
-    SnapshotIndex index;
-    index.Locale = locale;
-    index.NewestUpdatedAt = std::move(newestUpdatedAt);
+    index.Files.clear();
     for (const auto& name : files) {
         if (!IsCacheFileName(name))
             return "not a cache file name: " + name;
@@ -160,7 +164,7 @@ std::optional<std::string> ContentSnapshot::Write(const fs::path& dataFolder, co
 }
 
 ContentSnapshot::Seeding ContentSnapshot::Seed(const fs::path& snapshot, const fs::path& dataFolder, std::string_view manifestFile,
-    std::string_view galleryManifestFile, const std::string& locale)
+    std::string_view galleryManifestFile, const std::string& space, const std::string& locale)
 {
     std::error_code error;
     if (fs::exists(dataFolder / manifestFile, error) || fs::exists(dataFolder / galleryManifestFile, error))
@@ -176,6 +180,8 @@ ContentSnapshot::Seeding ContentSnapshot::Seed(const fs::path& snapshot, const f
     auto index = SnapshotIndex::Parse(text, problem);
     if (!index)
         return damaged(problem);
+    if (index->Space != space)
+        return Seeding::OtherSpace;
     if (index->Locale != locale)
         return Seeding::OtherLocale;
     // Every file is read and checked before the first is copied: a damaged snapshot seeds nothing.

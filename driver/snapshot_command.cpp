@@ -4,6 +4,7 @@
 #include "content/content_locale.h"
 #include "content/content_model.h"
 #include "content/content_snapshot.h"
+#include "content/contentful_constants.h"
 #include "content/file_utility.h"
 #include "content/gallery_image_addresses.h"
 #include "platform/atomic_file.h"
@@ -60,6 +61,7 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
     options.dataDir = work;
     options.settings.Set(Settings::CONTENT_SNAPSHOT, "");
     std::vector<std::string> files;
+    std::string space;
     std::string locale;
     bool whole = false;
     {
@@ -80,6 +82,7 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
             log << "orvane: the content could not be loaded from " << scene->AppSettings().Get(Settings::CONTENT_BASE_URL) << "\n";
         } else {
             locale = content.Locale();
+            space = ContentfulConstants::SPACE_ID();
             auto addresses = GalleryImageAddresses::Of(content.ContentModel().AssetData());
             if (!addresses.empty()) {
                 content.LoadImages();
@@ -105,10 +108,14 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
             (void)AtomicFile::Read((work / files[i]).string(), body);
             newest = std::max(newest, ContentSnapshot::NewestUpdatedAt(body));
         }
-        if (auto problem = ContentSnapshot::Write(work, files, locale, newest, dir)) {
+        SnapshotIndex index;
+        index.Space = space;
+        index.Locale = locale;
+        index.NewestUpdatedAt = newest;
+        if (auto problem = ContentSnapshot::Write(work, files, index, dir)) {
             log << "orvane: the snapshot could not be written to " << dir.string() << ": " << *problem << "\n";
         } else {
-            out << "snapshot " << dir.string() << ": " << files.size() << " files, newest updatedAt " << newest << ", locale "
+            out << "snapshot " << dir.string() << ": space " << space << ", " << files.size() << " files, newest updatedAt " << newest << ", locale "
                 << (locale.empty() ? std::string("default") : locale) << "\n";
             code = 0;
         }
