@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace orvane {
 
@@ -43,11 +44,10 @@ private:
     std::ostream& _Out;
 };
 
-bool RunUntil(Scene& scene, const bool& done)
+void RunUntil(Scene& scene, const std::function<bool()>& done)
 {
-    for (double waited = 0; !done && waited < LOAD_LIMIT_SECONDS; waited += 0.25)
+    for (double waited = 0; !done() && waited < LOAD_LIMIT_SECONDS; waited += 0.25)
         scene.Loop().Advance(0.25);
-    return done;
 }
 
 }
@@ -60,6 +60,9 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
     fs::remove_all(work);
     options.dataDir = work;
     options.settings.Set(Settings::CONTENT_SNAPSHOT, "");
+    // Making a snapshot is no use of the app: nothing is reported.
+    for (auto key : { Settings::ANALYTICS_ENDPOINT, Settings::ANALYTICS_FIREBASE_APP_ID, Settings::ANALYTICS_API_SECRET })
+        options.settings.Set(key, "");
     std::vector<std::string> files;
     std::string space;
     std::string locale;
@@ -74,10 +77,7 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
         Subscription<> onFailure(content.OnConnectionFailure, [&] { failed = true; });
         Subscription<> onImages(content.OnGalleryImagesLoaded, [&] { imagesLoaded = true; });
         scene->Start();
-        bool done = false;
-        Subscription<> stopAtLoad(content.OnContentLoaded, [&] { done = true; });
-        Subscription<> stopAtFailure(content.OnConnectionFailure, [&] { done = true; });
-        RunUntil(*scene, done);
+        RunUntil(*scene, [&] { return loaded || failed; });
         if (!loaded || failed) {
             log << "orvane: the content could not be loaded from " << scene->AppSettings().Get(Settings::CONTENT_BASE_URL) << "\n";
         } else {
@@ -86,7 +86,7 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
             auto addresses = GalleryImageAddresses::Of(content.ContentModel().AssetData());
             if (!addresses.empty()) {
                 content.LoadImages();
-                RunUntil(*scene, imagesLoaded);
+                RunUntil(*scene, [&] { return imagesLoaded; });
             }
             files = { ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, locale).substr(1),
                 ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, locale).substr(1) };

@@ -2,6 +2,7 @@
 // and gallery; a cache already there, a damaged snapshot and an online answer each win over it. And
 // the reader's language: content.locale asks for it, and each locale keeps its own cache.
 
+#include "content/content_snapshot.h"
 #include "driver/snapshot_command.h"
 #include "platform/images/image_disk_cache.h"
 #include "platform/texture.h"
@@ -35,6 +36,7 @@ protected:
         std::ostringstream out, log;
         ASSERT_EQ(MakeSnapshot(std::move(options), *snapshot, out, log), 0) << log.str();
         ASSERT_NE(out.str().find("newest updatedAt 2024-04-02T16:40:00.000Z"), std::string::npos) << out.str();
+        EXPECT_EQ(local->service.Stats("collect").requests, 0) << "a snapshot reports no use of the app";
     }
     static void TearDownTestSuite()
     {
@@ -81,7 +83,8 @@ TEST_F(ContentSnapshotTest, AFirstStartOfflineReachesHomeAndOpensTheGalleryFromT
     for (auto& cell : gallery.Cells())
         EXPECT_FALSE(cell->ImageContainer().TextureRef()->IsPlaceholder());
     EXPECT_FALSE(app->NoConnectionShown());
-    EXPECT_EQ(local->service.Stats("*").requests, 0);
+    for (const char* route : { "entries", "locales", "assets", "probe" })
+        EXPECT_EQ(local->service.Stats(route).requests, 0) << route;
 }
 
 TEST_F(ContentSnapshotTest, WithoutAUsableSnapshotAFirstStartOfflineShowsTheNoConnectionScreenAsBefore)
@@ -194,6 +197,34 @@ TEST_F(ContentSnapshotTest, AutoTakesTheSystemsLanguageMatchedAgainstTheSpacesLo
             EXPECT_EQ(AboutTitle(*app), c.title);
         }
         ::unsetenv("LC_ALL");
+    }
+}
+
+}
+}
+
+namespace orvane::reliability {
+namespace {
+
+// A snapshot is whole or not made: an unreachable service, or a gallery image it cannot fetch,
+// leaves no index and exits 1.
+TEST(MakeSnapshot, WithoutTheContentOrOneOfItsImagesNoSnapshotIsWritten)
+{
+    for (const char* route : { "entries", "assets" }) {
+        SCOPED_TRACE(route);
+        LocalService local(SyntheticSpace::Make({ .galleryItems = 2, .imageSide = 8 }));
+        ASSERT_TRUE(local.Started());
+        local.service.SetFault(route, Fault::Status(503));
+        auto dir = FreshFolder("no-snapshot");
+        SceneOptions options;
+        local.ApplyTo(options.settings);
+        options.assetsDir = "assets";
+        options.demoWhenUnconfigured = false;
+        std::ostringstream out, log;
+        EXPECT_EQ(MakeSnapshot(std::move(options), dir, out, log), 1);
+        EXPECT_FALSE(fs::exists(dir / SnapshotIndex::FILE_NAME));
+        EXPECT_NE(log.str().find("could not"), std::string::npos) << log.str();
+        fs::remove_all(dir);
     }
 }
 
