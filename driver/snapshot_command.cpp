@@ -10,7 +10,6 @@
 #include "platform/atomic_file.h"
 #include "platform/images/image_disk_cache.h"
 #include "platform/log.h"
-#include "scene/scene_parts.h"
 
 #include <unistd.h>
 
@@ -26,6 +25,7 @@ namespace {
 // Virtual seconds a load may take before the snapshot gives up.
 constexpr double LOAD_LIMIT_SECONDS = 300;
 
+// The warnings of the load, for the person making the snapshot.
 class WarningSink final : public LogSink {
 public:
     explicit WarningSink(std::ostream& out)
@@ -36,7 +36,8 @@ public:
     ~WarningSink() override { DebugLog::RemoveSink(*this); }
     void Write(LogLevel level, std::string_view text) override
     {
-        if (level != LogLevel::Info)
+        // Errors are the analytics client's, which a snapshot leaves unconfigured on purpose.
+        if (level == LogLevel::Warning)
             _Out << "orvane: " << LogLevelName(level) << ": " << text << "\n";
     }
 
@@ -69,7 +70,7 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
     bool whole = false;
     {
         auto scene = Scene::Create(std::move(options));
-        auto& content = *scene->Components().contentController;
+        auto& content = scene->Content();
         bool loaded = false;
         bool failed = false;
         bool imagesLoaded = false;

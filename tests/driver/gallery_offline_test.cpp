@@ -1,4 +1,5 @@
 #include "content/file_utility.h"
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "platform/images/image_disk_cache.h"
 #include "platform/texture.h"
@@ -26,7 +27,7 @@ std::unique_ptr<Scene> DemoScene(const fs::path& dataDir)
 {
     SceneOptions options;
     options.dataDir = dataDir;
-    options.demoDir = "demo";
+    ServeDemoContent(options, "demo");
     options.assetsDir = "assets";
     return Scene::Create(std::move(options));
 }

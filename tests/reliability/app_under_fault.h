@@ -79,7 +79,6 @@ public:
             configure(options.settings);
         options.dataDir = dataDir;
         options.assetsDir = "assets";
-        options.demoWhenUnconfigured = false;
         scene = Scene::Create(std::move(options));
         auto& parts = scene->Components();
         parts.contentController->RequestTimeout = timeout;

@@ -32,7 +32,6 @@ protected:
         SceneOptions options;
         local->ApplyTo(options.settings);
         options.assetsDir = "assets";
-        options.demoWhenUnconfigured = false;
         std::ostringstream out, log;
         ASSERT_EQ(MakeSnapshot(std::move(options), *snapshot, out, log), 0) << log.str();
         ASSERT_NE(out.str().find("newest updatedAt 2024-04-02T16:40:00.000Z"), std::string::npos) << out.str();
@@ -219,7 +218,6 @@ TEST(MakeSnapshot, WithoutTheContentOrOneOfItsImagesNoSnapshotIsWritten)
         SceneOptions options;
         local.ApplyTo(options.settings);
         options.assetsDir = "assets";
-        options.demoWhenUnconfigured = false;
         std::ostringstream out, log;
         EXPECT_EQ(MakeSnapshot(std::move(options), dir, out, log), 1);
         EXPECT_FALSE(fs::exists(dir / SnapshotIndex::FILE_NAME));
