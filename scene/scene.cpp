@@ -67,6 +67,8 @@ bool Scene::AtHome() const
     return controller.CurrentState() == controller.HomeState;
 }
 
+ContentController& Scene::Content() { return *_Parts->contentController; }
+
 SystemVolume* Scene::Volume() { return _Parts->systemVolume.get(); }
 
 std::vector<VideoSurface> Scene::VideoSurfaces()

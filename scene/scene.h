@@ -11,6 +11,7 @@
 namespace orvane {
 
 class Browser;
+class ContentController;
 class Device;
 class Element;
 class FrameLoop;
@@ -75,6 +76,8 @@ public:
     std::string AppStateJson() const;
     // True once the Home state is the current state.
     bool AtHome() const;
+    // The content controller: its loads and events, for the snapshot command.
+    ContentController& Content();
     // The system volume service the concert screen's slider follows; null where there is none.
     SystemVolume* Volume();
 

@@ -69,7 +69,7 @@ inline std::map<std::string, std::string> CacheFiles(const fs::path& dataDir)
 // virtual clock with its data folder in `dataDir`. Driven with driver script lines.
 class AppUnderFault {
 public:
-    // `configure` may change the settings the scene is made with.
+    // `configure` changes the settings after the service's have been applied.
     AppUnderFault(LocalService& local, const fs::path& dataDir, bool networkOn = true, std::chrono::milliseconds timeout = SHORT_TIMEOUT,
         const std::function<void(Settings&)>& configure = nullptr)
     {
