@@ -17,6 +17,7 @@
 
 #ifdef ORVANE_WITH_VIEW
 #include "platform/qt/qt_browser.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_view.h"
 #endif
 
@@ -92,8 +93,10 @@ int main(int argc, char** argv)
     }
 #ifdef ORVANE_WITH_VIEW
     // Only the window opens pages; driver runs keep the logging browser and never leave the app.
-    if (args.mode == Mode::Window)
+    if (args.mode == Mode::Window) {
         args.options.makeBrowser = [] { return std::make_unique<orvane::QtBrowser>(); };
+        args.options.makeClipboard = [] { return std::make_unique<orvane::QtClipboard>(); };
+    }
 #endif
     scene = orvane::Scene::Create(std::move(args.options));
 

@@ -12,7 +12,8 @@ class Scene;
 
 // Runs a driver script against a scene on the virtual clock, one command a line:
 //   wait S | tap PATH | tap-link PATH ID | slide PATH VALUE | drag PATH DX | touch down|up | key NAME
-//   tilt X Y Z W | volume V | network off|on | dump [PATH] | dump app | screenshot FILE | quit
+//   tilt X Y Z W | volume V | network off|on | browser off|on | dump [PATH] | dump app
+//   screenshot FILE | quit
 // '#' starts a comment. What a command prints goes to `out`, with the debug log.
 class ScriptRunner {
 public:

@@ -10,6 +10,7 @@
 namespace orvane {
 
 class Browser;
+class Clipboard;
 class Device;
 class FrameLoop;
 class HttpClient;
@@ -31,6 +32,8 @@ struct SceneOptions {
     // Makes the in-app browser; empty: the logging browser (headless runs, the driver, tests),
     // which never opens a page.
     std::function<std::unique_ptr<Browser>()> makeBrowser;
+    // Makes the clipboard; empty: the logging clipboard, which only logs and keeps the text.
+    std::function<std::unique_ptr<Clipboard>()> makeClipboard;
 };
 
 // The composition root: creates every component once, sets every scene reference, and starts the

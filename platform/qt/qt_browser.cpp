@@ -14,6 +14,19 @@
 
 namespace orvane {
 
+namespace {
+
+// Qt starts the desktop's opener (xdg-open and the like) and says whether one could be started.
+BrowserResult OpenInSystemBrowser(const std::string& url)
+{
+    if (QDesktopServices::openUrl(QUrl(QString::fromStdString(url))))
+        return BrowserResult::Opened;
+    DebugLog::Warning("Browser: the system browser could not be started for " + url);
+    return BrowserResult::NoBrowser;
+}
+
+}
+
 #ifdef ORVANE_WITH_WEBENGINE
 
 namespace {
@@ -63,7 +76,7 @@ bool QtBrowser::HasInAppWindow() { return true; }
 
 void QtBrowser::PrepareBeforeApplication() { QtWebEngineQuick::initialize(); }
 
-void QtBrowser::_Show(const std::string& url, BrowserOptions options)
+BrowserResult QtBrowser::_Show(const std::string& url, BrowserOptions options)
 {
     if (!_Window)
         _Window = std::make_unique<Window>();
@@ -76,14 +89,14 @@ void QtBrowser::_Show(const std::string& url, BrowserOptions options)
         if (!_Window->window) {
             DebugLog::Warning("Browser: the browser window could not be made (" + component.errorString().toStdString()
                 + "), opening the system browser");
-            QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-            return;
+            return OpenInSystemBrowser(url);
         }
         _Window->window->setParent(_Window->engine.get());
     }
     DebugLog::Info("Browser: open " + url);
     QMetaObject::invokeMethod(_Window->window, "load", Q_ARG(QVariant, QString::fromStdString(url)),
         Q_ARG(QVariant, options.ShowUrlAsTitle));
+    return BrowserResult::Opened;
 }
 
 #else
@@ -94,12 +107,11 @@ bool QtBrowser::HasInAppWindow() { return false; }
 
 void QtBrowser::PrepareBeforeApplication() {}
 
-void QtBrowser::_Show(const std::string& url, BrowserOptions)
+BrowserResult QtBrowser::_Show(const std::string& url, BrowserOptions)
 {
     // Without a web engine the system browser shows the page; the title option is its affair.
     DebugLog::Info("Browser: open " + url + " in the system browser");
-    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url))))
-        DebugLog::Warning("Browser: the system browser could not be started for " + url);
+    return OpenInSystemBrowser(url);
 }
 
 #endif

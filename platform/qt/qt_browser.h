@@ -25,7 +25,7 @@ public:
     static void PrepareBeforeApplication();
 
 protected:
-    void _Show(const std::string& url, BrowserOptions options) override;
+    BrowserResult _Show(const std::string& url, BrowserOptions options) override;
 
 private:
     struct Window;

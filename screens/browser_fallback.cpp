@@ -1,0 +1,27 @@
+#include "screens/browser_fallback.h"
+
+#include "platform/clipboard.h"
+#include "platform/log.h"
+#include "screens/toast.h"
+
+namespace orvane {
+
+BrowserFallback::BrowserFallback(Browser& browser, Clipboard& clipboard, Toast& toast)
+    : _Browser(browser)
+    , _Clipboard(clipboard)
+    , _Toast(toast)
+{
+}
+
+BrowserResult BrowserFallback::_Show(const std::string& url, BrowserOptions options)
+{
+    auto result = _Browser.Open(url, options);
+    if (result == BrowserResult::NoBrowser) {
+        DebugLog::Warning("Browser: no browser could be started; the address is on the clipboard: " + url);
+        _Clipboard.SetText(url);
+        _Toast.Show(NO_BROWSER_MESSAGE);
+    }
+    return result;
+}
+
+}
