@@ -98,7 +98,8 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["scroll"] = Base();
     table["divider"] = Box(QColor(0x9F, 0xB6, 0xD2, 70));
     table["progress"] = Box(NAVY_LIGHT, 12);
-    table["progress-fill"] = Box(Qt::transparent, 12);
+    // A fill's own box is its track, drawn under the fill.
+    table["progress-fill"] = Box(NAVY_DEEP, 12);
     table["toast"] = Box(QColor(0x05, 0x0A, 0x1A, 235), 36, ACCENT, 2);
     table["slider"] = Base();
     // Extension point for the swipe pager: its pages are ordinary child elements, so the generic

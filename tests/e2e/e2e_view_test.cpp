@@ -8,6 +8,7 @@
 #include "scene/scene_parts.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
+#include "screens/imge_load_screen.h"
 #include "tests/e2e/picture_checks.h"
 #include "tests/platform/qt/qt_test_application.h"
 #include "tools/content-service/content_service.h"
@@ -274,6 +275,28 @@ TEST_F(EndToEndView, TappingACreditsLinkWhereItIsDrawnReportsAndOpensIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(reported()) << "no click report carrying " << *link;
+}
+
+// The gallery's download progress shows how far it has come and how far it has to go: the bar's
+// track is drawn under its fill.
+TEST_F(EndToEndView, TheDownloadProgressBarDrawsItsTrackUnderItsFill)
+{
+    Run("wait 3\ntap HomeState/AboutButton\nwait 3\n");
+    auto& progress = *scene->Components().gallery.loadScreen;
+    progress.Show();
+    progress.UpdateProgress(0.25f);
+    Run("wait 1\n");
+    auto image = Shot("progress-25");
+    auto bar = PixelRect(view->View(), image, Find("ImgeLoadScreen/_ProgressFill"));
+    ASSERT_GT(bar.width(), 40);
+    auto y = bar.center().y();
+    auto filled = image.pixelColor(bar.left() + bar.width() / 8, y);
+    auto track = image.pixelColor(bar.left() + bar.width() * 5 / 8, y);
+    auto around = image.pixelColor(bar.left() + bar.width() * 5 / 8, bar.top() - bar.height());
+    auto distance = [](QColor a, QColor b) { return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()); };
+    EXPECT_GT(distance(filled, track), 60) << "the fill stands out from the track";
+    EXPECT_GT(distance(track, around), 30) << "the track stands out from the screen around it";
+    EXPECT_EQ(Find("ImgeLoadScreen/_ProgressText").GetText()->Text(), "25%");
 }
 
 }

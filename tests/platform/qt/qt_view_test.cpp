@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -323,6 +324,45 @@ TEST_F(QtViewTest, LandscapeReshapesTheWindowAndTheLayout)
     EXPECT_TRUE(Near(At(image, { 1900, 1060 }), NAVY_DEEP)) << "the background stretches to the landscape screen";
     device.SetOrientation(ScreenOrientation::Portrait);
     EXPECT_EQ(Grab().size(), QSize(540, 960));
+}
+
+TEST(FitWindowSize, KeepsTheShapeAndFitsTheAvailableArea)
+{
+    struct Case {
+        WindowSize wanted;
+        WindowSize area;
+        WindowSize fitted;
+    };
+    const Case cases[] = {
+        { { 540, 960 }, { 1920, 1050 }, { 540, 960 } }, // room enough: never larger than wanted
+        { { 540, 960 }, { 640, 512 }, { 288, 512 } },   // a 1024-pixel screen at scale factor 2
+        { { 540, 960 }, { 1366, 740 }, { 416, 740 } },  // a laptop's 768 less its panel
+        { { 540, 960 }, { 400, 1000 }, { 400, 711 } },  // a narrow area: the width decides
+        { { 960, 540 }, { 800, 600 }, { 800, 450 } },   // landscape
+        { { 540, 960 }, { 0, 0 }, { 540, 960 } },       // no screen known
+    };
+    for (const auto& c : cases) {
+        auto fitted = FitWindowSize(c.wanted, c.area);
+        EXPECT_EQ(fitted, c.fitted) << c.area.width << " x " << c.area.height << " gave " << fitted.width << " x " << fitted.height;
+        EXPECT_TRUE(fitted.width <= std::max(c.area.width, c.wanted.width) && fitted.height <= std::max(c.area.height, c.wanted.height));
+    }
+}
+
+TEST_F(QtViewTest, ShownWindowFitsTheScreenInBothOrientations)
+{
+    auto* window = static_cast<QQuickWindow*>(view->Window());
+    auto available = window->screen()->availableGeometry().size();
+    view->Show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(window->height(), available.height());
+    EXPECT_LE(window->width(), available.width());
+    EXPECT_NEAR(window->width() * 16.0 / window->height(), 9.0, 0.1) << "portrait keeps 9:16";
+    auto portrait = window->size();
+    device.SetOrientation(ScreenOrientation::LandscapeLeft);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), portrait.transposed());
+    EXPECT_LE(window->width(), available.width());
+    window->hide();
 }
 
 TEST_F(QtViewTest, ScrollViewDrawsItsContentAtThePosition)
