@@ -88,7 +88,7 @@ public:
     void SetInteractable(bool interactable);
     // The name a screen reader says ("Close", "Play").
     const std::string& AccessibleName() const { return _AccessibleName; }
-    void SetAccessibleName(std::string name) { _AccessibleName = std::move(name); }
+    void SetAccessibleName(std::string name);
 
 private:
     Element& _Owner;
@@ -183,6 +183,9 @@ public:
     float MinValue() const { return _Min; }
     float MaxValue() const { return _Max; }
     void SetRange(float min, float max);
+    // What the slider sets, as a screen reader says it ("Volume").
+    const std::string& AccessibleName() const { return _AccessibleName; }
+    void SetAccessibleName(std::string name);
 
     Event<float> OnValueChanged;
     Event<> OnDragStart;
@@ -194,6 +197,7 @@ private:
     float _Value = 0;
     float _Min = 0;
     float _Max = 1;
+    std::string _AccessibleName;
 };
 
 class ScrollView {

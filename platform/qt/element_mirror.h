@@ -68,6 +68,7 @@ private:
     void _SyncLabel(_Mirror& mirror);
     void _SyncSlider(_Mirror& mirror);
     void _SyncAccessibility(_Mirror& mirror);
+    void _SyncAccessibleLinks(_Mirror& mirror);
 
     UiTree& _Tree;
     QQuickItem& _Stage;

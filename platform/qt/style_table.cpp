@@ -122,6 +122,8 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["toast-text"].verticalAlignment = Qt::AlignVCenter;
     for (auto* name : { "title", "heading", "card-heading", "subheading", "detail-title", "subtitle", "caption" })
         table[name].wrap = true;
+    for (auto* name : { "title", "heading", "card-heading", "subheading", "detail-title" })
+        table[name].heading = true;
 
     // Controls.
     table["button"] = ButtonLook(ACCENT, Qt::transparent, 44, 55);
