@@ -89,6 +89,8 @@ void Panel::SetBlocksInput(bool blocks) { Assign(_Owner, _BlocksInput, blocks); 
 
 void Button::SetInteractable(bool interactable) { Assign(_Owner, _Interactable, interactable); }
 void Button::SetAccessibleName(std::string name) { Assign(_Owner, _AccessibleName, name); }
+void Button::SetPointer(PointerState state) { Assign(_Owner, _Pointer, state); }
+void Button::SetFocused(bool focused) { Assign(_Owner, _Focused, focused); }
 
 void TextLabel::SetText(std::string text)
 {
