@@ -382,20 +382,26 @@ void ElementMirror::_SyncAccessibility(_Mirror& mirror)
         new AccessibleRelay(*mirror.accessible,
             AccessibleRelay::Handlers {
                 .press = [this, alive, &element] {
-                    if (alive.lock())
-                        _Tree.Tap(element);
+                    if (!alive.lock())
+                        return;
+                    _Tree.Tap(element);
+                    _AfterAccessibleRequest();
                 },
-                // The link's own label takes the tap at a point of the link, as a finger gives it.
+                // The link's own label takes the tap at a point of the link, even where the link
+                // is scrolled under the navigation bar.
                 .pressLink = [this, alive, &element, owner](int link) {
                     if (!alive.lock() || link < 0 || static_cast<std::size_t>(link) >= owner->linkPoints.size())
                         return;
                     auto world = element.Rect().WorldRect();
                     auto point = owner->linkPoints[static_cast<std::size_t>(link)];
-                    _Tree.TapAt({ world.x + static_cast<float>(point.x()), world.y + static_cast<float>(point.y()) });
+                    _Tree.Tap(element, { world.x + static_cast<float>(point.x()), world.y + static_cast<float>(point.y()) });
+                    _AfterAccessibleRequest();
                 },
-                .setValue = [alive, &element](double value) {
-                    if (alive.lock() && element.GetSlider())
-                        element.GetSlider()->SetValue(static_cast<float>(value));
+                .setValue = [this, alive, &element](double value) {
+                    if (!alive.lock() || !element.GetSlider())
+                        return;
+                    element.GetSlider()->SetValue(static_cast<float>(value));
+                    _AfterAccessibleRequest();
                 },
             });
     }
@@ -415,6 +421,12 @@ void ElementMirror::_SyncAccessibility(_Mirror& mirror)
     }
     if (text && mirror.label)
         _SyncAccessibleLinks(mirror);
+}
+
+void ElementMirror::_AfterAccessibleRequest()
+{
+    if (AfterAccessibleRequest)
+        AfterAccessibleRequest();
 }
 
 // Where each link of a rich label is drawn, found by asking the label's own layout at points

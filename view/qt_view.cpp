@@ -151,6 +151,10 @@ void QtView::Attach(UiTree& tree, Device* device, InputRouter* router)
     impl.images->Prefetch(BundledPictures(tree));
     impl.mirror = std::make_unique<ElementMirror>(tree, *impl.stage, *impl.parts, impl.images);
     impl.mirror->BeforeLookup = [this] { Sync(); };
+    impl.mirror->AfterAccessibleRequest = [&impl] {
+        if (impl.onAccessibleInput)
+            impl.onAccessibleInput();
+    };
     if (!router) {
         impl.ownRouter = std::make_unique<InputRouter>(tree, device);
         router = impl.ownRouter.get();
@@ -279,6 +283,11 @@ void QtView::WarmUp()
     QFont font(look.fontFamily);
     font.setPixelSize(std::max(1, static_cast<int>(look.fontPixelSize)));
     QFontMetricsF(font).horizontalAdvance(QStringLiteral("Orvane"));
+}
+
+void QtView::SetOnAccessibleInput(std::function<void()> onInput)
+{
+    _Impl->onAccessibleInput = std::move(onInput);
 }
 
 const QtViewStatistics& QtView::Statistics() const { return _Impl->statistics; }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace orvane {
@@ -93,6 +94,10 @@ public:
     // Does ahead what the first showing of later screens would do: compiles the remaining parts
     // and loads the labels' font. For idle time after the first frame.
     void WarmUp();
+
+    // Called after a screen reader's request (a press, a link, a value) reached the tree: input that
+    // comes without a window event. Empty to stop.
+    void SetOnAccessibleInput(std::function<void()> onInput);
 
     const QtViewStatistics& Statistics() const;
 

@@ -421,6 +421,17 @@ TEST_F(QtViewTest, AScreenReaderFindsEveryControlAndTextWithItsNameRoleAndDrawnR
     link->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(tappedLink, "credits-page") << "a reader's press of the link taps the label on the link";
 
+    // A bar drawn over the link (content scrolled under it) does not take the reader's press.
+    auto& bar = tree.Create("Bar");
+    bar.Rect().SetFrame(credits->Rect().WorldRect());
+    int barClicks = 0;
+    bar.AddButton().OnClick.Subscribe([&] { ++barClicks; });
+    Grab();
+    tappedLink.reset();
+    link->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(tappedLink, "credits-page");
+    EXPECT_EQ(barClicks, 0);
+
     ASSERT_NE(slider->iface->valueInterface(), nullptr);
     EXPECT_NEAR(slider->iface->valueInterface()->currentValue().toDouble(), 0.25, 1e-6);
     std::vector<float> values;
