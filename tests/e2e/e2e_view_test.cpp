@@ -301,5 +301,17 @@ TEST_F(EndToEndView, TheDownloadProgressBarDrawsItsTrackUnderItsFill)
     EXPECT_EQ(Find("ImgeLoadScreen/_ProgressText").GetText()->Text(), "25%");
 }
 
+// Where no browser can be started, a tapped link shows the toast over the credits for a while.
+TEST_F(EndToEndView, WithoutABrowserATappedLinkShowsTheToast)
+{
+    Run("browser off\nwait 3\ntap HomeState/AboutButton\nwait 3\ntap AboutState/NavBar/Credits\nwait 2\n"
+        "tap-link AboutScreen/CreditsModule/_CreditsList https://www.studioparallax.io\nwait 0.5\n");
+    auto shown = Shot("toast");
+    ExpectText(shown, "Toast/_Message");
+    ExpectLit(shown, "Toast/_Canvas", 0.05);
+    Run("wait 4\n");
+    EXPECT_FALSE(Find("Toast/_Canvas").ActiveSelf()) << "the toast goes by itself";
+}
+
 }
 }
