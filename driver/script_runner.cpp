@@ -12,7 +12,6 @@
 #include "platform/logging_browser.h"
 #include "platform/pager.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,12 +293,12 @@ std::string ScriptRunner::Dump(const std::string& path) const
 // so; the sound server is given the change with a report, so that it comes back as theirs would.
 void ScriptRunner::_OutsideVolumeChange(float volume)
 {
-    auto& systemVolume = _Scene.Components().systemVolume;
+    auto* systemVolume = _Scene.Volume();
     if (!systemVolume) {
         _Out << "driver: volume: no system volume service in this scene\n";
         return;
     }
-    if (auto* local = dynamic_cast<LocalSystemVolume*>(systemVolume.get()))
+    if (auto* local = dynamic_cast<LocalSystemVolume*>(systemVolume))
         local->SimulateOutsideChange(volume);
     else
         systemVolume->SetVolume(AudioStreamType::System, volume, VolumeReport::Yes);

@@ -65,6 +65,8 @@ bool Scene::AtHome() const
     return controller.CurrentState() == controller.HomeState;
 }
 
+SystemVolume* Scene::Volume() { return _Parts->systemVolume.get(); }
+
 std::vector<VideoSurface> Scene::VideoSurfaces()
 {
     auto surface = [this](const std::string& path, MediaPlayer* player) {

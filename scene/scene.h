@@ -20,6 +20,7 @@ class InputRouter;
 class MainThreadQueue;
 class MediaPlayer;
 class SwipePager;
+class SystemVolume;
 class Tweener;
 class UiTree;
 struct Services;
@@ -77,6 +78,8 @@ public:
     std::string AppStateJson() const;
     // True once the Home state is the current state.
     bool AtHome() const;
+    // The system volume service the concert screen's slider follows; null where there is none.
+    SystemVolume* Volume();
 
     // What a view draws beyond the tree: each video surface with its own player, and the pagers.
     std::vector<VideoSurface> VideoSurfaces();
