@@ -106,7 +106,7 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
     SetCommand("browser", [this](const Arguments& args) {
         if (args.size() != 1 || (args[0] != "off" && args[0] != "on"))
             throw std::invalid_argument("browser takes off or on");
-        auto* browser = dynamic_cast<LoggingBrowser*>(_Scene.Components().about.browser.get());
+        auto* browser = dynamic_cast<LoggingBrowser*>(&_Scene.PlatformBrowser());
         if (!browser)
             throw std::invalid_argument("only the driver's own browser can be turned off");
         browser->SetAvailable(args[0] == "on");

@@ -67,6 +67,8 @@ bool Scene::AtHome() const
 
 SystemVolume* Scene::Volume() { return _Parts->systemVolume.get(); }
 
+Browser& Scene::PlatformBrowser() { return *_Parts->about.browser; }
+
 std::vector<VideoSurface> Scene::VideoSurfaces()
 {
     auto surface = [this](const std::string& path, MediaPlayer* player) {

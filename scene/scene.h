@@ -80,6 +80,8 @@ public:
     bool AtHome() const;
     // The system volume service the concert screen's slider follows; null where there is none.
     SystemVolume* Volume();
+    // The platform's browser, which the app's pages open in (the logging one unless made otherwise).
+    Browser& PlatformBrowser();
 
     // What a view draws beyond the tree: each video surface with its own player, and the pagers.
     std::vector<VideoSurface> VideoSurfaces();
