@@ -3,6 +3,7 @@
 #include "platform/frame_loop.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace orvane {
 
@@ -23,6 +24,14 @@ void Device::SetTouchCount(int touches)
 {
     _Touches = touches;
     _TouchesThisFrame = std::max(_TouchesThisFrame, touches);
+}
+
+bool Device::IsKeyName(std::string_view name)
+{
+    static constexpr std::string_view NAMED[] = { "space", "escape", "return", "backspace", "tab", "left", "right", "up", "down" };
+    if (name.size() == 1)
+        return (name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9');
+    return std::find(std::begin(NAMED), std::end(NAMED), name) != std::end(NAMED);
 }
 
 void Device::SetTargetFrameRate(int framesPerSecond)

@@ -1,5 +1,6 @@
 #include "view/qt_view.h"
 
+#include "platform/app_files.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "view/qt_view_impl.h"
@@ -26,12 +27,7 @@ namespace {
 constexpr Vec2 PORTRAIT_LAYOUT { 1080, 1920 };
 constexpr Vec2 LANDSCAPE_LAYOUT { 1920, 1080 };
 
-std::filesystem::path DefaultAssetsDir()
-{
-    if (const char* dir = std::getenv("ORVANE_ASSETS_DIR"); dir && *dir)
-        return dir;
-    return ORVANE_QT_DEFAULT_ASSETS_DIR;
-}
+std::filesystem::path DefaultAssetsDir() { return AppFiles::Locate().assets; }
 
 // The bundled pictures the tree names, shown or not yet, in draw order.
 std::vector<std::string> BundledPictures(const UiTree& tree)
