@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     orvane::RouteQtMessagesToLog();
     // Only the window opens pages; driver runs keep the logging browser and never leave the app.
     if (!driverRun) {
-        options.makeBrowser = [] { return std::make_unique<orvane::QtBrowser>(); };
+        options.makeBrowser = [](orvane::MainThreadQueue& queue) { return std::make_unique<orvane::QtBrowser>(queue); };
         options.makeClipboard = [] { return std::make_unique<orvane::QtClipboard>(); };
     }
 #endif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/event.h"
+
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,10 @@ public:
 
     // "http://" or "https://" (any case) followed by a host.
     static bool IsWebAddress(std::string_view url);
+
+    // Raised on the main thread with the address when a page that Open reported as opened could
+    // not be shown after all (the system's opener started but found no browser).
+    Event<std::string> OnOpenFailed;
 
 protected:
     // Shows a web address: Opened, or NoBrowser when nothing could be started for it.

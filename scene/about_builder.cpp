@@ -70,7 +70,7 @@ void BuildAbout(Scene::Parts& parts)
     auto& about = parts.about;
     auto& screen = MakeElement(parts, "AboutScreen/_Canvas", parts.layers.states, "screen");
     parts.ui.Alias("AboutState/AboutScreen", screen);
-    about.browser = parts.options.makeBrowser ? parts.options.makeBrowser() : std::make_unique<LoggingBrowser>();
+    about.browser = parts.options.makeBrowser ? parts.options.makeBrowser(parts.queue) : std::make_unique<LoggingBrowser>();
     about.pages = std::make_unique<BrowserFallback>(*about.browser, *parts.clipboard, *parts.toast);
     MpvMediaPlayer::Options playerOptions;
     playerOptions.assetsFolder = parts.options.assetsDir;

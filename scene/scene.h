@@ -51,7 +51,7 @@ struct SceneOptions {
     std::shared_ptr<void> keepAlive;
     // Makes the in-app browser; empty: the logging browser (headless runs, the driver, tests),
     // which never opens a page.
-    std::function<std::unique_ptr<Browser>()> makeBrowser;
+    std::function<std::unique_ptr<Browser>(MainThreadQueue& queue)> makeBrowser;
     // Makes the clipboard; empty: the logging clipboard, which only logs and keeps the text.
     std::function<std::unique_ptr<Clipboard>()> makeClipboard;
 };

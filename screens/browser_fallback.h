@@ -20,9 +20,12 @@ protected:
     BrowserResult _Show(const std::string& url, BrowserOptions options) override;
 
 private:
+    void _OnNoBrowser(const std::string& url);
+
     Browser& _Browser;
     Clipboard& _Clipboard;
     Toast& _Toast;
+    Subscription<std::string> _FailedSubscription;
 };
 
 }

@@ -1,8 +1,9 @@
 #include "view/qt_browser.h"
 
 #include "platform/log.h"
+#include "platform/main_thread_queue.h"
+#include "view/system_browser.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #ifdef ORVANE_WITH_WEBENGINE
@@ -13,19 +14,6 @@
 #endif
 
 namespace orvane {
-
-namespace {
-
-// Qt starts the desktop's opener (xdg-open and the like) and says whether one could be started.
-BrowserResult OpenInSystemBrowser(const std::string& url)
-{
-    if (QDesktopServices::openUrl(QUrl(QString::fromStdString(url))))
-        return BrowserResult::Opened;
-    DebugLog::Warning("Browser: the system browser could not be started for " + url);
-    return BrowserResult::NoBrowser;
-}
-
-}
 
 #ifdef ORVANE_WITH_WEBENGINE
 
@@ -89,7 +77,7 @@ BrowserResult QtBrowser::_Show(const std::string& url, BrowserOptions options)
         if (!_Window->window) {
             DebugLog::Warning("Browser: the browser window could not be made (" + component.errorString().toStdString()
                 + "), opening the system browser");
-            return OpenInSystemBrowser(url);
+            return _System->Open(url);
         }
         _Window->window->setParent(_Window->engine.get());
     }
@@ -111,13 +99,24 @@ BrowserResult QtBrowser::_Show(const std::string& url, BrowserOptions)
 {
     // Without a web engine the system browser shows the page; the title option is its affair.
     DebugLog::Info("Browser: open " + url + " in the system browser");
-    return OpenInSystemBrowser(url);
+    return _System->Open(url);
 }
 
 #endif
 
-QtBrowser::QtBrowser() = default;
+QtBrowser::QtBrowser(MainThreadQueue& queue)
+{
+    // The opener's late failure goes through the queue, which wakes a sleeping frame loop, so the
+    // app's answer to it (a toast) runs at once.
+    std::weak_ptr<bool> alive = _Alive;
+    _System = std::make_unique<SystemBrowser>([this, alive, &queue](const std::string& url) {
+        queue.Post([this, alive, url] {
+            if (alive.lock())
+                OnOpenFailed.Raise(url);
+        });
+    });
+}
 
-QtBrowser::~QtBrowser() = default;
+QtBrowser::~QtBrowser() { *_Alive = false; }
 
 }
