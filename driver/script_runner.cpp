@@ -93,7 +93,7 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
         if (args.size() != 1)
             throw std::invalid_argument("key takes a key name");
         if (!Device::IsKeyName(args[0]))
-            throw std::invalid_argument("unknown key '" + args[0] + "' (keys: space, escape, return, backspace, tab, left, right, up, down, a-z, 0-9)");
+            throw std::invalid_argument("unknown key '" + args[0] + "' (keys: space, escape, back, return, backspace, tab, shift+tab, left, right, up, down, a-z, 0-9)");
         _Scene.Input().PressKey(args[0]);
     });
     SetCommand("tilt", [this](const Arguments& args) {
@@ -178,7 +178,6 @@ void ScriptRunner::_TapAt(const std::string& path, Element& element, std::option
     _Scene.Input().Press(*point);
     _Scene.Input().Release(*point);
 }
-
 
 void ScriptRunner::_Tap(const Arguments& args)
 {

@@ -13,6 +13,8 @@ class FrameLoop;
 
 enum class ScreenOrientation { Portrait, LandscapeLeft };
 std::string_view ScreenOrientationName(ScreenOrientation orientation);
+// The screen in layout units for an orientation: 1080 x 1920 in portrait, turned in landscape.
+Vec2 LayoutScreenSize(ScreenOrientation orientation);
 
 enum class SleepTimeout { SystemSetting, NeverSleep };
 

@@ -12,6 +12,7 @@ namespace orvane {
 
 class Browser;
 class Clipboard;
+class ContentController;
 class Device;
 class Element;
 class FrameLoop;
@@ -78,6 +79,8 @@ public:
     std::string AppStateJson() const;
     // True once the Home state is the current state.
     bool AtHome() const;
+    // The content controller: its loads and events, for the snapshot command.
+    ContentController& Content();
     // The system volume service the concert screen's slider follows; null where there is none.
     SystemVolume* Volume();
     // The platform's browser, which the app's pages open in (the logging one unless made otherwise).

@@ -24,8 +24,6 @@ namespace orvane {
 
 namespace {
 
-constexpr Vec2 PORTRAIT_LAYOUT { 1080, 1920 };
-constexpr Vec2 LANDSCAPE_LAYOUT { 1920, 1080 };
 
 std::filesystem::path DefaultAssetsDir() { return AppFiles::Locate().assets; }
 
@@ -72,7 +70,7 @@ QPointF QtView::Impl::ToWindow(Vec2 layoutPoint) const { return stage->mapToScen
 
 bool QtView::Impl::LayoutStage()
 {
-    auto screen = tree ? tree->ScreenSize() : PORTRAIT_LAYOUT;
+    auto screen = tree ? tree->ScreenSize() : LayoutScreenSize(ScreenOrientation::Portrait);
     qreal width = window->width();
     qreal height = window->height();
     qreal scale = std::min(width / screen.x, height / screen.y);
@@ -95,7 +93,7 @@ void QtView::Impl::ApplyDeviceSettings()
         return;
     appliedOrientation = static_cast<int>(orientation);
     bool landscape = orientation == ScreenOrientation::LandscapeLeft;
-    tree->SetScreenSize(landscape ? LANDSCAPE_LAYOUT : PORTRAIT_LAYOUT);
+    tree->SetScreenSize(LayoutScreenSize(orientation));
     // The desktop's way of turning the phone: the window takes the other shape.
     int longSide = std::max(options.windowWidth, options.windowHeight);
     int shortSide = std::min(options.windowWidth, options.windowHeight);
