@@ -1,8 +1,11 @@
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "driver/stamped_log.h"
+#include "platform/device.h"
+#include "platform/frame_loop.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "tests/support/read_file_stream.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +32,10 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
         StampedLog log([&scene] { return scene->Loop().Time(); }, capture);
         scene->Start();
         ScriptRunner runner(*scene, out);
-        auto& parts = scene->Components();
         // The demo content service answers in-process; the app comes Home once both manifests are in.
         std::istringstream start("wait 3\n");
         ASSERT_TRUE(runner.Run(start));
-        ASSERT_EQ(parts.appStateController->CurrentState(), parts.homeState.get()) << out.str();
+        ASSERT_TRUE(scene->AtHome()) << out.str();
         std::istringstream script("wait 0.5\n"
                                   "tap HomeState/ConcertButton\n"
                                   "wait 3\n"
@@ -44,12 +46,12 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
                                   "tap ConcertExperienceState/CloseButton\n"
                                   "wait 4\n");
         EXPECT_TRUE(runner.Run(script)) << out.str();
-        EXPECT_EQ(parts.appStateController->CurrentState(), parts.homeState.get());
-        EXPECT_FALSE(parts.ui.Find("VideoCanvas/_Canvas")->ActiveSelf());
-        EXPECT_FALSE(parts.ui.Find("ConcertStartScreen/_Canvas")->ActiveSelf());
-        EXPECT_FLOAT_EQ(parts.ui.Find("ConcertStartScreen/_VolumeSlider")->GetSlider()->Value(), 0.35f);
-        EXPECT_EQ(parts.device.Orientation(), ScreenOrientation::Portrait);
-        EXPECT_EQ(parts.device.ScreenSleep(), SleepTimeout::SystemSetting);
+        EXPECT_TRUE(scene->AtHome());
+        EXPECT_FALSE(scene->Ui().Find("VideoCanvas/_Canvas")->ActiveSelf());
+        EXPECT_FALSE(scene->Ui().Find("ConcertStartScreen/_Canvas")->ActiveSelf());
+        EXPECT_FLOAT_EQ(scene->Ui().Find("ConcertStartScreen/_VolumeSlider")->GetSlider()->Value(), 0.35f);
+        EXPECT_EQ(scene->DeviceServices().Orientation(), ScreenOrientation::Portrait);
+        EXPECT_EQ(scene->DeviceServices().ScreenSleep(), SleepTimeout::SystemSetting);
     }
     std::string lines = ReadAll(capture);
     std::fclose(capture);

@@ -2,17 +2,16 @@
 #include "driver/script_runner.h"
 #include "platform/logging_browser.h"
 #include "platform/pager.h"
-#include "view/qt_view.h"
-#include "view/qt_view_impl.h"
 #include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
 #include "screens/imge_load_screen.h"
 #include "tests/e2e/picture_checks.h"
 #include "tests/view/qt_test_application.h"
 #include "tools/content-service/content_service.h"
+#include "view/qt_view.h"
+#include "view/qt_view_impl.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +193,7 @@ TEST_F(EndToEndView, EveryScreenDrawsWhatItShows)
     Run("tap AboutState/NavBar/Gallery\nwait 5\n");
     auto grid = Shot("07-gallery-grid");
     ExpectNotBlank(grid);
-    auto& cells = scene->Components().gallery.module->Cells();
+    auto& cells = scene->Gallery().Cells();
     ASSERT_GE(cells.size(), 6u) << out.str();
     // Every cell of the first two rows shows an image: its pixels vary, unlike an empty box.
     for (std::size_t i = 0; i < 6; ++i) {
@@ -206,7 +205,7 @@ TEST_F(EndToEndView, EveryScreenDrawsWhatItShows)
     Run("tap GalleryModule/_GalleryItemContainer/Cell[0]/_Button\nwait 2\ndrag GalleryDetailOverlay/_ImageSwipe -600\nwait 2\n");
     auto detail = Shot("08-gallery-detail");
     ExpectNotBlank(detail);
-    ASSERT_EQ(scene->Components().gallery.pager->CurrentPage(), 1) << out.str();
+    ASSERT_EQ(scene->PagerAreas().at(0).pager->CurrentPage(), 1) << out.str();
     auto image = Measure(detail, PixelRect(view->View(), detail, Find("GalleryDetailOverlay/_ImageSwipe/Page[1]/_Image")));
     EXPECT_GT(image.deviation, 12) << "the second page's image (" << Describe(image) << ")";
     ExpectText(detail, "GalleryDetailOverlay/_ImageSwipe/Page[1]/_Title", 0.01);
@@ -248,7 +247,7 @@ TEST_F(EndToEndView, TappingACreditsLinkWhereItIsDrawnReportsAndOpensIt)
     auto& impl = view->View().Internals();
     double scale = double(picture.width()) / impl.window->width();
     auto toLayout = [&](QPoint pixel) { return impl.ToLayout((QPointF(pixel) + QPointF(0.5, 0.5)) / scale); };
-    auto& browser = static_cast<LoggingBrowser&>(*scene->Components().about.browser);
+    auto& browser = static_cast<LoggingBrowser&>(scene->PlatformBrowser());
     auto& service = *demo;
 
     auto plain = scene->Ui().TapAt(toLayout(*plainPixel));
@@ -284,7 +283,7 @@ TEST_F(EndToEndView, TappingACreditsLinkWhereItIsDrawnReportsAndOpensIt)
 TEST_F(EndToEndView, TheDownloadProgressBarDrawsItsTrackUnderItsFill)
 {
     Run("wait 3\ntap HomeState/AboutButton\nwait 3\n");
-    auto& progress = *scene->Components().gallery.loadScreen;
+    auto& progress = scene->GalleryProgress();
     progress.Show();
     progress.UpdateProgress(0.25f);
     Run("wait 1\n");

@@ -4,7 +4,6 @@
 
 #include "platform/media_player.h"
 #include "platform/settings.h"
-#include "screens/you_tube_film_overlay.h"
 #include "tests/reliability/app_under_fault.h"
 
 #include <thread>
@@ -20,6 +19,15 @@ ContentSpace SpaceWithTrailer()
     ContentSpace space = SyntheticSpace::Make({ .galleryItems = 3, .imageSide = 8 });
     space.Files[TRAILER_FILE] = { ReadWhole("assets/star_field_fly_v03.mp4"), 1700000000 };
     return space;
+}
+
+// The film trailer's player: the one the trailer overlay draws.
+MediaPlayer& TrailerPlayer(Scene& scene)
+{
+    for (auto [element, player] : scene.VideoSurfaces())
+        if (element->Path() == "YouTubeFilmOverlay/_Player")
+            return *player;
+    throw std::logic_error("the scene has no trailer player");
 }
 
 enum class Stream { Plays, Fails };
@@ -57,7 +65,7 @@ protected:
         Watched watched;
         {
             AppUnderFault app(*local, folder, true, SHORT_TIMEOUT, [&](Settings& settings) { settings.Set(Settings::FILM_TRAILER_URL, trailer); });
-            auto& player = *app.Parts().about.trailerPlayer;
+            auto& player = TrailerPlayer(*app.scene);
             Subscription<int, int> prepared(player.OnPrepared, [&](int, int) { watched.prepared = true; });
             Subscription<MediaError> failed(player.OnError, [&](MediaError) { watched.error = true; });
             app.Run(START_WAIT);
@@ -71,7 +79,7 @@ protected:
             watched.time = player.Time();
             // Usable whatever the stream did: the overlay closes, the back button leads Home.
             app.Run("tap YouTubeFilmOverlay/_CloseButton\nwait 1\ntap AppStateController/BackButton\nwait 2.5");
-            EXPECT_FALSE(app.Parts().ui.Find("YouTubeFilmOverlay/_Canvas")->ActiveSelf()) << app.LogDigest();
+            EXPECT_FALSE(app.scene->Ui().Find("YouTubeFilmOverlay/_Canvas")->ActiveSelf()) << app.LogDigest();
             EXPECT_TRUE(app.AtHome()) << app.State();
             EXPECT_FALSE(player.IsPlaying());
             log = app.log.Texts();
