@@ -69,6 +69,8 @@ std::vector<std::pair<const char*, std::string>> CoreOptions(const MpvEngine::Op
         { "hr-seek", "yes" },
         { "network-timeout", "20" },
         { "ytdl", options.resolveWebPages ? "yes" : "no" },
+        // With no sound device the picture plays on, silently: audio output failure is no playback error.
+        { "audio-fallback-to-null", "yes" },
     };
     if (!options.audioOutput.empty())
         list.emplace_back("ao", options.audioOutput);
@@ -257,6 +259,7 @@ void MpvEngine::_OnFileLoaded()
 {
     // A web address may expand to a playlist; only its first item is played, never the rest.
     _Command({ "playlist-clear" });
+    _LoadedEntry = _StartedEntry;
     int width = static_cast<int>(ReadInt(_Handle, "width"));
     int height = static_cast<int>(ReadInt(_Handle, "height"));
     std::int64_t length = ReadMilliseconds(_Handle, "duration");
@@ -276,6 +279,12 @@ void MpvEngine::_OnEndFile(const mpv_event_end_file& end)
         _Deliver(entry, [entry](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Stopped, {}); });
         break;
     case MPV_END_FILE_REASON_ERROR: {
+        // mpv keeps an audio output failure as the file's error and reports it at the end; the
+        // picture played all the same, so that end is the end of the media.
+        if (end.error == MPV_ERROR_AO_INIT_FAILED && entry == _LoadedEntry) {
+            _Deliver(entry, [entry](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Finished, {}); });
+            break;
+        }
         std::string error = mpv_error_string(end.error);
         _Deliver(entry, [entry, error](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Failed, error); });
         break;

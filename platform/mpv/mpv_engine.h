@@ -98,6 +98,7 @@ private:
     std::int64_t _LatestEntry = 0;
     // Event thread only.
     std::int64_t _StartedEntry = 0;
+    std::int64_t _LoadedEntry = 0;
     int _VideoWidth = 0;
     int _VideoHeight = 0;
 

@@ -1,6 +1,7 @@
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
 #include "platform/mpv/mpv_media_player.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -38,11 +39,11 @@ class MpvMediaPlayerTest : public ::testing::Test {
 protected:
     MpvMediaPlayerTest() { player = MakePlayer(); }
 
-    std::unique_ptr<MpvMediaPlayer> MakePlayer(bool resolveWebPages = false)
+    std::unique_ptr<MpvMediaPlayer> MakePlayer(bool resolveWebPages = false, std::string audioOutput = "null")
     {
         MpvMediaPlayer::Options options;
         options.assetsFolder = ORVANE_ASSETS_DIR;
-        options.audioOutput = "null";
+        options.audioOutput = std::move(audioOutput);
         options.resolveWebPages = resolveWebPages;
         auto made = std::make_unique<MpvMediaPlayer>(queue, options);
         Record(*made);
@@ -153,6 +154,26 @@ TEST_F(MpvMediaPlayerTest, PlaysTheBundledVideoToItsEndWithItsEventsInOrder)
     EXPECT_GE(times.back(), VIDEO_LENGTH_MS - 200);
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_NEAR(player->Length(), VIDEO_LENGTH_MS, 100) << "the length stays known after the end";
+}
+
+// A machine without a sound server: the audio output cannot open. The picture plays on, silently,
+// and the end of the file is the end of the video, not an error.
+TEST_F(MpvMediaPlayerTest, WithoutAnAudioDeviceTheVideoPlaysSilentlyToItsEnd)
+{
+    ScopedEnvironment deadSoundServer("PULSE_SERVER", "unix:/nonexistent/pulse/native");
+    player = MakePlayer(false, "pulse");
+    player->SetPath(CONCERT_VIDEO);
+    player->Prepare();
+    ASSERT_TRUE(PreparedAsConcertVideo());
+    player->SetTime(player->Length() - 1500);
+    player->Play();
+    ASSERT_TRUE(DriveUntil([&] { return Count("stopped") > 0 || Count("error") > 0; }));
+    DriveFor(200ms);
+
+    EXPECT_EQ(NamesWithoutRepeats(), (std::vector<std::string> { "prepared", "time", "stopped" }));
+    EXPECT_GE(player->Time(), VIDEO_LENGTH_MS - 200) << "the picture played to the end";
+    EXPECT_FALSE(player->CurrentFrame()->IsEmpty() && frameChanges == 0);
+    EXPECT_FALSE(log.Contains("cannot play"));
 }
 
 TEST_F(MpvMediaPlayerTest, PlayWithoutPrepareOpensTheMediaAndPauseHoldsThePosition)
