@@ -72,6 +72,7 @@ void BuildAbout(Scene::Parts& parts)
     about.browser = parts.options.makeBrowser ? parts.options.makeBrowser() : std::make_unique<LoggingBrowser>();
     MpvMediaPlayer::Options playerOptions;
     playerOptions.assetsFolder = parts.options.assetsDir;
+    playerOptions.trustedCertificates = parts.trustedCertificates;
     about.trailerPlayer = std::make_unique<MpvMediaPlayer>(parts.queue, playerOptions);
 
     auto info = MakeModule(parts, "InfoModule", screen, 1720);

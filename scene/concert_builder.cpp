@@ -42,6 +42,7 @@ void BuildVideoCanvas(Scene::Parts& parts)
 
     MpvMediaPlayer::Options options;
     options.assetsFolder = parts.options.assetsDir;
+    options.trustedCertificates = parts.trustedCertificates;
     parts.mediaPlayer = std::make_unique<MpvMediaPlayer>(parts.queue, options);
     parts.videoCanvas = std::make_unique<VideoCanvas>(*parts.services, *parts.mediaPlayer, close, view.AddPanel(),
         display.AddPanel(), *parts.videoControls, *parts.analyticsController);

@@ -58,6 +58,8 @@ struct Scene::Parts {
     Device device { loop };
     Settings settings;
     std::unique_ptr<HttpClient> http;
+    // The certificates the HTTP client trusts (PEM; empty for the system store), for the players' streams.
+    std::string trustedCertificates;
     std::unique_ptr<Services> services;
     std::shared_ptr<void> demoService;
     std::unique_ptr<AnalyticsService> analyticsService;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,8 @@ std::vector<std::pair<const char*, std::string>> CoreOptions(const MpvEngine::Op
         { "ytdl", options.resolveWebPages ? "yes" : "no" },
         // With no sound device the picture plays on, silently: audio output failure is no playback error.
         { "audio-fallback-to-null", "yes" },
+        // A stream's server must prove who it is, as for every other request of the app.
+        { "tls-verify", "yes" },
     };
     if (!options.audioOutput.empty())
         list.emplace_back("ao", options.audioOutput);
@@ -92,7 +95,16 @@ std::unique_ptr<MpvEngine> MpvEngine::Start(const Options& options, MainThreadQu
         DebugLog::Error("MediaPlayer: mpv could not be created");
         return nullptr;
     }
-    for (auto& [name, value] : CoreOptions(options)) {
+    auto list = CoreOptions(options);
+    std::optional<PrivateFile> caFile;
+    if (!options.trustedCertificates.empty()) {
+        caFile = PrivateFile::Create(options.trustedCertificates, "CA bundle for mpv");
+        if (caFile)
+            list.emplace_back("tls-ca-file", caFile->Path());
+        else
+            DebugLog::Warning("MediaPlayer: streams are checked against the system's certificates only");
+    }
+    for (auto& [name, value] : list) {
         int result = mpv_set_option_string(handle, name, value.c_str());
         if (result < 0)
             DebugLog::Warning(std::string("MediaPlayer: mpv option ") + name + "=" + value + " refused: " + mpv_error_string(result));
@@ -105,7 +117,7 @@ std::unique_ptr<MpvEngine> MpvEngine::Start(const Options& options, MainThreadQu
         return nullptr;
     }
 
-    auto engine = std::unique_ptr<MpvEngine>(new MpvEngine(handle, queue, listener, std::move(alive)));
+    auto engine = std::unique_ptr<MpvEngine>(new MpvEngine(handle, std::move(caFile), queue, listener, std::move(alive)));
     // Frames come many a second; one pending notice at a time is enough for the view. The flag is
     // shared with the posted work, which may run after the engine is gone.
     auto noticePending = std::make_shared<std::atomic<bool>>(false);
@@ -127,8 +139,10 @@ std::unique_ptr<MpvEngine> MpvEngine::Start(const Options& options, MainThreadQu
     return engine;
 }
 
-MpvEngine::MpvEngine(mpv_handle* handle, MainThreadQueue& queue, Listener& listener, std::weak_ptr<void> alive)
+MpvEngine::MpvEngine(mpv_handle* handle, std::optional<PrivateFile> caFile, MainThreadQueue& queue, Listener& listener,
+    std::weak_ptr<void> alive)
     : _Handle(handle)
+    , _CaFile(std::move(caFile))
     , _Queue(queue)
     , _Listener(listener)
     , _Alive(std::move(alive))
@@ -242,6 +256,7 @@ void MpvEngine::_Run()
             break;
         case MPV_EVENT_LOG_MESSAGE: {
             auto* message = static_cast<mpv_event_log_message*>(event->data);
+            _NoteTlsRefusal(*message);
             std::string text = message->text;
             while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
                 text.pop_back();
@@ -285,6 +300,10 @@ void MpvEngine::_OnEndFile(const mpv_event_end_file& end)
             _Deliver(entry, [entry](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Finished, {}); });
             break;
         }
+        if (entry == _UntrustedEntry) {
+            _Deliver(entry, [entry](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Untrusted, {}); });
+            break;
+        }
         std::string error = mpv_error_string(end.error);
         _Deliver(entry, [entry, error](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Failed, error); });
         break;
@@ -310,6 +329,15 @@ void MpvEngine::_OnEndFile(const mpv_event_end_file& end)
     default:
         break;
     }
+}
+
+void MpvEngine::_NoteTlsRefusal(const mpv_event_log_message& message)
+{
+    // ffmpeg's TLS layer names the certificate in every verification failure ("tls: Peer
+    // certificate failed verification", "tls: The certificate is NOT trusted").
+    std::string_view text = message.text;
+    if (std::string_view(message.prefix) == "ffmpeg" && text.starts_with("tls:") && text.find("ertificate") != std::string_view::npos)
+        _UntrustedEntry = _StartedEntry;
 }
 
 void MpvEngine::_OnPropertyChange(std::uint64_t property, const mpv_event_property& change)

@@ -2,6 +2,7 @@
 
 #include "platform/main_thread_queue.h"
 #include "platform/media_player.h"
+#include "platform/mpv/private_file.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,12 +10,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 struct mpv_handle;
 struct mpv_event_end_file;
 struct mpv_event_property;
+struct mpv_event_log_message;
 
 namespace orvane {
 
@@ -25,6 +28,8 @@ enum class MpvEnd {
     Finished,
     Stopped,
     Failed,
+    // A stream's server was refused: its certificate could not be verified.
+    Untrusted,
 };
 
 // One mpv core with its video renderer and an event thread. It translates mpv's events into calls
@@ -39,6 +44,9 @@ public:
         // Whether mpv may resolve web pages (video-sharing watch pages) through its stream
         // resolver hook, where one is installed.
         bool resolveWebPages = true;
+        // The certificates a stream's server must chain to (PEM text): the HTTP client's bundle.
+        // Empty for the system store. Certificates are verified always.
+        std::string trustedCertificates;
     };
 
     // Called on the main thread, from the queue, while the `alive` handle given to Start lives.
@@ -74,10 +82,13 @@ public:
     std::shared_ptr<const VideoFrame> CurrentFrame() const;
 
 private:
-    MpvEngine(mpv_handle* handle, MainThreadQueue& queue, Listener& listener, std::weak_ptr<void> alive);
+    MpvEngine(mpv_handle* handle, std::optional<PrivateFile> caFile, MainThreadQueue& queue, Listener& listener,
+        std::weak_ptr<void> alive);
     void _Run();
     void _OnFileLoaded();
     void _OnEndFile(const mpv_event_end_file& end);
+    // Notes a stream refused for its certificate, which mpv reports only in its log.
+    void _NoteTlsRefusal(const mpv_event_log_message& message);
     void _OnPropertyChange(std::uint64_t property, const mpv_event_property& change);
     // Hands `work` to the listener on the main thread, completing the entry's ticket if it has one.
     void _Deliver(std::int64_t entry, std::function<void(Listener&)> work);
@@ -85,6 +96,8 @@ private:
     void _Command(std::initializer_list<const char*> arguments);
 
     mpv_handle* _Handle;
+    // mpv reads CAs from a file only; it must stay while mpv may open a stream.
+    std::optional<PrivateFile> _CaFile;
     MainThreadQueue& _Queue;
     Listener& _Listener;
     std::weak_ptr<void> _Alive;
@@ -99,6 +112,7 @@ private:
     // Event thread only.
     std::int64_t _StartedEntry = 0;
     std::int64_t _LoadedEntry = 0;
+    std::int64_t _UntrustedEntry = 0;
     int _VideoWidth = 0;
     int _VideoHeight = 0;
 

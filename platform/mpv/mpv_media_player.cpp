@@ -122,6 +122,7 @@ void MpvMediaPlayer::_Open(PlaybackState opening)
         MpvEngine::Options engineOptions;
         engineOptions.audioOutput = _Options.audioOutput;
         engineOptions.resolveWebPages = _Options.resolveWebPages;
+        engineOptions.trustedCertificates = _Options.trustedCertificates;
         _Engine = MpvEngine::Start(engineOptions, _Queue, *this, _Alive);
         if (!_Engine) {
             _Fail(MediaError::EngineFailed);
@@ -182,6 +183,12 @@ void MpvMediaPlayer::OnEngineEnded(std::int64_t entry, MpvEnd end, std::string e
     if (entry != _Entry)
         return;
     _Close();
+    if (end == MpvEnd::Untrusted) {
+        DebugLog::Warning("MediaPlayer: cannot play \"" + MediaLocation::Printable(_OpenPath) + "\": "
+            + std::string(MediaErrorText(MediaError::UntrustedServer)));
+        OnError.Raise(MediaError::UntrustedServer);
+        return;
+    }
     if (end == MpvEnd::Failed) {
         DebugLog::Warning("MediaPlayer: cannot play \"" + MediaLocation::Printable(_OpenPath) + "\": " + error);
         OnError.Raise(MediaError::OpenFailed);

@@ -29,6 +29,9 @@ public:
         std::string audioOutput;
         // Whether watch pages may be resolved through mpv's stream resolver hook.
         bool resolveWebPages = true;
+        // The certificates a stream's server must chain to (PEM), as the HTTP client trusts them;
+        // empty for the system store.
+        std::string trustedCertificates;
     };
 
     MpvMediaPlayer(MainThreadQueue& queue, Options options);

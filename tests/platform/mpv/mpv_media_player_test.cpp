@@ -1,7 +1,10 @@
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
 #include "platform/mpv/mpv_media_player.h"
 #include "tests/support/scoped_environment.h"
+#include "tools/content-service/synthetic_space.h"
+#include "tools/content-service/test_support.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -39,10 +42,18 @@ class MpvMediaPlayerTest : public ::testing::Test {
 protected:
     MpvMediaPlayerTest() { player = MakePlayer(); }
 
-    std::unique_ptr<MpvMediaPlayer> MakePlayer(bool resolveWebPages = false, std::string audioOutput = "null")
+    static MpvMediaPlayer::Options PlayerOptions()
     {
         MpvMediaPlayer::Options options;
         options.assetsFolder = ORVANE_ASSETS_DIR;
+        options.audioOutput = "null";
+        options.resolveWebPages = false;
+        return options;
+    }
+
+    std::unique_ptr<MpvMediaPlayer> MakePlayer(bool resolveWebPages = false, std::string audioOutput = "null")
+    {
+        auto options = PlayerOptions();
         options.audioOutput = std::move(audioOutput);
         options.resolveWebPages = resolveWebPages;
         auto made = std::make_unique<MpvMediaPlayer>(queue, options);
@@ -351,6 +362,37 @@ TEST_F(MpvMediaPlayerTest, WebAddressesGoToMpvAsTheyAre)
     std::lock_guard lock(requestedMutex);
     ASSERT_FALSE(requested.empty());
     EXPECT_EQ(requested.front(), "/media/star_field_fly_v03.mp4?from=test");
+}
+
+// A trailer on an HTTPS server whose certificate is made by a CA of its own: refused while the
+// player trusts only the system's certificates, played once it trusts that CA as the HTTP client does.
+TEST_F(MpvMediaPlayerTest, StreamsPlayOnlyFromServersWithATrustedCertificate)
+{
+    ContentSpace space = SyntheticSpace::Make();
+    std::string video;
+    ASSERT_TRUE(AtomicFile::Read(std::string(ORVANE_ASSETS_DIR) + "/star_field_fly_v03.mp4", video));
+    space.Files["trailer.mp4"] = SpaceFile { std::move(video), 0 };
+    LocalService local(std::move(space));
+    ASSERT_TRUE(local.Started());
+    const std::string trailer = local.service.BaseUrl() + "/assets/trailer.mp4";
+
+    player->SetPath(trailer);
+    player->Prepare();
+    ASSERT_TRUE(DriveUntil([&] { return Count("error") > 0 || Count("prepared") > 0; }, 20s));
+    ASSERT_EQ(Count("prepared"), 0) << "a server the player cannot verify is refused";
+    EXPECT_EQ(events.back().value, static_cast<int>(MediaError::UntrustedServer));
+    EXPECT_TRUE(log.Contains("MediaPlayer: cannot play \"" + trailer + "\": the server's certificate is not trusted"));
+    EXPECT_EQ(local.service.Stats("assets").requests, 0) << "nothing was sent over the unverified connection";
+
+    events.clear();
+    auto options = PlayerOptions();
+    options.trustedCertificates = local.service.CaPem();
+    player = std::make_unique<MpvMediaPlayer>(queue, options);
+    Record(*player);
+    player->SetPath(trailer);
+    player->Prepare();
+    EXPECT_TRUE(PreparedAsConcertVideo());
+    EXPECT_NEAR(player->Length(), VIDEO_LENGTH_MS, 100);
 }
 
 // The app lets mpv resolve watch pages; a page that holds no video, on a host that is only ours,
