@@ -4,7 +4,7 @@
 #include "app/about_nav_button_item.h"
 #include "app/about_state.h"
 #include "platform/logging_browser.h"
-#include "platform/mpv/mpv_media_player.h"
+#include "platform/mpv/create_media_player.h"
 #include "platform/settings.h"
 #include "screens/about_info_module.h"
 #include "screens/about_screen.h"
@@ -70,10 +70,10 @@ void BuildAbout(Scene::Parts& parts)
     auto& screen = MakeElement(parts, "AboutScreen/_Canvas", parts.layers.states, "screen");
     parts.ui.Alias("AboutState/AboutScreen", screen);
     about.browser = parts.options.makeBrowser ? parts.options.makeBrowser() : std::make_unique<LoggingBrowser>();
-    MpvMediaPlayer::Options playerOptions;
+    MediaPlayerOptions playerOptions;
     playerOptions.assetsFolder = parts.options.assetsDir;
     playerOptions.trustedCertificates = parts.trustedCertificates;
-    about.trailerPlayer = std::make_unique<MpvMediaPlayer>(parts.queue, playerOptions);
+    about.trailerPlayer = CreateMediaPlayer(parts.queue, playerOptions);
 
     auto info = MakeModule(parts, "InfoModule", screen, 1720);
     const std::string infoPath = "AboutScreen/InfoModule/";

@@ -2,8 +2,8 @@
 
 #include "platform/log.h"
 #include "platform/mpv/mpv_frame_renderer.h"
+#include "platform/mpv/mpv_library.h"
 
-#include <mpv/client.h>
 
 #include <cctype>
 #include <charconv>
@@ -28,16 +28,16 @@ enum ObservedProperty : std::uint64_t {
 
 std::int64_t SecondsToMilliseconds(double seconds) { return std::llround(seconds * 1000.0); }
 
-std::int64_t ReadInt(mpv_handle* handle, const char* name)
+std::int64_t ReadInt(const MpvLibrary& mpv, mpv_handle* handle, const char* name)
 {
     std::int64_t value = 0;
-    return mpv_get_property(handle, name, MPV_FORMAT_INT64, &value) >= 0 ? value : 0;
+    return mpv.GetProperty(handle, name, MPV_FORMAT_INT64, &value) >= 0 ? value : 0;
 }
 
-std::int64_t ReadMilliseconds(mpv_handle* handle, const char* name)
+std::int64_t ReadMilliseconds(const MpvLibrary& mpv, mpv_handle* handle, const char* name)
 {
     double seconds = 0;
-    return mpv_get_property(handle, name, MPV_FORMAT_DOUBLE, &seconds) >= 0 ? SecondsToMilliseconds(seconds) : 0;
+    return mpv.GetProperty(handle, name, MPV_FORMAT_DOUBLE, &seconds) >= 0 ? SecondsToMilliseconds(seconds) : 0;
 }
 
 // What the player needs of mpv, and nothing of what a desktop mpv does on its own: no on-screen
@@ -90,7 +90,14 @@ std::unique_ptr<MpvEngine> MpvEngine::Start(const Options& options, MainThreadQu
     if (std::strcmp(std::setlocale(LC_NUMERIC, nullptr), "C") != 0)
         std::setlocale(LC_NUMERIC, "C");
 
-    mpv_handle* handle = mpv_create();
+    std::string loadError;
+    const MpvLibrary* library = MpvLibrary::Shared(loadError);
+    if (!library) {
+        DebugLog::Error("MediaPlayer: libmpv (" + MpvLibrary::DefaultName() + ") cannot be loaded, so no video can play: " + loadError);
+        return nullptr;
+    }
+    const MpvLibrary& mpv = *library;
+    mpv_handle* handle = mpv.Create();
     if (!handle) {
         DebugLog::Error("MediaPlayer: mpv could not be created");
         return nullptr;
@@ -105,23 +112,23 @@ std::unique_ptr<MpvEngine> MpvEngine::Start(const Options& options, MainThreadQu
             DebugLog::Warning("MediaPlayer: streams are checked against the system's certificates only");
     }
     for (auto& [name, value] : list) {
-        int result = mpv_set_option_string(handle, name, value.c_str());
+        int result = mpv.SetOptionString(handle, name, value.c_str());
         if (result < 0)
-            DebugLog::Warning(std::string("MediaPlayer: mpv option ") + name + "=" + value + " refused: " + mpv_error_string(result));
+            DebugLog::Warning(std::string("MediaPlayer: mpv option ") + name + "=" + value + " refused: " + mpv.ErrorString(result));
     }
-    mpv_request_log_messages(handle, "error");
-    int result = mpv_initialize(handle);
+    mpv.RequestLogMessages(handle, "error");
+    int result = mpv.Initialize(handle);
     if (result < 0) {
-        DebugLog::Error(std::string("MediaPlayer: mpv could not start: ") + mpv_error_string(result));
-        mpv_terminate_destroy(handle);
+        DebugLog::Error(std::string("MediaPlayer: mpv could not start: ") + mpv.ErrorString(result));
+        mpv.TerminateDestroy(handle);
         return nullptr;
     }
 
-    auto engine = std::unique_ptr<MpvEngine>(new MpvEngine(handle, std::move(caFile), queue, listener, std::move(alive)));
+    auto engine = std::unique_ptr<MpvEngine>(new MpvEngine(mpv, handle, std::move(caFile), queue, listener, std::move(alive)));
     // Frames come many a second; one pending notice at a time is enough for the view. The flag is
     // shared with the posted work, which may run after the engine is gone.
     auto noticePending = std::make_shared<std::atomic<bool>>(false);
-    engine->_Renderer = MpvFrameRenderer::Create(handle, [engine = engine.get(), noticePending] {
+    engine->_Renderer = MpvFrameRenderer::Create(mpv, handle, [engine = engine.get(), noticePending] {
         if (!noticePending->exchange(true))
             engine->_Post([noticePending](Listener& target) {
                 noticePending->store(false);
@@ -131,17 +138,18 @@ std::unique_ptr<MpvEngine> MpvEngine::Start(const Options& options, MainThreadQu
     if (!engine->_Renderer)
         return nullptr;
 
-    mpv_observe_property(handle, TIME_POS, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(handle, DURATION, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(handle, DISPLAY_WIDTH, "dwidth", MPV_FORMAT_INT64);
-    mpv_observe_property(handle, DISPLAY_HEIGHT, "dheight", MPV_FORMAT_INT64);
+    mpv.ObserveProperty(handle, TIME_POS, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv.ObserveProperty(handle, DURATION, "duration", MPV_FORMAT_DOUBLE);
+    mpv.ObserveProperty(handle, DISPLAY_WIDTH, "dwidth", MPV_FORMAT_INT64);
+    mpv.ObserveProperty(handle, DISPLAY_HEIGHT, "dheight", MPV_FORMAT_INT64);
     engine->_EventThread = std::thread([raw = engine.get()] { raw->_Run(); });
     return engine;
 }
 
-MpvEngine::MpvEngine(mpv_handle* handle, std::optional<PrivateFile> caFile, MainThreadQueue& queue, Listener& listener,
+MpvEngine::MpvEngine(const MpvLibrary& mpv, mpv_handle* handle, std::optional<PrivateFile> caFile, MainThreadQueue& queue, Listener& listener,
     std::weak_ptr<void> alive)
-    : _Handle(handle)
+    : _Mpv(mpv)
+    , _Handle(handle)
     , _CaFile(std::move(caFile))
     , _Queue(queue)
     , _Listener(listener)
@@ -152,7 +160,7 @@ MpvEngine::MpvEngine(mpv_handle* handle, std::optional<PrivateFile> caFile, Main
 MpvEngine::~MpvEngine()
 {
     _Quitting = true;
-    mpv_wakeup(_Handle);
+    _Mpv.Wakeup(_Handle);
     if (_EventThread.joinable())
         _EventThread.join();
     {
@@ -161,7 +169,7 @@ MpvEngine::~MpvEngine()
     }
     // The render context must go before the core it belongs to.
     _Renderer.reset();
-    mpv_terminate_destroy(_Handle);
+    _Mpv.TerminateDestroy(_Handle);
 }
 
 std::int64_t MpvEngine::Open(const std::string& target, bool paused)
@@ -170,13 +178,13 @@ std::int64_t MpvEngine::Open(const std::string& target, bool paused)
     // Whatever was opening before is replaced: its answer is no longer awaited.
     _Opening.clear();
     int pause = paused ? 1 : 0;
-    mpv_set_property(_Handle, "pause", MPV_FORMAT_FLAG, &pause);
+    _Mpv.SetProperty(_Handle, "pause", MPV_FORMAT_FLAG, &pause);
 
     const char* arguments[] = { "loadfile", target.c_str(), "replace", nullptr };
     mpv_node reply {};
-    int result = mpv_command_ret(_Handle, arguments, &reply);
+    int result = _Mpv.CommandRet(_Handle, arguments, &reply);
     if (result < 0) {
-        DebugLog::Warning(std::string("MediaPlayer: mpv refused to load the media: ") + mpv_error_string(result));
+        DebugLog::Warning(std::string("MediaPlayer: mpv refused to load the media: ") + _Mpv.ErrorString(result));
         return 0;
     }
     std::int64_t entry = 0;
@@ -186,7 +194,7 @@ std::int64_t MpvEngine::Open(const std::string& target, bool paused)
                 entry = reply.u.list->values[i].u.int64;
         }
     }
-    mpv_free_node_contents(&reply);
+    _Mpv.FreeNodeContents(&reply);
     if (entry <= 0) {
         DebugLog::Warning("MediaPlayer: mpv gave no playlist entry for the media");
         return 0;
@@ -208,7 +216,7 @@ void MpvEngine::Stop()
 void MpvEngine::SetPaused(bool paused)
 {
     int pause = paused ? 1 : 0;
-    mpv_set_property(_Handle, "pause", MPV_FORMAT_FLAG, &pause);
+    _Mpv.SetProperty(_Handle, "pause", MPV_FORMAT_FLAG, &pause);
 }
 
 void MpvEngine::Seek(std::int64_t positionMs)
@@ -229,15 +237,15 @@ void MpvEngine::_Command(std::initializer_list<const char*> arguments)
 {
     std::vector<const char*> list(arguments);
     list.push_back(nullptr);
-    int result = mpv_command(_Handle, list.data());
+    int result = _Mpv.Command(_Handle, list.data());
     if (result < 0)
-        DebugLog::Info(std::string("MediaPlayer: mpv command ") + list.front() + " failed: " + mpv_error_string(result));
+        DebugLog::Info(std::string("MediaPlayer: mpv command ") + list.front() + " failed: " + _Mpv.ErrorString(result));
 }
 
 void MpvEngine::_Run()
 {
     for (;;) {
-        mpv_event* event = mpv_wait_event(_Handle, -1);
+        mpv_event* event = _Mpv.WaitEvent(_Handle, -1);
         if (_Quitting || event->event_id == MPV_EVENT_SHUTDOWN)
             return;
         switch (event->event_id) {
@@ -275,9 +283,9 @@ void MpvEngine::_OnFileLoaded()
     // A web address may expand to a playlist; only its first item is played, never the rest.
     _Command({ "playlist-clear" });
     _LoadedEntry = _StartedEntry;
-    int width = static_cast<int>(ReadInt(_Handle, "width"));
-    int height = static_cast<int>(ReadInt(_Handle, "height"));
-    std::int64_t length = ReadMilliseconds(_Handle, "duration");
+    int width = static_cast<int>(ReadInt(_Mpv, _Handle, "width"));
+    int height = static_cast<int>(ReadInt(_Mpv, _Handle, "height"));
+    std::int64_t length = ReadMilliseconds(_Mpv, _Handle, "duration");
     _Deliver(_StartedEntry, [entry = _StartedEntry, width, height, length](Listener& target) {
         target.OnEngineOpened(entry, width, height, length);
     });
@@ -304,7 +312,7 @@ void MpvEngine::_OnEndFile(const mpv_event_end_file& end)
             _Deliver(entry, [entry](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Untrusted, {}); });
             break;
         }
-        std::string error = mpv_error_string(end.error);
+        std::string error = _Mpv.ErrorString(end.error);
         _Deliver(entry, [entry, error](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Failed, error); });
         break;
     }

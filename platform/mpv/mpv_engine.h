@@ -22,6 +22,7 @@ struct mpv_event_log_message;
 namespace orvane {
 
 class MpvFrameRenderer;
+struct MpvLibrary;
 
 // How the playback of one media ended, as mpv reports it.
 enum class MpvEnd {
@@ -82,7 +83,7 @@ public:
     std::shared_ptr<const VideoFrame> CurrentFrame() const;
 
 private:
-    MpvEngine(mpv_handle* handle, std::optional<PrivateFile> caFile, MainThreadQueue& queue, Listener& listener,
+    MpvEngine(const MpvLibrary& mpv, mpv_handle* handle, std::optional<PrivateFile> caFile, MainThreadQueue& queue, Listener& listener,
         std::weak_ptr<void> alive);
     void _Run();
     void _OnFileLoaded();
@@ -95,6 +96,7 @@ private:
     void _Post(std::function<void(Listener&)> work);
     void _Command(std::initializer_list<const char*> arguments);
 
+    const MpvLibrary& _Mpv;
     mpv_handle* _Handle;
     // mpv reads CAs from a file only; it must stay while mpv may open a stream.
     std::optional<PrivateFile> _CaFile;

@@ -15,6 +15,8 @@ struct mpv_render_context;
 
 namespace orvane {
 
+struct MpvLibrary;
+
 // Draws mpv's video into memory frames on a render thread of its own, through the software render
 // API, and hands each finished frame over for the view; the main thread only swaps a pointer.
 //
@@ -31,7 +33,7 @@ public:
     // `onFrameChanged` is called on the render thread (or the thread that clears) after each
     // change of the current frame. Returns null, after logging, when mpv refuses the context; it
     // must be created before the first media is loaded.
-    static std::unique_ptr<MpvFrameRenderer> Create(mpv_handle* handle, std::function<void()> onFrameChanged);
+    static std::unique_ptr<MpvFrameRenderer> Create(const MpvLibrary& mpv, mpv_handle* handle, std::function<void()> onFrameChanged);
     ~MpvFrameRenderer();
     MpvFrameRenderer(const MpvFrameRenderer&) = delete;
     MpvFrameRenderer& operator=(const MpvFrameRenderer&) = delete;
@@ -47,7 +49,7 @@ public:
     std::shared_ptr<const VideoFrame> CurrentFrame() const;
 
 private:
-    MpvFrameRenderer(mpv_render_context* context, std::function<void()> onFrameChanged);
+    MpvFrameRenderer(const MpvLibrary& mpv, mpv_render_context* context, std::function<void()> onFrameChanged);
     static void _OnUpdate(void* self);
     void _Run();
     void _Render(int width, int height, std::uint64_t clearCount);
@@ -55,6 +57,7 @@ private:
     std::shared_ptr<VideoFrame> _AcquireFrame(int width, int height);
     bool _AcceptsFrames() const { return _StartedEntry > _BlockedThrough; }
 
+    const MpvLibrary& _Mpv;
     mpv_render_context* _Context;
     std::function<void()> _OnFrameChanged;
 

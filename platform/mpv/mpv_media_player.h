@@ -2,6 +2,7 @@
 
 #include "platform/main_thread_queue.h"
 #include "platform/media_player.h"
+#include "platform/mpv/media_player_options.h"
 #include "platform/mpv/mpv_engine.h"
 
 #include <filesystem>
@@ -22,17 +23,7 @@ namespace orvane {
 // the player posted that runs after the player is gone does nothing.
 class MpvMediaPlayer final : public MediaPlayer, private MpvEngine::Listener {
 public:
-    struct Options {
-        // Where "file:///NAME" looks for NAME; while empty, no file is played.
-        std::filesystem::path assetsFolder;
-        // mpv's audio output driver: empty for the system's default, "null" to play silently.
-        std::string audioOutput;
-        // Whether watch pages may be resolved through mpv's stream resolver hook.
-        bool resolveWebPages = true;
-        // The certificates a stream's server must chain to (PEM), as the HTTP client trusts them;
-        // empty for the system store.
-        std::string trustedCertificates;
-    };
+    using Options = MediaPlayerOptions;
 
     MpvMediaPlayer(MainThreadQueue& queue, Options options);
     ~MpvMediaPlayer() override;
