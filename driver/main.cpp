@@ -95,6 +95,9 @@ int main(int argc, char** argv)
     if (args.mode == Mode::Window)
         args.options.makeBrowser = [] { return std::make_unique<orvane::QtBrowser>(); };
 #endif
+    // The window plays video in real time; driver runs show it on their virtual clock.
+    if (args.mode == Mode::Window)
+        args.options.videoClock = orvane::VideoClock::Own;
     scene = orvane::Scene::Create(std::move(args.options));
 
 #ifdef ORVANE_WITH_VIEW

@@ -73,6 +73,8 @@ void BuildAbout(Scene::Parts& parts)
     MediaPlayerOptions playerOptions;
     playerOptions.assetsFolder = parts.options.assetsDir;
     playerOptions.trustedCertificates = parts.trustedCertificates;
+    if (parts.options.videoClock == VideoClock::FrameLoop)
+        playerOptions.clock = &parts.loop;
     about.trailerPlayer = CreateMediaPlayer(parts.queue, playerOptions);
 
     auto info = MakeModule(parts, "InfoModule", screen, 1720);

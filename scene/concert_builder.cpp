@@ -43,6 +43,8 @@ void BuildVideoCanvas(Scene::Parts& parts)
     MediaPlayerOptions options;
     options.assetsFolder = parts.options.assetsDir;
     options.trustedCertificates = parts.trustedCertificates;
+    if (parts.options.videoClock == VideoClock::FrameLoop)
+        options.clock = &parts.loop;
     parts.mediaPlayer = CreateMediaPlayer(parts.queue, options);
     parts.videoCanvas = std::make_unique<VideoCanvas>(*parts.services, *parts.mediaPlayer, close, view.AddPanel(),
         display.AddPanel(), *parts.videoControls, *parts.analyticsController);

@@ -18,6 +18,15 @@ class Tweener;
 class UiTree;
 struct Services;
 
+// Which clock the media players' pictures follow.
+enum class VideoClock {
+    // The frame loop's: on the virtual clock (driver runs, tests) each frame shows the picture of
+    // its time, and the clock waits for it.
+    FrameLoop,
+    // mpv's own, in real time (the window).
+    Own,
+};
+
 struct SceneOptions {
     Settings settings = Settings::Defaults();
     // Where the cache files live; the platform's application data folder when empty.
@@ -31,6 +40,7 @@ struct SceneOptions {
     // Makes the in-app browser; empty: the logging browser (headless runs, the driver, tests),
     // which never opens a page.
     std::function<std::unique_ptr<Browser>()> makeBrowser;
+    VideoClock videoClock = VideoClock::FrameLoop;
 };
 
 // The composition root: creates every component once, sets every scene reference, and starts the

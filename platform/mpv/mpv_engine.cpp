@@ -77,6 +77,13 @@ std::vector<std::pair<const char*, std::string>> CoreOptions(const MpvEngine::Op
     };
     if (!options.audioOutput.empty())
         list.emplace_back("ao", options.audioOutput);
+    if (options.stepped) {
+        // Each picture is shown as soon as it is decoded, never at its own time; sound would need
+        // a running clock, so there is none.
+        list.emplace_back("untimed", "yes");
+        list.emplace_back("aid", "no");
+        list.emplace_back("pause", "yes");
+    }
     return list;
 }
 
@@ -124,16 +131,18 @@ std::unique_ptr<MpvEngine> MpvEngine::Start(const Options& options, MainThreadQu
         return nullptr;
     }
 
-    auto engine = std::unique_ptr<MpvEngine>(new MpvEngine(mpv, handle, std::move(caFile), queue, listener, std::move(alive)));
+    auto engine = std::unique_ptr<MpvEngine>(new MpvEngine(mpv, handle, std::move(caFile), options.stepped, queue, listener, std::move(alive)));
     // Frames come many a second; one pending notice at a time is enough for the view. The flag is
     // shared with the posted work, which may run after the engine is gone.
     auto noticePending = std::make_shared<std::atomic<bool>>(false);
-    engine->_Renderer = MpvFrameRenderer::Create(mpv, handle, [engine = engine.get(), noticePending] {
+    engine->_Renderer = MpvFrameRenderer::Create(mpv, handle, [engine = engine.get(), noticePending](MpvFrameRenderer::FrameChange change) {
         if (!noticePending->exchange(true))
             engine->_Post([noticePending](Listener& target) {
                 noticePending->store(false);
                 target.OnEngineFrame();
             });
+        if (change == MpvFrameRenderer::FrameChange::Picture)
+            engine->_NotePicture(true, false);
     });
     if (!engine->_Renderer)
         return nullptr;
@@ -146,14 +155,15 @@ std::unique_ptr<MpvEngine> MpvEngine::Start(const Options& options, MainThreadQu
     return engine;
 }
 
-MpvEngine::MpvEngine(const MpvLibrary& mpv, mpv_handle* handle, std::optional<PrivateFile> caFile, MainThreadQueue& queue, Listener& listener,
-    std::weak_ptr<void> alive)
+MpvEngine::MpvEngine(const MpvLibrary& mpv, mpv_handle* handle, std::optional<PrivateFile> caFile, bool stepped, MainThreadQueue& queue,
+    Listener& listener, std::weak_ptr<void> alive)
     : _Mpv(mpv)
     , _Handle(handle)
     , _CaFile(std::move(caFile))
     , _Queue(queue)
     , _Listener(listener)
     , _Alive(std::move(alive))
+    , _Stepped(stepped)
 {
 }
 
@@ -166,6 +176,7 @@ MpvEngine::~MpvEngine()
     {
         std::lock_guard lock(_Mutex);
         _Opening.clear();
+        _PictureHold.reset();
     }
     // The render context must go before the core it belongs to.
     _Renderer.reset();
@@ -177,7 +188,8 @@ std::int64_t MpvEngine::Open(const std::string& target, bool paused)
     std::lock_guard lock(_Mutex);
     // Whatever was opening before is replaced: its answer is no longer awaited.
     _Opening.clear();
-    int pause = paused ? 1 : 0;
+    _PictureHold.reset();
+    int pause = paused || _Stepped ? 1 : 0;
     _Mpv.SetProperty(_Handle, "pause", MPV_FORMAT_FLAG, &pause);
 
     const char* arguments[] = { "loadfile", target.c_str(), "replace", nullptr };
@@ -201,6 +213,9 @@ std::int64_t MpvEngine::Open(const std::string& target, bool paused)
     }
     _LatestEntry = entry;
     _Opening.emplace(entry, _Queue.StartWork());
+    // The first picture, too, lands on the same frame every run.
+    if (_Stepped)
+        _PictureHold.emplace(PictureHold { entry, _Queue.StartWork() });
     return entry;
 }
 
@@ -209,12 +224,15 @@ void MpvEngine::Stop()
     {
         std::lock_guard lock(_Mutex);
         _Opening.clear();
+        _PictureHold.reset();
     }
     _Command({ "stop" });
 }
 
 void MpvEngine::SetPaused(bool paused)
 {
+    if (_Stepped)
+        return;
     int pause = paused ? 1 : 0;
     _Mpv.SetProperty(_Handle, "pause", MPV_FORMAT_FLAG, &pause);
 }
@@ -226,7 +244,42 @@ void MpvEngine::Seek(std::int64_t positionMs)
     auto written = std::to_chars(seconds, seconds + sizeof(seconds) - 1, static_cast<double>(positionMs) / 1000.0,
         std::chars_format::fixed, 3);
     *written.ptr = '\0';
+    _HoldForPicture();
     _Command({ "seek", seconds, "absolute+exact" });
+}
+
+void MpvEngine::Step()
+{
+    _HoldForPicture();
+    _Command({ "frame-step" });
+}
+
+void MpvEngine::_HoldForPicture()
+{
+    if (!_Stepped)
+        return;
+    std::lock_guard lock(_Mutex);
+    _PictureHold.emplace(PictureHold { _LatestEntry, _Queue.StartWork() });
+}
+
+void MpvEngine::_EndPictureHold(std::int64_t entry)
+{
+    std::lock_guard lock(_Mutex);
+    if (_PictureHold && _PictureHold->entry == entry)
+        _PictureHold.reset();
+}
+
+void MpvEngine::_NotePicture(bool frame, bool position)
+{
+    // Called after the picture's or the position's notice was posted, so releasing the hold lets
+    // the clock go only once both are in the queue.
+    std::lock_guard lock(_Mutex);
+    if (!_PictureHold)
+        return;
+    _PictureHold->frameSeen |= frame;
+    _PictureHold->positionSeen |= position;
+    if (_PictureHold->frameSeen && _PictureHold->positionSeen)
+        _PictureHold.reset();
 }
 
 void MpvEngine::ClearPicture() { _Renderer->Clear(_LatestEntry); }
@@ -286,14 +339,18 @@ void MpvEngine::_OnFileLoaded()
     int width = static_cast<int>(ReadInt(_Mpv, _Handle, "width"));
     int height = static_cast<int>(ReadInt(_Mpv, _Handle, "height"));
     std::int64_t length = ReadMilliseconds(_Mpv, _Handle, "duration");
-    _Deliver(_StartedEntry, [entry = _StartedEntry, width, height, length](Listener& target) {
-        target.OnEngineOpened(entry, width, height, length);
+    double framesPerSecond = 0;
+    _Mpv.GetProperty(_Handle, "container-fps", MPV_FORMAT_DOUBLE, &framesPerSecond);
+    double frameMs = framesPerSecond > 0 ? 1000.0 / framesPerSecond : 0;
+    _Deliver(_StartedEntry, [entry = _StartedEntry, width, height, length, frameMs](Listener& target) {
+        target.OnEngineOpened(entry, width, height, length, frameMs);
     });
 }
 
 void MpvEngine::_OnEndFile(const mpv_event_end_file& end)
 {
     std::int64_t entry = end.playlist_entry_id;
+
     switch (end.reason) {
     case MPV_END_FILE_REASON_EOF:
         _Deliver(entry, [entry](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Finished, {}); });
@@ -330,6 +387,8 @@ void MpvEngine::_OnEndFile(const mpv_event_end_file& end)
                 _Opening.erase(found);
                 _Opening.emplace(next, std::move(ticket));
             }
+            if (_PictureHold && _PictureHold->entry == entry)
+                _PictureHold->entry = next;
         }
         _Post([entry, next](Listener& target) { target.OnEngineRedirected(entry, next); });
         break;
@@ -337,6 +396,8 @@ void MpvEngine::_OnEndFile(const mpv_event_end_file& end)
     default:
         break;
     }
+    // After the end's report is in the queue, the clock may go on.
+    _EndPictureHold(entry);
 }
 
 void MpvEngine::_NoteTlsRefusal(const mpv_event_log_message& message)
@@ -357,6 +418,7 @@ void MpvEngine::_OnPropertyChange(std::uint64_t property, const mpv_event_proper
         if (present) {
             auto position = SecondsToMilliseconds(*static_cast<double*>(change.data));
             _Post([entry, position](Listener& target) { target.OnEnginePosition(entry, position); });
+            _NotePicture(false, true);
         }
         break;
     case DURATION:

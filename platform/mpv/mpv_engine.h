@@ -48,13 +48,17 @@ public:
         // The certificates a stream's server must chain to (PEM text): the HTTP client's bundle.
         // Empty for the system store. Certificates are verified always.
         std::string trustedCertificates;
+        // mpv's own clock stands still (paused, untimed, no audio): the picture moves only by
+        // Step and Seek, each holding the virtual clock until its picture and position are in.
+        bool stepped = false;
     };
 
     // Called on the main thread, from the queue, while the `alive` handle given to Start lives.
     class Listener {
     public:
         virtual ~Listener() = default;
-        virtual void OnEngineOpened(std::int64_t entry, int width, int height, std::int64_t lengthMs) = 0;
+        // `frameMs` is the time between two pictures (0 when mpv does not know it).
+        virtual void OnEngineOpened(std::int64_t entry, int width, int height, std::int64_t lengthMs, double frameMs) = 0;
         virtual void OnEngineEnded(std::int64_t entry, MpvEnd end, std::string error) = 0;
         // A web address turned out to be a playlist; its first item now plays as `toEntry`.
         virtual void OnEngineRedirected(std::int64_t fromEntry, std::int64_t toEntry) = 0;
@@ -78,13 +82,15 @@ public:
     void Stop();
     void SetPaused(bool paused);
     void Seek(std::int64_t positionMs);
+    // Stepped engines: shows the next picture of the paused media.
+    void Step();
     // Empties the picture; frames of the media that played so far are dropped from now on.
     void ClearPicture();
     std::shared_ptr<const VideoFrame> CurrentFrame() const;
 
 private:
-    MpvEngine(const MpvLibrary& mpv, mpv_handle* handle, std::optional<PrivateFile> caFile, MainThreadQueue& queue, Listener& listener,
-        std::weak_ptr<void> alive);
+    MpvEngine(const MpvLibrary& mpv, mpv_handle* handle, std::optional<PrivateFile> caFile, bool stepped, MainThreadQueue& queue,
+        Listener& listener, std::weak_ptr<void> alive);
     void _Run();
     void _OnFileLoaded();
     void _OnEndFile(const mpv_event_end_file& end);
@@ -95,6 +101,11 @@ private:
     void _Deliver(std::int64_t entry, std::function<void(Listener&)> work);
     void _Post(std::function<void(Listener&)> work);
     void _Command(std::initializer_list<const char*> arguments);
+    // Stepped engines: holds the virtual clock until a new picture and a new position have been
+    // handed to the main thread (or the media ended).
+    void _HoldForPicture();
+    void _EndPictureHold(std::int64_t entry);
+    void _NotePicture(bool frame, bool position);
 
     const MpvLibrary& _Mpv;
     mpv_handle* _Handle;
@@ -108,9 +119,17 @@ private:
     // Guards the tickets, so that the event thread sees a ticket as soon as its entry exists.
     std::mutex _Mutex;
     std::map<std::int64_t, WorkTicket> _Opening;
+    struct PictureHold {
+        std::int64_t entry = 0;
+        WorkTicket ticket;
+        bool frameSeen = false;
+        bool positionSeen = false;
+    };
+    std::optional<PictureHold> _PictureHold;
 
     // Main thread only.
     std::int64_t _LatestEntry = 0;
+    const bool _Stepped;
     // Event thread only.
     std::int64_t _StartedEntry = 0;
     std::int64_t _LoadedEntry = 0;

@@ -39,7 +39,7 @@ std::pair<int, int> FitToLimit(int width, int height)
 
 }
 
-std::unique_ptr<MpvFrameRenderer> MpvFrameRenderer::Create(const MpvLibrary& mpv, mpv_handle* handle, std::function<void()> onFrameChanged)
+std::unique_ptr<MpvFrameRenderer> MpvFrameRenderer::Create(const MpvLibrary& mpv, mpv_handle* handle, std::function<void(FrameChange)> onFrameChanged)
 {
     mpv_render_param params[] = {
         { MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW) },
@@ -54,7 +54,7 @@ std::unique_ptr<MpvFrameRenderer> MpvFrameRenderer::Create(const MpvLibrary& mpv
     return std::unique_ptr<MpvFrameRenderer>(new MpvFrameRenderer(mpv, context, std::move(onFrameChanged)));
 }
 
-MpvFrameRenderer::MpvFrameRenderer(const MpvLibrary& mpv, mpv_render_context* context, std::function<void()> onFrameChanged)
+MpvFrameRenderer::MpvFrameRenderer(const MpvLibrary& mpv, mpv_render_context* context, std::function<void(FrameChange)> onFrameChanged)
     : _Mpv(mpv)
     , _Context(context)
     , _OnFrameChanged(std::move(onFrameChanged))
@@ -120,7 +120,7 @@ void MpvFrameRenderer::Clear(std::int64_t throughEntry)
             return;
         _Current = std::make_shared<const VideoFrame>(0, 0, ++_LastSerial);
     }
-    _OnFrameChanged();
+    _OnFrameChanged(FrameChange::Cleared);
 }
 
 std::shared_ptr<const VideoFrame> MpvFrameRenderer::CurrentFrame() const
@@ -153,14 +153,26 @@ void MpvFrameRenderer::_Run()
         bool newFrame = update && (_Mpv.RenderContextUpdate(_Context) & MPV_RENDER_UPDATE_FRAME) != 0;
         if (!newFrame && !redraw)
             continue;
-        if (accepts && width > 0 && height > 0)
-            _Render(width, height, clearCount);
-        else if (newFrame)
+        if (accepts && width > 0 && height > 0) {
+            // A picture skipped for want of a size is still to come when its redraw is drawn.
+            bool picture = (newFrame && !_NextIsRedraw()) || std::exchange(_SkippedPicture, false);
+            _Render(width, height, clearCount, picture ? FrameChange::Picture : FrameChange::Redrawn);
+        } else if (newFrame) {
+            _SkippedPicture = accepts;
             _Skip();
+        }
     }
 }
 
-void MpvFrameRenderer::_Render(int videoWidth, int videoHeight, std::uint64_t clearCount)
+bool MpvFrameRenderer::_NextIsRedraw()
+{
+    // mpv draws the shown picture again after a seek begins; that is not the seek's picture.
+    mpv_render_frame_info info {};
+    return _Mpv.RenderContextGetInfo(_Context, { MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info }) >= 0
+        && (info.flags & MPV_RENDER_FRAME_INFO_REDRAW) != 0;
+}
+
+void MpvFrameRenderer::_Render(int videoWidth, int videoHeight, std::uint64_t clearCount, FrameChange change)
 {
     auto [width, height] = FitToLimit(videoWidth, videoHeight);
     auto frame = _AcquireFrame(width, height);
@@ -191,7 +203,7 @@ void MpvFrameRenderer::_Render(int videoWidth, int videoHeight, std::uint64_t cl
         frame->SetSerial(++_LastSerial);
         _Current = std::move(frame);
     }
-    _OnFrameChanged();
+    _OnFrameChanged(change);
 }
 
 void MpvFrameRenderer::_Skip()

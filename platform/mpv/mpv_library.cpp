@@ -49,6 +49,7 @@ std::unique_ptr<MpvLibrary> MpvLibrary::Load(const std::string& name, std::strin
         && Resolve(handle, "mpv_render_context_set_update_callback", library->RenderContextSetUpdateCallback, error)
         && Resolve(handle, "mpv_render_context_update", library->RenderContextUpdate, error)
         && Resolve(handle, "mpv_render_context_render", library->RenderContextRender, error)
+        && Resolve(handle, "mpv_render_context_get_info", library->RenderContextGetInfo, error)
         && Resolve(handle, "mpv_render_context_free", library->RenderContextFree, error);
     if (complete && (apiVersion() >> 16) != (MPV_CLIENT_API_VERSION >> 16)) {
         error = "it speaks API " + std::to_string(apiVersion() >> 16) + ", not " + std::to_string(MPV_CLIENT_API_VERSION >> 16);

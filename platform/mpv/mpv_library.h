@@ -30,6 +30,7 @@ struct MpvLibrary {
     decltype(&mpv_render_context_set_update_callback) RenderContextSetUpdateCallback = nullptr;
     decltype(&mpv_render_context_update) RenderContextUpdate = nullptr;
     decltype(&mpv_render_context_render) RenderContextRender = nullptr;
+    decltype(&mpv_render_context_get_info) RenderContextGetInfo = nullptr;
     decltype(&mpv_render_context_free) RenderContextFree = nullptr;
 
     // The libmpv of the API these headers describe ("libmpv.so.2" for API 2.x).

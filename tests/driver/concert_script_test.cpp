@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -13,8 +14,7 @@
 namespace orvane {
 namespace {
 
-// Home -> concert -> play -> close -> Home through the driver, with the real scene. The close tap
-// ends the video, so the test does not wait for real playback.
+// Home -> concert -> play -> close -> Home through the driver, with the real scene.
 TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
 {
     SceneOptions options;
@@ -60,6 +60,65 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
         if (found != std::string::npos)
             at = found + 1;
     }
+}
+
+// The film on the driver's virtual clock: its position follows the clock whatever the real time,
+// the end of the film (after a scrub to its last seconds) is reached on that clock and takes the
+// app home, and the same script gives the same log, line by line and stamp by stamp.
+struct FilmRun {
+    std::string log;
+    std::string out;
+    std::int64_t positionAtThree = 0;
+    bool homeAtTheEnd = false;
+};
+
+FilmRun PlayTheFilm(const std::string& name, const std::string& untilTheEnd)
+{
+    SceneOptions options;
+    options.dataDir = ::testing::TempDir() + name;
+    std::filesystem::remove_all(options.dataDir);
+    options.assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+    auto scene = Scene::Create(options);
+    std::FILE* capture = std::tmpfile();
+    FilmRun run;
+    {
+        StampedLog log([&scene] { return scene->Loop().Time(); }, capture);
+        scene->Start();
+        std::ostringstream out;
+        ScriptRunner runner(*scene, out);
+        std::istringstream start("wait 3\ntap HomeState/ConcertButton\nwait 3\ntap ConcertExperienceState/PlayButton\nwait 3\n");
+        EXPECT_TRUE(runner.Run(start)) << out.str();
+        auto& parts = scene->Components();
+        run.positionAtThree = parts.mediaPlayer->Time();
+        std::istringstream rest(untilTheEnd);
+        EXPECT_TRUE(runner.Run(rest)) << out.str();
+        run.homeAtTheEnd = parts.appStateController->CurrentState() == parts.homeState.get();
+        run.out = out.str();
+    }
+    // Only the demo service's random port differs between runs.
+    std::istringstream lines(ReadAll(capture));
+    std::fclose(capture);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("127.0.0.1") == std::string::npos && line.find("Analytics:") == std::string::npos)
+            run.log += line + "\n";
+    return run;
+}
+
+TEST(ConcertScriptTest, TheFilmPlaysToItsEndOnTheVirtualClockTheSameWayEveryRun)
+{
+    const std::string toTheEnd = "dump VideoControls/_CurrentTime\nslide VideoControls/_ProgressBar 0.9\nwait 4\n";
+    auto first = PlayTheFilm("film-run-1", toTheEnd);
+    EXPECT_NEAR(first.positionAtThree, 3000 - 1000 / 60, 40) << "the picture of the clock's time";
+    EXPECT_NE(first.out.find("\"text\":\"00:03\""), std::string::npos) << first.out;
+    EXPECT_TRUE(first.homeAtTheEnd) << "the end of the 30 s film, reached on the virtual clock, leads home\n" << first.log;
+    auto prepared = first.log.find("MediaPlayer: prepared 1280x720, 30000 ms");
+    auto home = first.log.find("Transitioning to State: HomeState", prepared);
+    ASSERT_NE(prepared, std::string::npos) << first.log;
+    ASSERT_NE(home, std::string::npos) << first.log;
+
+    auto second = PlayTheFilm("film-run-2", toTheEnd);
+    EXPECT_EQ(second.positionAtThree, first.positionAtThree);
+    EXPECT_EQ(second.log, first.log);
 }
 
 }

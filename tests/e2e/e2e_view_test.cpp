@@ -276,5 +276,28 @@ TEST_F(EndToEndView, TappingACreditsLinkWhereItIsDrawnReportsAndOpensIt)
     EXPECT_TRUE(reported()) << "no click report carrying " << *link;
 }
 
+// On the virtual clock the film shows the picture of its own time: seconds into the film the star
+// field is on the screen, it moves on with the clock, and the end of the film, reached on that clock,
+// takes the app home by itself.
+TEST_F(EndToEndView, TheFilmShowsThePictureOfItsTimeAndEndsOnTheVirtualClock)
+{
+    Run("wait 3\ntap HomeState/ConcertButton\nwait 3\ntap ConcertExperienceState/PlayButton\nwait 3\n");
+    auto early = Shot("film-at-3s");
+    auto surface = PixelRect(view->View(), early, Find("VideoCanvas/_VideoDisplay"));
+    auto atThree = Measure(early, surface);
+    Run("wait 7\n");
+    auto later = Shot("film-at-10s");
+    auto atTen = Measure(later, surface);
+    // The film's night sky: a faint glow (black has a mean of 0) and its stars.
+    for (auto& figures : { atThree, atTen }) {
+        EXPECT_GT(figures.mean, 5) << "the film, not black: " << Describe(figures);
+        EXPECT_GT(figures.litShare, 0.001) << "the film's stars: " << Describe(figures);
+    }
+    EXPECT_NE(early, later) << "the picture moves on with the clock";
+
+    Run("wait 21\ndump app\n");
+    EXPECT_NE(out.str().find("\"currentState\":\"HomeState\""), std::string::npos) << "the film's end leads home";
+}
+
 }
 }

@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
 #include "platform/mpv/mpv_media_player.h"
@@ -277,6 +278,52 @@ TEST_F(MpvMediaPlayerTest, RendersFramesOfTheVideoSizeAndStopClearsThePicture)
     player->Stop();
     DriveFor(100ms);
     EXPECT_EQ(Count("stopped"), 1) << "a second stop has nothing to report";
+}
+
+// On the frame loop's virtual clock, mpv's clock stands still and the picture follows the loop:
+// after three virtual seconds the picture of second three shows, however long that took for real,
+// and every frame starts with the picture of its time in place.
+TEST_F(MpvMediaPlayerTest, OnTheFrameLoopsClockThePictureFollowsVirtualTime)
+{
+    FrameLoop loop(queue);
+    auto options = PlayerOptions();
+    options.clock = &loop;
+    player = std::make_unique<MpvMediaPlayer>(queue, options);
+    Record(*player);
+    player->SetPath(CONCERT_VIDEO);
+    player->Play();
+    std::vector<std::pair<double, std::int64_t>> shown;
+    loop.OnFrame.Subscribe([&](double) { shown.emplace_back(loop.Time(), player->Time()); });
+    loop.Advance(3.0);
+    ASSERT_EQ(Count("prepared"), 1);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_NEAR(player->Time(), 3000 - 1000.0 / 60, 40) << "the picture of the frame's own time";
+    EXPECT_FALSE(player->CurrentFrame()->IsEmpty());
+    // From the first picture on, each frame shows the picture of the time played so far.
+    double opened = 0;
+    for (auto [time, position] : shown) {
+        if (position > 0 && opened == 0)
+            opened = time - position / 1000.0;
+        if (opened > 0) {
+            EXPECT_NEAR(position / 1000.0, time - opened, 0.034) << "at " << time;
+        }
+    }
+
+    player->Pause();
+    auto pausedAt = player->Time();
+    loop.Advance(1.0);
+    EXPECT_EQ(player->Time(), pausedAt) << "paused, the picture stands";
+
+    player->SetTime(27'000);
+    player->Play();
+    loop.Advance(2.0);
+    EXPECT_NEAR(player->Time(), 29'000, 50);
+    EXPECT_EQ(Count("stopped"), 0);
+    loop.Advance(1.5);
+    EXPECT_EQ(Count("stopped"), 1) << "the end of the media is reached on the virtual clock";
+    EXPECT_EQ(Count("error"), 0);
+    EXPECT_FALSE(player->IsPlaying());
+    player.reset();
 }
 
 TEST_F(MpvMediaPlayerTest, OpeningAnotherMediaReportsTheStopOfTheFirstOnly)
