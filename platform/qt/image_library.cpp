@@ -92,9 +92,10 @@ QImage ImageLibrary::Wrap(const std::shared_ptr<const VideoFrame>& frame)
     if (!frame || frame->IsEmpty())
         return {};
     auto* keeper = new std::shared_ptr<const VideoFrame>(frame);
-    // B, G, R, A bytes with opaque alpha: Qt's ARGB32 on a little-endian machine.
+    // B, G, R, A bytes with opaque alpha: Qt's RGB32 on a little-endian machine. An opaque format
+    // lets the scene graph draw the video without blending, over nothing drawn beneath it.
     return QImage(
-        frame->Pixels(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_ARGB32,
+        frame->Pixels(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_RGB32,
         [](void* info) { delete static_cast<std::shared_ptr<const VideoFrame>*>(info); }, keeper);
 }
 
