@@ -54,11 +54,15 @@ void GalleryModule::Show()
 void GalleryModule::_OnConnectionCheck(bool isConnected)
 {
     _AppStateController->ConnectionUtility()->OnConnectionCheck.RemoveAll();
-    if (!isConnected) {
-        _AppStateController->ShowNoInternet();
-        return;
-    }
     auto& content = *_AppStateController->ContentController();
+    if (!isConnected) {
+        // A user who has every picture on the device sees them offline too.
+        if (!content.GalleryImagesOnDevice()) {
+            _AppStateController->ShowNoInternet();
+            return;
+        }
+        DebugLog::Info("Offline: the gallery opens from the images on the device");
+    }
     // Nothing to download: the loader is never started and no completion would come, so the grid
     // (empty, or of placeholders) is built at once and the progress screen stays away.
     if (content.ContentModel().AssetData().empty()) {

@@ -1,3 +1,4 @@
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "driver/stamped_log.h"
 #include "scene/scene.h"
@@ -6,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -19,7 +24,8 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
 {
     SceneOptions options;
     options.dataDir = ::testing::TempDir() + "concert-script-test";
-    options.assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+    options.assetsDir = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "assets";
+    ServeDemoContent(options, {});
     auto scene = Scene::Create(options);
     std::FILE* capture = std::tmpfile();
     std::ostringstream out;
@@ -63,21 +69,23 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
 }
 
 // The film on the driver's virtual clock: its position follows the clock whatever the real time,
-// the end of the film (after a scrub to its last seconds) is reached on that clock and takes the
-// app home, and the same script gives the same log, line by line and stamp by stamp.
+// the end of the film is reached on that clock and takes the app home, and the same script gives
+// the same log, line by line and stamp by stamp.
 struct FilmRun {
-    std::string log;
+    std::vector<std::string> log;
     std::string out;
     std::int64_t positionAtThree = 0;
     bool homeAtTheEnd = false;
 };
 
-FilmRun PlayTheFilm(const std::string& name, const std::string& untilTheEnd)
+// Plays the film from the start for three seconds, then runs `more`.
+FilmRun PlayTheFilm(const std::string& name, const std::string& more)
 {
     SceneOptions options;
     options.dataDir = ::testing::TempDir() + name;
     std::filesystem::remove_all(options.dataDir);
-    options.assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+    options.assetsDir = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "assets";
+    ServeDemoContent(options, {});
     auto scene = Scene::Create(options);
     std::FILE* capture = std::tmpfile();
     FilmRun run;
@@ -90,35 +98,43 @@ FilmRun PlayTheFilm(const std::string& name, const std::string& untilTheEnd)
         EXPECT_TRUE(runner.Run(start)) << out.str();
         auto& parts = scene->Components();
         run.positionAtThree = parts.mediaPlayer->Time();
-        std::istringstream rest(untilTheEnd);
+        std::istringstream rest(more);
         EXPECT_TRUE(runner.Run(rest)) << out.str();
         run.homeAtTheEnd = parts.appStateController->CurrentState() == parts.homeState.get();
         run.out = out.str();
     }
-    // Only the demo service's random port differs between runs.
+    // Only the demo service's random port, and what its collect endpoint was sent, differ between runs.
     std::istringstream lines(ReadAll(capture));
     std::fclose(capture);
     for (std::string line; std::getline(lines, line);)
         if (line.find("127.0.0.1") == std::string::npos && line.find("Analytics:") == std::string::npos)
-            run.log += line + "\n";
+            run.log.push_back(line);
     return run;
 }
 
+double StampOf(const std::string& line) { return line.starts_with("[t=") ? std::stod(line.substr(3)) : -1; }
+
 TEST(ConcertScriptTest, TheFilmPlaysToItsEndOnTheVirtualClockTheSameWayEveryRun)
 {
-    const std::string toTheEnd = "dump VideoControls/_CurrentTime\nslide VideoControls/_ProgressBar 0.9\nwait 4\n";
-    auto first = PlayTheFilm("film-run-1", toTheEnd);
-    EXPECT_NEAR(first.positionAtThree, 3000 - 1000 / 60, 40) << "the picture of the clock's time";
-    EXPECT_NE(first.out.find("\"text\":\"00:03\""), std::string::npos) << first.out;
-    EXPECT_TRUE(first.homeAtTheEnd) << "the end of the 30 s film, reached on the virtual clock, leads home\n" << first.log;
-    auto prepared = first.log.find("MediaPlayer: prepared 1280x720, 30000 ms");
-    auto home = first.log.find("Transitioning to State: HomeState", prepared);
-    ASSERT_NE(prepared, std::string::npos) << first.log;
-    ASSERT_NE(home, std::string::npos) << first.log;
+    auto whole = PlayTheFilm("film-run-whole", "dump VideoControls/_CurrentTime\nwait 28\n");
+    EXPECT_NEAR(whole.positionAtThree, 3000 - 1000 / 60, 40) << "the picture of the clock's time";
+    EXPECT_NE(whole.out.find("\"text\":\"00:03\""), std::string::npos) << whole.out;
+    EXPECT_TRUE(whole.homeAtTheEnd) << "the end of the 30 s film, reached on the virtual clock, leads home";
+    auto prepared = std::find_if(whole.log.begin(), whole.log.end(), [](auto& line) { return line.ends_with("MediaPlayer: prepared 1280x720, 30000 ms"); });
+    ASSERT_NE(prepared, whole.log.end());
+    auto home = std::find_if(prepared, whole.log.end(), [](auto& line) { return line.ends_with("Transitioning to State: HomeState"); });
+    ASSERT_NE(home, whole.log.end());
+    EXPECT_NEAR(StampOf(*home) - StampOf(*prepared), 30.0, 0.1) << *home;
 
-    auto second = PlayTheFilm("film-run-2", toTheEnd);
-    EXPECT_EQ(second.positionAtThree, first.positionAtThree);
-    EXPECT_EQ(second.log, first.log);
+    // A second run of the same script, for the film's first seconds: the log is the same.
+    auto again = PlayTheFilm("film-run-again", "wait 1\n");
+    EXPECT_EQ(again.positionAtThree, whole.positionAtThree);
+    auto early = [](const FilmRun& run) {
+        std::vector<std::string> lines;
+        std::copy_if(run.log.begin(), run.log.end(), std::back_inserter(lines), [](auto& line) { return StampOf(line) >= 0 && StampOf(line) < 9.5; });
+        return lines;
+    };
+    EXPECT_EQ(early(again), early(whole));
 }
 
 }

@@ -94,7 +94,6 @@ TEST(Security, TheTrailerStreamsOnlyFromAServerWithATrustedCertificate)
             options.settings.Set(Settings::FILM_TRAILER_URL, trailer);
             options.dataDir = folder;
             options.assetsDir = "assets";
-            options.demoWhenUnconfigured = false;
             CaptureLog log;
             auto scene = Scene::Create(std::move(options));
             scene->Start();
@@ -124,7 +123,6 @@ TEST(Security, AServerWhoseCertificateIsNotTrustedIsRefused)
         local.ApplyTo(options.settings);
         options.settings.Set(Settings::TLS_CA_FILE, stranger.CaFile().string());
         options.dataDir = folder;
-        options.demoWhenUnconfigured = false;
         CaptureLog log;
         auto scene = Scene::Create(std::move(options));
         scene->Components().contentController->RequestTimeout = SHORT_TIMEOUT;

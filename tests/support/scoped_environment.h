@@ -6,28 +6,31 @@
 
 namespace orvane {
 
-// Sets one environment variable for the life of the object, then puts back what was there.
+// Sets (or, with a null value, removes) an environment variable for one scope.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(std::string name, const std::string& value)
-        : _Name(std::move(name))
+    ScopedEnvironment(const char* name, const char* value)
+        : _Name(name)
     {
-        if (const char* old = std::getenv(_Name.c_str()))
+        if (const char* old = std::getenv(name))
             _Old = old;
-        setenv(_Name.c_str(), value.c_str(), 1);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnvironment()
     {
         if (_Old)
-            setenv(_Name.c_str(), _Old->c_str(), 1);
+            ::setenv(_Name, _Old->c_str(), 1);
         else
-            unsetenv(_Name.c_str());
+            ::unsetenv(_Name);
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
-    std::string _Name;
+    const char* _Name;
     std::optional<std::string> _Old;
 };
 

@@ -4,13 +4,13 @@
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
 #include "tests/platform/pulse/pulse_daemon.h"
-#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -22,11 +22,24 @@ namespace {
 using namespace std::chrono_literals;
 
 // Points libpulse's own server choice somewhere for one test.
-struct ServerVariable : ScopedEnvironment {
+class ServerVariable {
+public:
     explicit ServerVariable(const std::string& server)
-        : ScopedEnvironment("PULSE_SERVER", server)
     {
+        if (const char* old = std::getenv("PULSE_SERVER"))
+            _Old = old;
+        setenv("PULSE_SERVER", server.c_str(), 1);
     }
+    ~ServerVariable()
+    {
+        if (_Old)
+            setenv("PULSE_SERVER", _Old->c_str(), 1);
+        else
+            unsetenv("PULSE_SERVER");
+    }
+
+private:
+    std::optional<std::string> _Old;
 };
 
 TEST(CreateSystemVolume, NoServerGivesTheLocalVolumeWithOneWarning)
