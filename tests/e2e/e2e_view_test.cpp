@@ -301,5 +301,22 @@ TEST_F(EndToEndView, TheFilmShowsThePictureOfItsTimeAndEndsOnTheVirtualClock)
     EXPECT_NE(out.str().find("\"currentState\":\"HomeState\""), std::string::npos) << "the film's end leads home";
 }
 
+// The trailer's surface shows the trailer's player: with the concert's player never opened, the
+// film's night sky on the trailer overlay can only be the trailer's picture.
+TEST_F(EndToEndView, TheTrailerShowsItsOwnPicture)
+{
+    Run("wait 3\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.5\n"
+        "tap AboutScreen/FilmModule/_PlayButton\nwait 3\n");
+    ASSERT_TRUE(scene->Components().mediaPlayer->CurrentFrame()->IsEmpty()) << "the concert's player shows nothing";
+    auto trailer = Shot("trailer-at-3s");
+    // The 16:9 picture is fitted into the surface, centred: only that band is measured.
+    auto surface = PixelRect(view->View(), trailer, Find("YouTubeFilmOverlay/_Player"));
+    int band = surface.width() * 9 / 16;
+    auto picture = QRect(surface.left(), surface.center().y() - band / 2, surface.width(), band).intersected(surface);
+    auto figures = Measure(trailer, picture);
+    EXPECT_GT(figures.mean, 5) << "the trailer, not black: " << Describe(figures);
+    EXPECT_GT(figures.litShare, 0.001) << "the trailer's stars: " << Describe(figures);
+}
+
 }
 }
