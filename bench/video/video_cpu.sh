@@ -40,20 +40,28 @@ tap_stage() {
   xdotool mousemove --window "$window" $((x * width / 1080)) $((y * height / 1920)) click 1
 }
 
-"$binary" --data-dir "$data" >/dev/null 2>&1 &
-app=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --pid "$app" --onlyvisible 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
+# A launch now and then ignores its first clicks; it is started again until the video plays (the
+# window turns landscape).
+for attempt in 1 2 3 4 5 6; do
+  "$binary" --data-dir "$data" >/dev/null 2>&1 &
+  app=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --pid "$app" --onlyvisible 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window of $binary" >&2; exit 1; }
+  sleep 2
+  tap_stage "$window" 540 1380 # Home: Concert Experience
+  sleep 2.5
+  tap_stage "$window" 540 1230 # Play
+  sleep 3
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$WIDTH" -gt "$HEIGHT" ] && break
+  echo "launch $attempt did not start the video; again" >&2
+  kill "$app"; wait "$app" 2>/dev/null || true
 done
-[ -n "$window" ] || { echo "no window of $binary" >&2; exit 1; }
-sleep 3
-tap_stage "$window" 540 1380 # Home: Concert Experience
-sleep 3
-tap_stage "$window" 540 1230 # Play
-sleep 3
 eval "$(xdotool getwindowgeometry --shell "$window")"
 size="${WIDTH}x${HEIGHT}"
 threads_before=$(thread_ticks "$app")
