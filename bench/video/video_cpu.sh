@@ -2,8 +2,9 @@
 # CPU of the concert video in the real window under Xvfb, side by side with mpv alone playing the
 # same file in a window of the same size on the same display (its GL output on the same software
 # GL, and its X11 output). Usage: bench/video/video_cpu.sh [ORVANE_BINARY] [SECONDS]
-# Needs Xvfb, xdotool and mpv (Debian: xvfb xdotool mpv); run from the repository root.
-set -euo pipefail
+# Run from the repository root; installs what it needs (Xvfb, xdotool, mpv, x11-utils).
+source "$(dirname "$0")/../../scripts/lib.sh"
+orvane_install_packages xdotool mpv x11-utils
 binary=${1:-build/release/driver/orvane}
 seconds=${2:-10}
 video=assets/star_field_fly_v03.mp4
