@@ -417,7 +417,7 @@ TEST_F(MpvMediaPlayerTest, StreamsPlayOnlyFromServersWithATrustedCertificate)
 {
     ContentSpace space = SyntheticSpace::Make();
     std::string video;
-    ASSERT_TRUE(AtomicFile::Read(std::string(ORVANE_ASSETS_DIR) + "/star_field_fly_v03.mp4", video));
+    ASSERT_TRUE(AtomicFile::Read(std::string(ORVANE_ASSETS_DIR) + "/star_field_fly_v03.mp4", video, 16 << 20));
     space.Files["trailer.mp4"] = SpaceFile { std::move(video), 0 };
     LocalService local(std::move(space));
     ASSERT_TRUE(local.Started());
