@@ -7,6 +7,7 @@
 #include "platform/ui_tree.h"
 #include "scene/scene.h"
 #include "tests/support/read_file_stream.h"
+#include "tests/support/scene_players.h"
 
 #include <gtest/gtest.h>
 
@@ -98,11 +99,10 @@ FilmRun PlayTheFilm(const std::string& name, const std::string& more)
         ScriptRunner runner(*scene, out);
         std::istringstream start("wait 3\ntap HomeState/ConcertButton\nwait 3\ntap ConcertExperienceState/PlayButton\nwait 3\n");
         EXPECT_TRUE(runner.Run(start)) << out.str();
-        auto& parts = scene->Components();
-        run.positionAtThree = parts.mediaPlayer->Time();
+        run.positionAtThree = PlayerDrawnAt(*scene, "VideoCanvas/_VideoDisplay").Time();
         std::istringstream rest(more);
         EXPECT_TRUE(runner.Run(rest)) << out.str();
-        run.homeAtTheEnd = parts.appStateController->CurrentState() == parts.homeState.get();
+        run.homeAtTheEnd = scene->AtHome();
         run.out = out.str();
     }
     // Only the demo service's random port, and what its collect endpoint was sent, differ between runs.

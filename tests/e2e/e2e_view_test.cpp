@@ -8,6 +8,7 @@
 #include "screens/gallery_module.h"
 #include "screens/imge_load_screen.h"
 #include "tests/e2e/picture_checks.h"
+#include "tests/support/scene_players.h"
 #include "tests/view/qt_test_application.h"
 #include "tools/content-service/content_service.h"
 #include "view/qt_view.h"
@@ -307,7 +308,7 @@ TEST_F(EndToEndView, TheTrailerShowsItsOwnPicture)
 {
     Run("wait 3\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.5\n"
         "tap AboutScreen/FilmModule/_PlayButton\nwait 3\n");
-    ASSERT_TRUE(scene->Components().mediaPlayer->CurrentFrame()->IsEmpty()) << "the concert's player shows nothing";
+    ASSERT_TRUE(PlayerDrawnAt(*scene, "VideoCanvas/_VideoDisplay").CurrentFrame()->IsEmpty()) << "the concert's player shows nothing";
     auto trailer = Shot("trailer-at-3s");
     // The 16:9 picture is fitted into the surface, centred: only that band is measured.
     auto surface = PixelRect(view->View(), trailer, Find("YouTubeFilmOverlay/_Player"));

@@ -5,6 +5,7 @@
 #include "platform/media_player.h"
 #include "platform/settings.h"
 #include "tests/reliability/app_under_fault.h"
+#include "tests/support/scene_players.h"
 
 #include <thread>
 
@@ -19,15 +20,6 @@ ContentSpace SpaceWithTrailer()
     ContentSpace space = SyntheticSpace::Make({ .galleryItems = 3, .imageSide = 8 });
     space.Files[TRAILER_FILE] = { ReadWhole("assets/star_field_fly_v03.mp4"), 1700000000 };
     return space;
-}
-
-// The film trailer's player: the one the trailer overlay draws.
-MediaPlayer& TrailerPlayer(Scene& scene)
-{
-    for (auto [element, player] : scene.VideoSurfaces())
-        if (element->Path() == "YouTubeFilmOverlay/_Player")
-            return *player;
-    throw std::logic_error("the scene has no trailer player");
 }
 
 enum class Stream { Plays, Fails };
@@ -65,7 +57,7 @@ protected:
         Watched watched;
         {
             AppUnderFault app(*local, folder, true, SHORT_TIMEOUT, [&](Settings& settings) { settings.Set(Settings::FILM_TRAILER_URL, trailer); });
-            auto& player = TrailerPlayer(*app.scene);
+            auto& player = PlayerDrawnAt(*app.scene, "YouTubeFilmOverlay/_Player");
             Subscription<int, int> prepared(player.OnPrepared, [&](int, int) { watched.prepared = true; });
             Subscription<MediaError> failed(player.OnError, [&](MediaError) { watched.error = true; });
             app.Run(START_WAIT);
