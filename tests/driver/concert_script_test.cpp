@@ -105,11 +105,19 @@ FilmRun PlayTheFilm(const std::string& name, const std::string& more)
         run.homeAtTheEnd = scene->AtHome();
         run.out = out.str();
     }
-    // Only the demo service's random port, and what its collect endpoint was sent, differ between runs.
+    // Only the demo service's random port, what its collect endpoint was sent, and where the
+    // analytics check's two lines fall (they are written on the analytics service's own thread)
+    // differ between runs.
     std::istringstream lines(ReadAll(capture));
     std::fclose(capture);
+    const auto differs = [](const std::string& line) {
+        for (const char* part : { "127.0.0.1", "Analytics:", "Firebase Avaliable", "Set user properties." })
+            if (line.find(part) != std::string::npos)
+                return true;
+        return false;
+    };
     for (std::string line; std::getline(lines, line);)
-        if (line.find("127.0.0.1") == std::string::npos && line.find("Analytics:") == std::string::npos)
+        if (!differs(line))
             run.log.push_back(line);
     return run;
 }
