@@ -3,6 +3,7 @@
 #include "platform/event.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
+#include "content/gallery_image_sizes.h"
 
 #include <chrono>
 #include <memory>
@@ -51,6 +52,9 @@ public:
     const std::string& BaseURL() const { return _BaseURL; }
 
     int m_MaxCacheFilesPerFolder = 100;
+    // The sizes the grid's (and the pages') pictures are fetched at; the gallery sets them from its
+    // cells and the screen before the download.
+    GalleryImageSizes ImageSizes;
     // How long each request of this controller (a manifest page, an image) may take before it
     // counts as a network failure; tests shorten it.
     std::chrono::milliseconds RequestTimeout { 30'000 };
@@ -60,7 +64,8 @@ private:
     friend struct ContentControllerImageSteps;
 
     std::vector<std::string> _GetImagePaths() const;
-    void _OnProgress(const ImageLoadResult& result);
+    // Files the image under its asset at once, so the batch itself holds no picture.
+    void _OnProgress(const std::vector<std::string>& assetIds, const ImageLoadResult& result);
     // `assetIds` are the identifiers of the batch's positions, taken when it started, so that a
     // batch files its textures under the assets it asked for.
     void _OnComplete(const std::vector<std::string>& assetIds, std::vector<std::shared_ptr<const Texture>> results);

@@ -44,7 +44,7 @@ const std::vector<std::string_view>& Settings::KnownKeys()
     static const std::vector<std::string_view> keys {
         CONTENT_BASE_URL, CONTENT_SPACE_ID, CONTENT_ACCESS_TOKEN, TLS_CA_FILE, CONNECTIVITY_URL,
         ANALYTICS_ENDPOINT, ANALYTICS_FIREBASE_APP_ID, ANALYTICS_API_SECRET, FILM_WEBSITE_URL,
-        FILM_TRAILER_URL,
+        FILM_TRAILER_URL, GALLERY_MEMORY_MIB,
     };
     return keys;
 }

@@ -5,6 +5,8 @@
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
 #include "content/content_model.h"
+#include "content/gallery_textures.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "platform/texture.h"
@@ -18,13 +20,14 @@ namespace orvane {
 
 GalleryModule::GalleryModule(Services& services, Panel& canvas, ScrollView* scroller, Element& galleryItemContainer,
     UiTree::Template galleryListItemPrefab, GridLayout& gridLayoutGroup, GalleryDetailOverlay& galleryOverlay,
-    ImgeLoadScreen& imageLoadScreen)
+    ImgeLoadScreen& imageLoadScreen, GalleryTextures& galleryTextures)
     : BaseAboutModule(services, canvas, scroller)
     , _GalleryItemContainer(galleryItemContainer)
     , _GalleryListItemPrefab(std::move(galleryListItemPrefab))
     , _GridLayoutGroup(gridLayoutGroup)
     , _GalleryOverlay(galleryOverlay)
     , _ImageLoadScreen(imageLoadScreen)
+    , _GalleryTextures(galleryTextures)
 {
 }
 
@@ -66,6 +69,7 @@ void GalleryModule::_OnConnectionCheck(bool isConnected)
         _OnGalleryImagesLoaded();
         return;
     }
+    content.ImageSizes = GalleryImageSizes::For(_GridLayoutGroup.CellSize().x, _Services.device.Screen());
     _ImageLoadScreen.Show();
     // A second showing while a download runs replaces the subscriptions rather than doubling them.
     _ProgressSubscription = Subscription<float>(content.OnLoadProgress, [this](float progress) { _ImageLoadScreen.UpdateProgress(progress); });
@@ -90,7 +94,6 @@ void GalleryModule::_OnGalleryImagesLoaded()
 void GalleryModule::_BuildGallery(const std::vector<GalleryItemData>& galleryCollection)
 {
     if (!_IsGalleryBuilt) {
-        const auto& textures = _AppStateController->ContentController()->ContentModel().TextureLookup();
         auto& ui = _Services.ui;
         for (std::size_t i = 0; i < galleryCollection.size(); ++i) {
             const std::string path = _GalleryItemContainer.Path() + "/Cell[" + std::to_string(i) + "]";
@@ -101,20 +104,60 @@ void GalleryModule::_BuildGallery(const std::vector<GalleryItemData>& galleryCol
                 DebugLog::Error("Gallery cell template lacks its button, image or aspect fitter: " + path);
                 continue;
             }
-            auto texture = textures.find(galleryCollection[i].AssetID);
-            std::shared_ptr<const Texture> shown = texture != textures.end() ? texture->second : nullptr;
-            if (!shown)
-                DebugLog::Warning("No image for gallery item " + galleryCollection[i].Id + "; showing the placeholder");
+            // The pictures follow from the memory cache, for the cells on screen and near it.
             auto cell = std::make_unique<GalleryListItem>(*button->GetButton(), *image->GetImage(), *image->GetFitter());
-            cell->Init(static_cast<std::int32_t>(i), std::move(shown), [this](std::int32_t index) { _OnItemClick(index); });
+            cell->Init(static_cast<std::int32_t>(i), nullptr, [this](std::int32_t index) { _OnItemClick(index); });
             _Cells.push_back(std::move(cell));
         }
+        _PictureRequested.assign(_Cells.size(), false);
         _GridLayoutGroup.Arrange();
         _IsGalleryBuilt = true;
+        if (_Scroller)
+            _ScrollSubscription = Subscription<float>(_Scroller->OnScrolled, [this](float) { _UpdateResidentCells(); });
     }
+    _UpdateResidentCells();
     // A download that ends after the user moved on builds the grid for later but shows nothing.
     if (_IsCurrentModule())
         BaseAboutModule::Show();
+}
+
+bool GalleryModule::_IsResident(const GalleryListItem& cell) const
+{
+    if (!_Scroller)
+        return true;
+    const Rect view = _Scroller->Owner().Rect().WorldRect();
+    const Rect place = cell.ImageContainer().Owner().Rect().WorldRect();
+    const float margin = view.height * RESIDENT_VIEWPORTS;
+    return place.y + place.height >= view.y - margin && place.y <= view.y + view.height + margin;
+}
+
+void GalleryModule::_UpdateResidentCells()
+{
+    for (std::size_t i = 0; i < _Cells.size() && i < _GalleryDataCollection.size(); ++i) {
+        GalleryListItem& cell = *_Cells[i];
+        if (!_IsResident(cell)) {
+            // Far away: the cell lets its picture go; the memory cache decides whether it stays.
+            if (cell.HasTexture())
+                cell.ShowTexture(nullptr);
+            continue;
+        }
+        if (cell.HasTexture() || _PictureRequested[i])
+            continue;
+        const std::string& assetId = _GalleryDataCollection[i].AssetID;
+        if (auto texture = _GalleryTextures.Find(assetId, GalleryTextures::Place::Grid)) {
+            cell.ShowTexture(std::move(texture));
+            continue;
+        }
+        _PictureRequested[i] = true;
+        std::weak_ptr<bool> alive = _Alive;
+        _GalleryTextures.Request(assetId, GalleryTextures::Place::Grid, [this, alive, i](std::shared_ptr<const Texture> texture) {
+            if (!alive.lock())
+                return;
+            _PictureRequested[i] = false;
+            if (i < _Cells.size() && _IsResident(*_Cells[i]))
+                _Cells[i]->ShowTexture(std::move(texture));
+        });
+    }
 }
 
 bool GalleryModule::_IsCurrentModule() const

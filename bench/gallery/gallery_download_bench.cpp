@@ -197,8 +197,8 @@ bool RunGallery(LocalService& local, const std::filesystem::path& folder, Batch&
     out.requests = local.service.Stats("assets").requests;
     out.maxConcurrent = local.service.Stats("assets").maxConcurrent;
     for (int number = 1; number <= IMAGES; ++number) {
-        auto found = rig.model.TextureLookup().find(SyntheticSpace::AssetId(number));
-        out.placeholders += found == rig.model.TextureLookup().end() || found->second->IsPlaceholder();
+        auto found = rig.model.TextureLookup().Find(SyntheticSpace::AssetId(number));
+        out.placeholders += !found || found->IsPlaceholder();
     }
     // The cache writes of the batch end before the folder is used again.
     rig.controller->_ImageLoader = nullptr;

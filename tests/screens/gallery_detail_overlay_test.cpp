@@ -20,7 +20,7 @@ protected:
         items[1].Title = "Night\\Sky";
         model.SetGalleryItems(items);
         for (int i = 0; i < 4; ++i)
-            model.TextureLookup()["asset-" + std::to_string(i)] = SizedTexture(i == 2 ? 1600 : 8, i == 2 ? 900 : 8);
+            model.TextureLookup().Insert("asset-" + std::to_string(i), SizedTexture(i == 2 ? 1600 : 8, i == 2 ? 900 : 8));
         parts.overlay->Init(model);
         parts.overlay->OnHidden.Subscribe([this] { ++hidden; });
     }
@@ -35,7 +35,7 @@ protected:
     std::vector<std::string> TakeReports() { return std::exchange(analyticsService.reports, {}); }
 
     std::vector<GalleryItemData> items;
-    DetailOverlayParts parts { services, analytics };
+    DetailOverlayParts parts { services, analytics, contentController };
     int hidden = 0;
 };
 
@@ -67,7 +67,7 @@ TEST_F(GalleryDetailOverlayTest, OpeningAtAnItemRestsOnItsPageOnlyAfterTheFade)
     loop.Advance(0.1 + 0.4);
     EXPECT_EQ(parts.pager->CurrentPage(), 2);
     EXPECT_EQ(TakeReports(), std::vector<std::string> { "screen Gallery Image: Title 2 | Gallery" });
-    EXPECT_EQ(Page(2).Image().TextureRef(), model.TextureLookup()["asset-2"]);
+    EXPECT_EQ(Page(2).Image().TextureRef(), model.TextureLookup().Find("asset-2"));
     EXPECT_EQ(Page(0).Image().TextureRef(), nullptr);
     EXPECT_EQ(Page(3).Image().TextureRef(), nullptr);
     EXPECT_TRUE(log.Contains("Transition complete: 2"));
@@ -77,14 +77,17 @@ TEST_F(GalleryDetailOverlayTest, OpeningAtAnItemRestsOnItsPageOnlyAfterTheFade)
     EXPECT_FLOAT_EQ(Page(2).ImageCanvas().Alpha(), 1);
 }
 
-TEST_F(GalleryDetailOverlayTest, PagesTakeTheirTexturesProportionsAndTitles)
+TEST_F(GalleryDetailOverlayTest, PagesNearTheCurrentOneTakeTheirTexturesProportionsAndTitles)
 {
-    parts.overlay->Show(items, 0);
+    parts.overlay->Show(items, 3);
     EXPECT_FLOAT_EQ(Page(2).Fitter().AspectRatio(), 1.7777778f);
     EXPECT_EQ(Page(1).Title().Text(), "NightSky");
     // No texture for the last item: the placeholder, square.
     EXPECT_TRUE(Page(4).GalleryImageTexture()->IsPlaceholder());
     EXPECT_FLOAT_EQ(Page(4).Fitter().AspectRatio(), 1.0f);
+    // Two pages away: no picture held at all.
+    EXPECT_EQ(Page(1).GalleryImageTexture(), nullptr);
+    EXPECT_EQ(Page(0).GalleryImageTexture(), nullptr);
 }
 
 TEST_F(GalleryDetailOverlayTest, ADragThatSnapsBackFadesThePageOutAndInWithItsTextureAgain)
@@ -101,7 +104,7 @@ TEST_F(GalleryDetailOverlayTest, ADragThatSnapsBackFadesThePageOutAndInWithItsTe
     // The page comes back before its fade-out would have ended; that end must not clear it.
     loop.Advance(1.0);
     EXPECT_EQ(parts.pager->CurrentPage(), 2);
-    EXPECT_EQ(Page(2).Image().TextureRef(), model.TextureLookup()["asset-2"]);
+    EXPECT_EQ(Page(2).Image().TextureRef(), model.TextureLookup().Find("asset-2"));
     EXPECT_FLOAT_EQ(Page(2).ImageCanvas().Alpha(), 1);
     EXPECT_EQ(TakeReports(), std::vector<std::string> { "screen Gallery Image: Title 2 | Gallery" });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/gallery_textures.h"
 #include "platform/pager.h"
 #include "platform/texture.h"
 #include "screens/gallery_detail_overlay.h"
@@ -32,10 +33,11 @@ inline std::vector<GalleryItemData> MakeItems(int count)
 }
 
 // The gallery's detail overlay with its sheet and pager, wired as the scene wires it, on the
-// given services' virtual clock.
+// given services' virtual clock, its pictures from `content`'s model and loader.
 struct DetailOverlayParts {
-    DetailOverlayParts(Services& services, AnalyticsController& analytics)
+    DetailOverlayParts(Services& services, AnalyticsController& analytics, ContentController& content)
         : ui(services.ui)
+        , textures(std::make_unique<GalleryTextures>(content))
     {
         auto& canvas = ui.Create("GalleryDetailOverlay/_Canvas");
         canvas.Rect().SetFrame({ 0, 0, 1080, 1920 });
@@ -72,7 +74,7 @@ struct DetailOverlayParts {
         overlay = std::make_unique<GalleryDetailOverlay>(services,
             GalleryDetailOverlay::Parts { canvas, *overlayCanvas, *closeButton, *infoButton, *moreInfoCanvas, *buttonCanvas,
                 *info, *closeMoreInfo, *moreInfoScroller, *pager, *targetContainer, PageTemplate(pagesMade), *moreInfoButton,
-                analytics });
+                analytics, *textures });
     }
 
     orvane::Button& Button(const std::string& path, Rect frame)
@@ -101,6 +103,7 @@ struct DetailOverlayParts {
     }
 
     UiTree& ui;
+    std::unique_ptr<GalleryTextures> textures;
     int pagesMade = 0;
     Panel* overlayCanvas = nullptr;
     Element* targetContainer = nullptr;

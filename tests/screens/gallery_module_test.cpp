@@ -75,7 +75,7 @@ protected:
         auto& text = ui.Create("ImgeLoadScreen/_ProgressText", &progress).AddText();
         loadScreen = std::make_unique<ImgeLoadScreen>(services, progress.AddPanel(), fill, text);
         module = std::make_unique<GalleryModule>(services, canvas.AddPanel(), nullptr, *container, CellTemplate(), grid,
-            *overlay.overlay, *loadScreen);
+            *overlay.overlay, *loadScreen, *overlay.textures);
         contentController._ImageLoader = &loader;
 
         FileUtility::SetDataFolderPath(dataFolder.string());
@@ -127,7 +127,7 @@ protected:
     bool online = true;
     Element* container = nullptr;
     HeldBatchLoader loader;
-    DetailOverlayParts overlay { services, analytics };
+    DetailOverlayParts overlay { services, analytics, contentController };
     std::unique_ptr<ImgeLoadScreen> loadScreen;
     std::unique_ptr<GalleryModule> module;
     std::vector<GalleryItemData> items;
