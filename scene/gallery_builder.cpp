@@ -25,6 +25,7 @@ namespace {
 constexpr float SCREEN_WIDTH = 1080;
 constexpr float SCREEN_HEIGHT = 1920;
 constexpr float GRID_MARGIN = 30;
+constexpr std::size_t MAX_CACHED_PICTURES = 5000;
 
 Element& Framed(UiTree& tree, const std::string& path, Element& parent, Rect frame, std::string style)
 {
@@ -157,6 +158,9 @@ void BuildImageLoader(Scene::Parts& parts)
     gallery.decodePool = std::make_unique<ImageDecodePool>(parts.queue);
     ImageDiskCacheOptions options;
     options.folder = ImageDiskCache::FolderIn(FileUtility::GetDataFolderPath());
+    // Room for a gallery of thousands at its grid's and pages' sizes: a grid picture is a few KB,
+    // and one evicted from the disk would be downloaded again when its cell comes back.
+    options.maxFilesPerFolder = MAX_CACHED_PICTURES;
     gallery.diskCache = ImageDiskCache::Open(options);
     gallery.imageLoader = std::make_unique<CachedImageBatchLoader>(parts.queue, *parts.http, *gallery.decodePool, gallery.diskCache.get());
     parts.contentController->_ImageLoader = gallery.imageLoader.get();

@@ -16,6 +16,9 @@
 #include "screens/gallery_list_item.h"
 #include "screens/imge_load_screen.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace orvane {
 
 GalleryModule::GalleryModule(Services& services, Panel& canvas, ScrollView* scroller, Element& galleryItemContainer,
@@ -109,7 +112,7 @@ void GalleryModule::_BuildGallery(const std::vector<GalleryItemData>& galleryCol
             cell->Init(static_cast<std::int32_t>(i), nullptr, [this](std::int32_t index) { _OnItemClick(index); });
             _Cells.push_back(std::move(cell));
         }
-        _PictureRequested.assign(_Cells.size(), false);
+        _PictureRequests.assign(_Cells.size(), 0);
         _GridLayoutGroup.Arrange();
         _IsGalleryBuilt = true;
         if (_Scroller)
@@ -121,43 +124,76 @@ void GalleryModule::_BuildGallery(const std::vector<GalleryItemData>& galleryCol
         BaseAboutModule::Show();
 }
 
-bool GalleryModule::_IsResident(const GalleryListItem& cell) const
+std::pair<std::size_t, std::size_t> GalleryModule::_ResidentRange() const
 {
+    const std::size_t count = std::min(_Cells.size(), _GalleryDataCollection.size());
     if (!_Scroller)
-        return true;
+        return { 0, count };
     const Rect view = _Scroller->Owner().Rect().WorldRect();
-    const Rect place = cell.ImageContainer().Owner().Rect().WorldRect();
     const float margin = view.height * RESIDENT_VIEWPORTS;
-    return place.y + place.height >= view.y - margin && place.y <= view.y + view.height + margin;
+    auto place = [this](std::size_t index) { return _Cells[index]->ImageContainer().Owner().Rect().WorldRect(); };
+    std::size_t first = 0;
+    std::size_t last = count;
+    // The first cell whose bottom reaches the top of the range, the first whose top passes its bottom.
+    for (std::size_t low = 0, high = count; low < high;) {
+        const std::size_t middle = (low + high) / 2;
+        const Rect rect = place(middle);
+        if (rect.y + rect.height < view.y - margin)
+            low = first = middle + 1;
+        else
+            high = middle;
+    }
+    for (std::size_t low = first, high = count; low < high;) {
+        const std::size_t middle = (low + high) / 2;
+        if (place(middle).y <= view.y + view.height + margin)
+            low = middle + 1;
+        else
+            high = last = middle;
+    }
+    return { first, std::max(first, last) };
 }
 
 void GalleryModule::_UpdateResidentCells()
 {
-    for (std::size_t i = 0; i < _Cells.size() && i < _GalleryDataCollection.size(); ++i) {
-        GalleryListItem& cell = *_Cells[i];
-        if (!_IsResident(cell)) {
-            // Far away: the cell lets its picture go; the memory cache decides whether it stays.
-            if (cell.HasTexture())
-                cell.ShowTexture(nullptr);
-            continue;
-        }
-        if (cell.HasTexture() || _PictureRequested[i])
-            continue;
-        const std::string& assetId = _GalleryDataCollection[i].AssetID;
-        if (auto texture = _GalleryTextures.Find(assetId, GalleryTextures::Place::Grid)) {
-            cell.ShowTexture(std::move(texture));
-            continue;
-        }
-        _PictureRequested[i] = true;
-        std::weak_ptr<bool> alive = _Alive;
-        _GalleryTextures.Request(assetId, GalleryTextures::Place::Grid, [this, alive, i](std::shared_ptr<const Texture> texture) {
-            if (!alive.lock())
-                return;
-            _PictureRequested[i] = false;
-            if (i < _Cells.size() && _IsResident(*_Cells[i]))
-                _Cells[i]->ShowTexture(std::move(texture));
-        });
+    const auto previous = _Resident;
+    _Resident = _ResidentRange();
+    // Far away now: the cell lets its picture go (the memory cache decides whether it stays) or no
+    // longer waits for it.
+    for (std::size_t i = previous.first; i < previous.second && i < _Cells.size(); ++i)
+        if (i < _Resident.first || i >= _Resident.second)
+            _TakePicture(i);
+    for (std::size_t i = _Resident.first; i < _Resident.second; ++i)
+        _GivePicture(i);
+}
+
+void GalleryModule::_TakePicture(std::size_t index)
+{
+    if (_Cells[index]->HasTexture())
+        _Cells[index]->ShowTexture(nullptr);
+    if (_PictureRequests[index] != 0)
+        _GalleryTextures.Cancel(std::exchange(_PictureRequests[index], 0));
+}
+
+void GalleryModule::_GivePicture(std::size_t index)
+{
+    GalleryListItem& cell = *_Cells[index];
+    if (cell.HasTexture() || _PictureRequests[index] != 0)
+        return;
+    const std::string& assetId = _GalleryDataCollection[index].AssetID;
+    if (auto texture = _GalleryTextures.Find(assetId, GalleryTextures::Place::Grid)) {
+        cell.ShowTexture(std::move(texture));
+        return;
     }
+    std::weak_ptr<bool> alive = _Alive;
+    const auto ticket = _GalleryTextures.Request(assetId, GalleryTextures::Place::Grid, [this, alive, index](std::shared_ptr<const Texture> texture) {
+        if (!alive.lock() || index >= _Cells.size())
+            return;
+        _PictureRequests[index] = 0;
+        _Cells[index]->ShowTexture(std::move(texture));
+    });
+    // Zero when it was delivered at once, inside the call.
+    if (!cell.HasTexture())
+        _PictureRequests[index] = ticket;
 }
 
 bool GalleryModule::_IsCurrentModule() const

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -60,7 +61,11 @@ private:
     // Gives the cells on screen and near it their pictures (from memory, or loaded from the disk
     // cache) and takes them from the cells far away.
     void _UpdateResidentCells();
-    bool _IsResident(const GalleryListItem& cell) const;
+    // The cells [first, last) on screen or near it: the grid's rows run down in cell order, so a
+    // scroll costs a search and the cells that changed, not a look at every cell.
+    std::pair<std::size_t, std::size_t> _ResidentRange() const;
+    void _GivePicture(std::size_t index);
+    void _TakePicture(std::size_t index);
 
     Element& _GalleryItemContainer;
     UiTree::Template _GalleryListItemPrefab;
@@ -76,8 +81,9 @@ private:
     Subscription<float> _ProgressSubscription;
     Subscription<> _LoadedSubscription;
     Subscription<float> _ScrollSubscription;
-    // Per cell: a picture is on its way from the loader.
-    std::vector<bool> _PictureRequested;
+    // Per cell: the request of the picture on its way, 0 for none.
+    std::vector<std::uint64_t> _PictureRequests;
+    std::pair<std::size_t, std::size_t> _Resident { 0, 0 };
     std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
 };
 

@@ -368,7 +368,7 @@ void CachedImageBatchLoader::_Decode(
             });
         }
         slot.downloaded = std::string();
-        _Finish(batch, position, result.texture, true, fromCache);
+        _Finish(batch, position, std::move(result.texture), true, fromCache);
     });
 }
 
@@ -396,6 +396,8 @@ void CachedImageBatchLoader::_Finish(const std::shared_ptr<Batch>& batch, int po
     result.fromCache = fromCache;
     if (batch->onProgress)
         batch->onProgress(result);
+    // Past its callback the batch holds the picture only where it keeps textures.
+    result.texture.reset();
     if (batch->parts.expired())
         return;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -121,6 +122,55 @@ TEST_F(GalleryDetailOverlayTest, SwipingToTheNextPageClearsTheOldOne)
     EXPECT_EQ(Page(2).Image().TextureRef(), nullptr);
     EXPECT_NE(Page(3).Image().TextureRef(), nullptr);
     EXPECT_EQ(TakeReports(), std::vector<std::string> { "screen Gallery Image: Title 3 | Gallery" });
+}
+
+TEST_F(GalleryDetailOverlayTest, ADragShowsTheNeighboursPicturesAndOnlyThePageItRestsOnIsReported)
+{
+    OpenAt(2);
+    TakeReports();
+    parts.pager->BeginDrag();
+    parts.pager->DragBy(-300);
+    for (int neighbour : { 1, 3 }) {
+        SCOPED_TRACE(neighbour);
+        EXPECT_NE(Page(neighbour).Image().TextureRef(), nullptr);
+        EXPECT_FLOAT_EQ(Page(neighbour).ImageCanvas().Alpha(), 1);
+    }
+    EXPECT_EQ(Page(3).Image().TextureRef(), model.TextureLookup().Find("asset-3"));
+    EXPECT_TRUE(TakeReports().empty());
+    parts.pager->EndDrag(0.0f);
+    loop.Advance(1.0);
+    EXPECT_EQ(parts.pager->CurrentPage(), 3);
+    EXPECT_EQ(TakeReports(), std::vector<std::string> { "screen Gallery Image: Title 3 | Gallery" });
+    // The neighbour the pager did not come to rest on fades out and lets its picture go.
+    EXPECT_EQ(Page(1).Image().TextureRef(), nullptr);
+    EXPECT_EQ(Page(1).GalleryImageTexture(), nullptr);
+    EXPECT_NE(Page(4).GalleryImageTexture(), nullptr) << "the new neighbour holds its picture for the next drag";
+}
+
+TEST_F(GalleryDetailOverlayTest, APageShowsTheGridsPictureUntilItsOwnArrives)
+{
+    HeldBatchLoader loader;
+    contentController._ImageLoader = &loader;
+    std::vector<AssetData> assets;
+    for (int i = 0; i < 5; ++i)
+        assets.push_back({ "asset-" + std::to_string(i), "", "//images.ctfassets.net/space/" + std::to_string(i) + ".jpg", 1 });
+    model.SetAssetData(assets);
+    const auto grid = model.TextureLookup().Find("asset-2");
+
+    OpenAt(2);
+    EXPECT_EQ(Page(2).Image().TextureRef(), grid);
+    // The page's own picture is asked at the screen's width, of the Images API.
+    const auto own = std::find_if(loader.batches.begin(), loader.batches.end(),
+        [](const HeldBatchLoader::Batch& batch) { return batch.urls == std::vector<std::string> { "https://images.ctfassets.net/space/2.jpg" }; });
+    ASSERT_NE(own, loader.batches.end());
+    EXPECT_EQ(own->settings.place, contentController.ImageSizes.detail);
+    EXPECT_EQ(own->settings.sizedAddress(own->urls.front()), "https://images.ctfassets.net/space/2.jpg?w=1080&fm=webp");
+
+    const auto detail = SizedTexture(1080, 608);
+    loader.Finish(std::size_t(own - loader.batches.begin()), { detail });
+    EXPECT_EQ(Page(2).Image().TextureRef(), detail);
+    EXPECT_FLOAT_EQ(Page(2).Fitter().AspectRatio(), 1080.0f / 608.0f);
+    contentController._ImageLoader = nullptr;
 }
 
 TEST_F(GalleryDetailOverlayTest, TheInformationSheetReportsItsScreenThenTheTapAndFadesTheButtons)
