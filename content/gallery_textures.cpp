@@ -85,8 +85,10 @@ void GalleryTextures::_StartLoads()
             continue;
         ++_InFlight;
         ++_LoadsStarted;
-        const auto& size = load.place == Place::Grid ? _Content.ImageSizes.grid : _Content.ImageSizes.detail;
-        ImageBatchSettings settings = GalleryImageSizes::BatchSettings(size, _Content.BaseURL());
+        const auto& sizes = _Content.ImageSizes;
+        ImageBatchSettings settings = load.place == Place::Grid
+            ? GalleryImageSizes::BatchSettings(sizes.grid, sizes.gridFetch, _Content.BaseURL())
+            : GalleryImageSizes::BatchSettings(sizes.detail, sizes.detailFetch, _Content.BaseURL());
         settings.timeout = _Content.RequestTimeout;
         std::weak_ptr<bool> alive = _Alive;
         const std::string address = load.address;

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -12,6 +13,8 @@ class FrameLoop;
 
 enum class ScreenOrientation { Portrait, LandscapeLeft };
 std::string_view ScreenOrientationName(ScreenOrientation orientation);
+// The screen in layout units for an orientation: 1080 x 1920 in portrait, turned in landscape.
+Vec2 LayoutScreenSize(ScreenOrientation orientation);
 
 enum class SleepTimeout { SystemSetting, NeverSleep };
 
@@ -46,11 +49,15 @@ public:
     bool HasGyroscope() const { return _HasGyroscope; }
     void SetHasGyroscope(bool has) { _HasGyroscope = has; }
 
-    int TouchCount() const { return _Touches; }
-    void SetTouchCount(int touches) { _Touches = touches; }
+    // Fingers on the screen this frame: a touch that began and ended between two frames (a quick
+    // click) still counts for the next frame, as the touch it was.
+    int TouchCount() const { return _TouchesThisFrame; }
+    void SetTouchCount(int touches);
     // Keys pressed this frame ("space", "escape"); forgotten at the end of each frame.
     bool WasKeyPressed(const std::string& key) const { return _KeysThisFrame.count(key) > 0; }
     void PressKey(const std::string& key) { _KeysThisFrame.insert(key); }
+    // The names a key may have: space, escape, return, backspace, tab, left, right, up, down, a-z, 0-9.
+    static bool IsKeyName(std::string_view name);
 
     RuntimePlatform Platform() const { return _Platform; }
     void SetPlatform(RuntimePlatform platform) { _Platform = platform; }
@@ -63,6 +70,7 @@ private:
     Quaternion _Attitude;
     bool _HasGyroscope = false;
     int _Touches = 0;
+    int _TouchesThisFrame = 0;
     std::set<std::string> _KeysThisFrame;
     RuntimePlatform _Platform = RuntimePlatform::LinuxPlayer;
 };

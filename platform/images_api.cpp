@@ -22,15 +22,29 @@ std::string ImagesApi::Authority(std::string_view url)
     return authority;
 }
 
+namespace {
+
+// "host" of "host:port"; an IPv6 literal keeps its brackets.
+std::string_view HostOf(std::string_view authority)
+{
+    const auto colon = authority.rfind(':');
+    if (colon == std::string_view::npos || authority.find(']', colon) != std::string_view::npos)
+        return authority;
+    return authority.substr(0, colon);
+}
+
+}
+
 bool ImagesApi::Serves(std::string_view url, std::string_view serviceBaseUrl)
 {
     const std::string authority = Authority(url);
     if (authority.empty())
         return false;
-    if (authority == ASSET_HOST)
+    const std::string_view host = HostOf(authority);
+    if (host == ASSET_HOST)
         return true;
     const std::string service = Authority(serviceBaseUrl);
-    return !service.empty() && authority == service;
+    return !service.empty() && host == HostOf(service);
 }
 
 std::string ImagesApi::SizedUrl(std::string_view url, const ImageSize& size)

@@ -15,8 +15,10 @@ public:
     static constexpr std::string_view ASSET_HOST = "images.ctfassets.net";
     static constexpr int WEBP_QUALITY = 80;
 
-    // True when the address's host is the asset host, or is the host and port of `serviceBaseUrl`
-    // (a local content service serves its assets itself and speaks the same parameters).
+    // True when the address's host is the asset host, or the host of `serviceBaseUrl` (a local
+    // content service serves its assets itself and speaks the same parameters). The port does not
+    // count: a local service gets a new one each run, and the addresses it gave before, cached or
+    // in a snapshot, are still its own.
     static bool Serves(std::string_view url, std::string_view serviceBaseUrl);
 
     // The address of the picture at `size`: "?w=W&h=H&fit=fill&fm=webp&q=80" for Fill, "?w=W&fm=webp"

@@ -1,9 +1,12 @@
 #include "platform/settings.h"
 
+#include "platform/atomic_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
+#include <sstream>
 
 #ifndef ORVANE_DEFAULT_CONTENT_BASE_URL
 #define ORVANE_DEFAULT_CONTENT_BASE_URL ""
@@ -13,6 +16,9 @@
 #endif
 #ifndef ORVANE_DEFAULT_CONTENT_ACCESS_TOKEN
 #define ORVANE_DEFAULT_CONTENT_ACCESS_TOKEN ""
+#endif
+#ifndef ORVANE_DEFAULT_CONTENT_SNAPSHOT
+#define ORVANE_DEFAULT_CONTENT_SNAPSHOT ""
 #endif
 #ifndef ORVANE_DEFAULT_FILM_WEBSITE_URL
 #define ORVANE_DEFAULT_FILM_WEBSITE_URL "https://www.orvane-film.com/"
@@ -42,12 +48,35 @@ std::string Trim(std::string_view text)
 const std::vector<std::string_view>& Settings::KnownKeys()
 {
     static const std::vector<std::string_view> keys {
-        CONTENT_BASE_URL, CONTENT_SPACE_ID, CONTENT_ACCESS_TOKEN, TLS_CA_FILE, CONNECTIVITY_URL,
+        CONTENT_BASE_URL, CONTENT_SPACE_ID, CONTENT_ACCESS_TOKEN, CONTENT_LOCALE, CONTENT_SNAPSHOT, TLS_CA_FILE, CONNECTIVITY_URL,
         ANALYTICS_ENDPOINT, ANALYTICS_FIREBASE_APP_ID, ANALYTICS_API_SECRET, FILM_WEBSITE_URL,
         FILM_TRAILER_URL, GALLERY_MEMORY_MIB,
     };
     return keys;
 }
+
+std::string_view Settings::Meaning(std::string_view key)
+{
+    static const std::map<std::string_view, std::string_view> meanings {
+        { CONTENT_BASE_URL, "the content service's https address; empty: the built-in demo content service" },
+        { CONTENT_SPACE_ID, "the Contentful space whose entries the app shows" },
+        { CONTENT_ACCESS_TOKEN, "the space's Content Delivery API access token (a secret)" },
+        { CONTENT_LOCALE, "the language of the texts: a locale code of the space, or auto (from LANG and LC_MESSAGES); empty: the space's default" },
+        { CONTENT_SNAPSHOT, "a content snapshot folder (orvane --snapshot) that seeds a data folder without a cache" },
+        { TLS_CA_FILE, "a PEM file of extra certificate authorities to trust for HTTPS" },
+        { CONNECTIVITY_URL, "the address the app reaches to tell whether it is online" },
+        { ANALYTICS_ENDPOINT, "the GA4 Measurement Protocol address; empty: no reports are sent" },
+        { ANALYTICS_FIREBASE_APP_ID, "the Firebase app identifier of the analytics stream" },
+        { ANALYTICS_API_SECRET, "the Measurement Protocol API secret of that stream (a secret)" },
+        { FILM_WEBSITE_URL, "the film's website, opened from the About section" },
+        { FILM_TRAILER_URL, "the film's trailer, played in the About section" },
+        { GALLERY_MEMORY_MIB, "MiB of decoded gallery pictures kept in memory (default 96)" },
+    };
+    auto it = meanings.find(key);
+    return it == meanings.end() ? std::string_view() : it->second;
+}
+
+bool Settings::IsSecret(std::string_view key) { return key == CONTENT_ACCESS_TOKEN || key == ANALYTICS_API_SECRET; }
 
 bool Settings::IsKnownKey(std::string_view key)
 {
@@ -69,6 +98,8 @@ Settings Settings::Defaults()
     settings.Set(CONTENT_BASE_URL, ORVANE_DEFAULT_CONTENT_BASE_URL);
     settings.Set(CONTENT_SPACE_ID, ORVANE_DEFAULT_CONTENT_SPACE_ID);
     settings.Set(CONTENT_ACCESS_TOKEN, ORVANE_DEFAULT_CONTENT_ACCESS_TOKEN);
+    if (std::string_view(ORVANE_DEFAULT_CONTENT_SNAPSHOT) != "")
+        settings.Set(CONTENT_SNAPSHOT, ORVANE_DEFAULT_CONTENT_SNAPSHOT);
     settings.Set(CONNECTIVITY_URL, ORVANE_DEFAULT_CONNECTIVITY_URL);
     settings.Set(FILM_WEBSITE_URL, ORVANE_DEFAULT_FILM_WEBSITE_URL);
     settings.Set(FILM_TRAILER_URL, ORVANE_DEFAULT_FILM_TRAILER_URL);
@@ -108,9 +139,13 @@ void Settings::ApplyEnvironment()
 
 std::optional<std::string> Settings::ApplyFile(const std::string& path)
 {
-    std::ifstream file(path);
-    if (!file)
-        return "cannot read the config file " + path;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return "the config file " + path + " is a folder, not a file";
+    std::string text;
+    if (auto status = AtomicFile::Read(path, text); !status)
+        return "the config file cannot be read: " + status.Detail;
+    std::istringstream file(text);
     std::string line;
     int number = 0;
     while (std::getline(file, line)) {
@@ -133,8 +168,8 @@ std::string Settings::Get(std::string_view key) const
 std::vector<std::string> Settings::Secrets() const
 {
     std::vector<std::string> secrets;
-    for (auto key : { CONTENT_ACCESS_TOKEN, ANALYTICS_API_SECRET })
-        if (Has(key))
+    for (auto key : KnownKeys())
+        if (IsSecret(key) && Has(key))
             secrets.push_back(Get(key));
     return secrets;
 }

@@ -19,12 +19,19 @@ std::unique_ptr<Scene> Scene::Create(SceneOptions options)
     for (auto& secret : parts->settings.Secrets())
         DebugLog::AddSecret(secret);
     parts->loop.OnFrame.Subscribe([tweener = &parts->tweener](double seconds) { tweener->Update(seconds); });
+    // The layout turns with the device, with or without a window, so input finds what is drawn.
+    parts->device.OnSettingsChanged.Subscribe([ui = &parts->ui, device = &parts->device] { ui->SetScreenSize(LayoutScreenSize(device->Orientation())); });
+    parts->loop.WantFramesWhile([tweener = &parts->tweener] { return tweener->RunningCount() > 0; });
 
     BuildPlatform(*parts);
     BuildLayers(*parts);
     BuildServices(*parts);
     BuildStartupScreens(*parts);
     BuildStateController(*parts);
+    // A playing video's pictures are drawn each frame.
+    for (auto* player : { parts->mediaPlayer.get(), parts->about.trailerPlayer.get() })
+        if (player)
+            parts->loop.WantFramesWhile([player] { return player->IsPlaying(); });
     return std::unique_ptr<Scene>(new Scene(std::move(parts)));
 }
 
@@ -50,8 +57,40 @@ Services& Scene::Platform() { return *_Parts->services; }
 FrameLoop& Scene::Loop() { return _Parts->loop; }
 UiTree& Scene::Ui() { return _Parts->ui; }
 Device& Scene::DeviceServices() { return _Parts->device; }
+InputRouter& Scene::Input() { return _Parts->input; }
 HttpClient& Scene::Http() { return *_Parts->http; }
 const Settings& Scene::AppSettings() const { return _Parts->settings; }
+
+bool Scene::AtHome() const
+{
+    auto& controller = *_Parts->appStateController;
+    return controller.CurrentState() == controller.HomeState;
+}
+
+ContentController& Scene::Content() { return *_Parts->contentController; }
+
+SystemVolume* Scene::Volume() { return _Parts->systemVolume.get(); }
+
+std::vector<VideoSurface> Scene::VideoSurfaces()
+{
+    auto surface = [this](const std::string& path, MediaPlayer* player) {
+        return VideoSurface { _Parts->ui.Find(path), player };
+    };
+    std::vector<VideoSurface> surfaces {
+        surface("VideoCanvas/_VideoDisplay", _Parts->mediaPlayer.get()),
+        surface("YouTubeFilmOverlay/_Player", _Parts->about.trailerPlayer.get()),
+    };
+    std::erase_if(surfaces, [](const VideoSurface& surface) { return !surface.element || !surface.player; });
+    return surfaces;
+}
+
+std::vector<PagerArea> Scene::PagerAreas()
+{
+    auto& gallery = _Parts->gallery;
+    if (!gallery.pager || !gallery.pagerArea)
+        return {};
+    return { PagerArea { gallery.pagerArea, gallery.pager.get() } };
+}
 
 std::string Scene::AppStateJson() const
 {

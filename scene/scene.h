@@ -6,17 +6,36 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
 class Browser;
+class ContentController;
 class Device;
+class Element;
 class FrameLoop;
 class HttpClient;
+class InputRouter;
 class MainThreadQueue;
+class MediaPlayer;
+class SwipePager;
+class SystemVolume;
 class Tweener;
 class UiTree;
 struct Services;
+
+// A surface of the scene that draws a media player's pictures.
+struct VideoSurface {
+    const Element* element;
+    MediaPlayer* player;
+};
+
+// An element whose sideways drags move a swipe pager's pages.
+struct PagerArea {
+    Element* area;
+    SwipePager* pager;
+};
 
 struct SceneOptions {
     Settings settings = Settings::Defaults();
@@ -24,10 +43,12 @@ struct SceneOptions {
     std::filesystem::path dataDir;
     // The app's bundled files (the concert video, the view's images).
     std::filesystem::path assetsDir;
-    // Start the demo content service in-process when no content service is configured.
-    bool demoWhenUnconfigured = true;
-    // The demo space it serves.
-    std::filesystem::path demoDir;
+    // A CA certificate (PEM) trusted besides the system's: that of a service this process serves
+    // its content from.
+    std::string trustedCaPem;
+    // Released only after the scene has closed its connections: the service this process serves
+    // its content from, so that its stop never waits on a kept-alive connection.
+    std::shared_ptr<void> keepAlive;
     // Makes the in-app browser; empty: the logging browser (headless runs, the driver, tests),
     // which never opens a page.
     std::function<std::unique_ptr<Browser>()> makeBrowser;
@@ -47,11 +68,22 @@ public:
     FrameLoop& Loop();
     UiTree& Ui();
     Device& DeviceServices();
+    InputRouter& Input();
     HttpClient& Http();
     const Settings& AppSettings() const;
 
     // State of the application state machine, for the driver's "dump app".
     std::string AppStateJson() const;
+    // True once the Home state is the current state.
+    bool AtHome() const;
+    // The content controller: its loads and events, for the snapshot command.
+    ContentController& Content();
+    // The system volume service the concert screen's slider follows; null where there is none.
+    SystemVolume* Volume();
+
+    // What a view draws beyond the tree: each video surface with its own player, and the pagers.
+    std::vector<VideoSurface> VideoSurfaces();
+    std::vector<PagerArea> PagerAreas();
 
     struct Parts;
     Parts& Components() { return *_Parts; }

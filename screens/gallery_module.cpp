@@ -41,6 +41,8 @@ void GalleryModule::Init(AppStateController& appStateController)
     BaseAboutModule::Init(appStateController);
     const float side = _GalleryItemContainer.Rect().Size().x / COLUMNS - 1;
     _GridLayoutGroup.SetCellSize({ side, side });
+    // The content's sizes follow the cells from the start (a snapshot made headless fetches them).
+    _AppStateController->ContentController()->ImageSizes = GalleryImageSizes::For(side, _Services.device.Screen());
     _ImageLoadScreen.Init();
     _GalleryOverlay.Init(_AppStateController->ContentController()->ContentModel());
     _GalleryOverlay.OnHidden.Subscribe([this] { _OnOverlayHidden(); });
@@ -60,11 +62,17 @@ void GalleryModule::Show()
 void GalleryModule::_OnConnectionCheck(bool isConnected)
 {
     _AppStateController->ConnectionUtility()->OnConnectionCheck.RemoveAll();
-    if (!isConnected) {
-        _AppStateController->ShowNoInternet();
-        return;
-    }
     auto& content = *_AppStateController->ContentController();
+    // The screen may have changed since Init (a window is sized after the scene is built).
+    content.ImageSizes = GalleryImageSizes::For(_GridLayoutGroup.CellSize().x, _Services.device.Screen());
+    if (!isConnected) {
+        // A user who has every picture on the device sees them offline too.
+        if (!content.GalleryImagesOnDevice()) {
+            _AppStateController->ShowNoInternet();
+            return;
+        }
+        DebugLog::Info("Offline: the gallery opens from the images on the device");
+    }
     // Nothing to download: the loader is never started and no completion would come, so the grid
     // (empty, or of placeholders) is built at once and the progress screen stays away.
     if (content.ContentModel().AssetData().empty()) {
@@ -72,7 +80,6 @@ void GalleryModule::_OnConnectionCheck(bool isConnected)
         _OnGalleryImagesLoaded();
         return;
     }
-    content.ImageSizes = GalleryImageSizes::For(_GridLayoutGroup.CellSize().x, _Services.device.Screen());
     _ImageLoadScreen.Show();
     // A second showing while a download runs replaces the subscriptions rather than doubling them.
     _ProgressSubscription = Subscription<float>(content.OnLoadProgress, [this](float progress) { _ImageLoadScreen.UpdateProgress(progress); });

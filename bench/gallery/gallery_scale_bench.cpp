@@ -101,7 +101,6 @@ bool RunApp(LocalService& local, const std::filesystem::path& assets, int images
     local.ApplyTo(options.settings);
     options.dataDir = folder;
     options.assetsDir = assets;
-    options.demoWhenUnconfigured = false;
     auto scene = Scene::Create(std::move(options));
     scene->Start();
     std::ostringstream log;
@@ -186,7 +185,7 @@ std::vector<std::string> GridAddresses(LocalService& local, const ContentSpace& 
         url = "https:" + url;
 #ifdef ORVANE_SIZED_IMAGES
         const auto sizes = GalleryImageSizes::For(GalleryImageSizes::DEFAULT_CELL_SIDE, ScreenPixels {});
-        url = GalleryImageSizes::Address(url, sizes.grid, local.service.BaseUrl());
+        url = GalleryImageSizes::Address(url, sizes.gridFetch, local.service.BaseUrl());
 #endif
         urls.push_back(url);
     }

@@ -14,7 +14,7 @@ namespace orvane::testing {
 // The text of a file under tests/content/fixtures/.
 inline std::string Fixture(const std::string& name)
 {
-    auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    auto path = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "tests" / "content" / "fixtures" / name;
     std::ifstream file(path, std::ios::binary);
     EXPECT_TRUE(file) << "missing fixture " << path;
     std::stringstream text;

@@ -23,7 +23,7 @@ std::string CorpusFile(const std::string& target, const std::string& name)
 {
     std::filesystem::path path = std::filesystem::path("fuzz/corpus") / target / name;
     if (!std::filesystem::exists(path))
-        path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / target / name;
+        path = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "fuzz" / "corpus" / target / name;
     std::ifstream file(path, std::ios::binary);
     EXPECT_TRUE(file) << "missing regression input " << path;
     std::stringstream text;

@@ -1,3 +1,4 @@
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "platform/log.h"
 #include "platform/logging_browser.h"
@@ -23,7 +24,7 @@ protected:
         SceneOptions options;
         options.dataDir = fs::path(::testing::TempDir()) / ("about-script-" + std::to_string(::getpid()));
         fs::remove_all(options.dataDir);
-        options.demoDir = "demo";
+        ServeDemoContent(options, "demo");
         options.assetsDir = "assets";
         scene = Scene::Create(std::move(options));
         scene->Start();
@@ -51,7 +52,7 @@ TEST_F(AboutScriptTest, NavigatesTheModulesAndOpensACreditsLinkByItsIdentifier)
               "tap-link AboutScreen/CreditsModule/_CreditsList https://nowhere.example/\n"
               "tap-link AboutScreen/CreditsModule/_CreditsList https://www.studioparallax.io\n");
     EXPECT_NE(out.find("\"currentModule\":\"Credits\""), std::string::npos) << out;
-    EXPECT_NE(out.find("driver: tap-link: no link https://nowhere.example/"), std::string::npos) << out;
+    EXPECT_NE(out.find("script:4: tap-link: no link https://nowhere.example/"), std::string::npos) << out;
     EXPECT_EQ(Browser().Opened(), (std::vector<std::string> { "https://www.studioparallax.io" }));
     EXPECT_EQ(log.Count("link click"), 1u);
 

@@ -41,7 +41,6 @@ struct GalleryApp {
         dataDir = options.dataDir;
         if (seed == Seed::GridPictures)
             SeedGridPictures(items, screen);
-        options.demoWhenUnconfigured = false;
         options.assetsDir = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
         scene = Scene::Create(std::move(options));
         scene->DeviceServices().SetScreen(screen);
@@ -70,11 +69,11 @@ struct GalleryApp {
         options.maxFilesPerFolder = std::size_t(items) + 1;
         auto cache = ImageDiskCache::Open(options);
         const auto sizes = GalleryImageSizes::For(GalleryImageSizes::DEFAULT_CELL_SIDE, screen);
-        const std::string picture = test_images::EncodeWebP(test_images::OpaqueQuadrants(sizes.grid.width, sizes.grid.height));
+        const std::string picture = test_images::EncodeWebP(test_images::OpaqueQuadrants(sizes.gridFetch.width, sizes.gridFetch.height));
         const std::string base = local.service.BaseUrl();
         for (int number = 1; number <= items; ++number) {
             const std::string plain = base + "/assets/" + SyntheticSpace::FileName(number);
-            cache->Store(GalleryImageSizes::Address(plain, sizes.grid, base), picture);
+            cache->Store(GalleryImageSizes::Address(plain, sizes.gridFetch, base), picture);
         }
     }
 

@@ -5,7 +5,7 @@
 namespace orvane {
 namespace {
 
-TEST(ImagesApi, ServesTheAssetHostAndTheContentServicesOwnOriginOnly)
+TEST(ImagesApi, ServesTheAssetHostAndTheContentServicesOwnHostOnly)
 {
     struct Case {
         const char* url;
@@ -17,7 +17,9 @@ TEST(ImagesApi, ServesTheAssetHostAndTheContentServicesOwnOriginOnly)
         { "//images.ctfassets.net/space/id/token/photo.jpg", true },
         { "https://IMAGES.ctfassets.net/x.jpg", true },
         { "https://127.0.0.1:8443/assets/x.jpg", true },
-        { "https://127.0.0.1:9000/assets/x.jpg", false },
+        // The same service on another run's port.
+        { "https://127.0.0.1:9000/assets/x.jpg", true },
+        { "https://127.0.0.2:8443/assets/x.jpg", false },
         { "https://downloads.ctfassets.net/x.jpg", false },
         { "https://images.ctfassets.net.example.com/x.jpg", false },
         { "https://user@images.example.com/x.jpg", false },

@@ -40,7 +40,7 @@ bool ParseHttpDate(const std::string& text, std::time_t& time)
 }
 
 // An answer with the service's error body.
-Reply Refusal(int status, const std::string& errorId, const std::string& message, const std::string& requestId)
+Reply ErrorReply(int status, const std::string& errorId, const std::string& message, const std::string& requestId)
 {
     Reply reply;
     reply.status = status;
@@ -84,7 +84,7 @@ std::string ContentRoutes::HttpDate(std::time_t time)
     return text;
 }
 
-Reply ContentRoutes::Entries(const std::string& spaceId, const std::string& environment,
+std::optional<Reply> ContentRoutes::Refusal(const std::string& spaceId, const std::string& environment,
     const std::multimap<std::string, std::string>& parameters, const std::string& authorization, const std::string& requestId) const
 {
     // The token may come as a bearer header or as a query parameter, as the delivery API allows.
@@ -101,12 +101,52 @@ Reply ContentRoutes::Entries(const std::string& spaceId, const std::string& envi
     if (!environment.empty()
         && std::find(_Space.Environments.begin(), _Space.Environments.end(), environment) == _Space.Environments.end())
         return Error(404, requestId);
+    return std::nullopt;
+}
+
+Reply ContentRoutes::Entries(const std::string& spaceId, const std::string& environment,
+    const std::multimap<std::string, std::string>& parameters, const std::string& authorization, const std::string& requestId) const
+{
+    if (auto refusal = Refusal(spaceId, environment, parameters, authorization, requestId))
+        return *refusal;
     std::string problem;
     const auto query = EntriesQuery::Parse(parameters, problem);
+    auto invalid = [&](const std::string& why) {
+        return ErrorReply(400, "InvalidQuery", "The query you sent was invalid: " + why + ".", requestId);
+    };
     if (!query)
-        return Refusal(400, "InvalidQuery", "The query you sent was invalid: " + problem + ".", requestId);
+        return invalid(problem);
+    // Without locale= the default locale's texts; with it, each field from the first locale of
+    // the asked one's fallback chain that has it.
+    const std::string locale = Parameter(parameters, "locale");
+    const auto chain = _Space.FallbackChain(locale.empty() ? _Space.DefaultLocale() : locale);
+    if (chain.empty())
+        return invalid("unknown locale " + locale);
+    auto page = _Index.Page(*query);
+    for (auto& item : page["items"])
+        item = ContentSpace::Localized(item, chain);
+    if (page.contains("includes") && page["includes"].contains("Entry"))
+        for (auto& entry : page["includes"]["Entry"])
+            entry = ContentSpace::Localized(entry, chain);
     Reply reply;
-    reply.body = _Index.Page(*query).dump();
+    reply.body = page.dump();
+    reply.contentType = "application/vnd.contentful.delivery.v1+json";
+    return reply;
+}
+
+Reply ContentRoutes::Locales(const std::string& spaceId, const std::string& environment,
+    const std::multimap<std::string, std::string>& parameters, const std::string& authorization, const std::string& requestId) const
+{
+    if (auto refusal = Refusal(spaceId, environment, parameters, authorization, requestId))
+        return *refusal;
+    SpaceJson items = SpaceJson::array();
+    for (const auto& locale : _Space.Locales)
+        items.push_back(locale);
+    if (items.empty())
+        items.push_back({ { "code", _Space.DefaultLocale() }, { "name", _Space.DefaultLocale() }, { "default", true }, { "fallbackCode", nullptr } });
+    SpaceJson page = { { "sys", { { "type", "Array" } } }, { "total", items.size() }, { "skip", 0 }, { "limit", 1000 }, { "items", items } };
+    Reply reply;
+    reply.body = page.dump();
     reply.contentType = "application/vnd.contentful.delivery.v1+json";
     return reply;
 }
@@ -121,12 +161,12 @@ Reply ContentRoutes::Asset(const std::string& name, const std::multimap<std::str
     std::string problem;
     const auto transform = ImageTransform::Parse(parameters, problem);
     if (!transform)
-        return Refusal(400, "BadRequest", "The image parameters are invalid: " + problem + ".", requestId);
+        return ErrorReply(400, "BadRequest", "The image parameters are invalid: " + problem + ".", requestId);
     std::shared_ptr<const ImageTransformer::Result> transformed;
     if (!transform->IsIdentity()) {
         transformed = _Transformer->Apply(name, served.file->bytes, served.contentType, *transform);
         if (!transformed)
-            return Refusal(422, "UnprocessableEntity", "The file is not an image that can be transformed.", requestId);
+            return ErrorReply(422, "UnprocessableEntity", "The file is not an image that can be transformed.", requestId);
     }
     Reply reply;
     reply.contentType = transformed ? transformed->contentType : served.contentType;

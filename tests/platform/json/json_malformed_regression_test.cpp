@@ -23,7 +23,7 @@ std::filesystem::path CorpusFolder()
     std::filesystem::path here = "fuzz/corpus";
     if (std::filesystem::is_directory(here))
         return here;
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" / "corpus";
+    return std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "fuzz" / "corpus";
 }
 
 std::vector<std::filesystem::path> RegressionInputs()
