@@ -114,6 +114,9 @@ void GalleryModule::_BuildGallery(const std::vector<GalleryItemData>& galleryCol
                 DebugLog::Error("Gallery cell template lacks its button, image or aspect fitter: " + path);
                 continue;
             }
+            // A screen reader names each cell after its picture.
+            if (!galleryCollection[i].Title.empty())
+                button->GetButton()->SetAccessibleName(galleryCollection[i].Title);
             // The pictures follow from the memory cache, for the cells on screen and near it.
             auto cell = std::make_unique<GalleryListItem>(*button->GetButton(), *image->GetImage(), *image->GetFitter());
             cell->Init(static_cast<std::int32_t>(i), nullptr, [this](std::int32_t index) { _OnItemClick(index); });

@@ -257,6 +257,8 @@ void CachedImageBatchLoader::_Send(const std::shared_ptr<Batch>& batch, int posi
     HttpRequest request;
     request.url = slot.fellBack ? batch->urls[std::size_t(position)] : slot.address;
     request.totalTimeout = batch->settings.timeout;
+    // Refused on its Content-Length, or stopped at the limit, before it fills memory.
+    request.maxBodyBytes = batch->settings.maxImageBytes;
     if (slot.stale && !slot.fellBack)
         request.headers = slot.stale->ValidationHeaders();
     parts->http.Send(std::move(request), [batch, position](HttpResponse response) {

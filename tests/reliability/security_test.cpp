@@ -85,10 +85,12 @@ TEST(Security, AServerWhoseCertificateIsNotTrustedIsRefused)
         runner.RunLine(START_WAIT);
         EXPECT_NE(scene->AppStateJson().find("\"currentState\":null"), std::string::npos);
         EXPECT_TRUE(scene->Components().noConnectionScreen->Canvas().Owner().ActiveSelf());
-        auto lines = log.Texts();
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](auto& line) {
-            return line.find("certificate") != std::string::npos || line.find("SSL") != std::string::npos;
-        })) << "no line names the refused certificate";
+        // A warning with the reason, not only the info line any network failure gives.
+        auto warnings = log.Texts(LogLevel::Warning);
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](auto& line) {
+            return line.rfind("TLS: the secure connection to " + local.service.BaseUrl() + " failed: ", 0) == 0
+                && line.find("certificate") != std::string::npos;
+        })) << "no warning names the refused certificate";
         FileUtility::WaitForPendingWrites();
     }
     // The TLS handshake failed, so no request reached the service and nothing was saved.
@@ -105,11 +107,11 @@ TEST(Security, OnlyHttpAndHttpsLinksAreOpened)
         "data:text/html,<b>x</b>", "intent://scan/#Intent;end", "tel:123", "//example.com/no-scheme", "https:///no-host",
         "https://exa mple.com/", "", "HTTPS:" };
     for (const char* url : refused)
-        EXPECT_FALSE(browser.Open(url, {})) << url;
+        EXPECT_EQ(browser.Open(url, {}), BrowserResult::NotWebAddress) << url;
     EXPECT_TRUE(browser.Opened().empty());
     EXPECT_EQ(log.Count("Browser: not a web address, not opened: javascript:alert(1)"), 1u);
-    EXPECT_TRUE(browser.Open("https://example.com/film", {}));
-    EXPECT_TRUE(browser.Open("HTTP://example.com/", {}));
+    EXPECT_EQ(browser.Open("https://example.com/film", {}), BrowserResult::Opened);
+    EXPECT_EQ(browser.Open("HTTP://example.com/", {}), BrowserResult::Opened);
     EXPECT_EQ(browser.Opened().size(), 2u);
 }
 
