@@ -4,6 +4,7 @@
 #include "scene/scene_parts.h"
 
 #include "app/base_app_state.h"
+#include "content/gallery_textures.h"
 #include "screens/gallery_module.h"
 #include "screens/imge_load_screen.h"
 #include "screens/you_tube_film_overlay.h"
@@ -95,6 +96,8 @@ const std::string& Scene::TrailerUrl() const { return _Parts->about.filmOverlay-
 GalleryModule& Scene::Gallery() { return *_Parts->gallery.module; }
 
 ImgeLoadScreen& Scene::GalleryProgress() { return *_Parts->gallery.loadScreen; }
+
+int Scene::GalleryPictureLoads() const { return _Parts->gallery.textures->LoadsStarted(); }
 
 void Scene::SetRequestTimeout(std::chrono::milliseconds timeout)
 {

@@ -116,6 +116,8 @@ public:
     // The About section's image gallery, and the progress screen of its download.
     GalleryModule& Gallery();
     ImgeLoadScreen& GalleryProgress();
+    // Loads the gallery has started: pictures it asked for that were not in memory.
+    int GalleryPictureLoads() const;
 
     // Hooks for tests, before Start: requests of the content controller and the connection probe
     // give up after `timeout`; the Home and About states are replaced by stand-ins.
