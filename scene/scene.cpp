@@ -81,7 +81,7 @@ bool Scene::Transitioning() const { return _Parts->appStateController->IsPerform
 
 ContentController& Scene::Content() { return *_Parts->contentController; }
 
-const ContentModel& Scene::LoadedContent() const { return *_Parts->contentModel; }
+ContentModel& Scene::LoadedContent() { return *_Parts->contentModel; }
 
 bool Scene::Connected() const { return _Parts->connectionUtility->IsConnected(); }
 

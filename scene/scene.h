@@ -102,7 +102,7 @@ public:
     // The content controller: its loads and events, for the snapshot command.
     ContentController& Content();
     // What the content controller has loaded: the texts, the gallery's items, assets and textures.
-    const ContentModel& LoadedContent() const;
+    ContentModel& LoadedContent();
     // Whether the connection probe last found the content service reachable.
     bool Connected() const;
     // The system volume service the concert screen's slider follows; null where there is none.
