@@ -1,6 +1,7 @@
 // orvane: the app. Without a mode it opens its window; --headless runs a driver script on the
 // virtual clock without any view, --offscreen runs it with the view on Qt's offscreen platform.
 
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "content/file_utility.h"
 #include "driver/stamped_log.h"
@@ -16,8 +17,8 @@
 #include <string>
 
 #ifdef ORVANE_WITH_VIEW
-#include "platform/qt/qt_browser.h"
-#include "platform/qt/qt_view.h"
+#include "view/qt_browser.h"
+#include "view/qt_view.h"
 #endif
 
 namespace {
@@ -52,9 +53,9 @@ int main(int argc, char** argv)
     Arguments args;
     args.options.settings.ApplyEnvironment();
     args.options.assetsDir = DefaultAssetsDir();
-    args.options.demoDir = std::filesystem::path(ORVANE_SOURCE_DIR) / "demo";
+    std::filesystem::path demoDir = std::filesystem::path(ORVANE_SOURCE_DIR) / "demo";
     if (const char* dir = std::getenv("ORVANE_DEMO_DIR"))
-        args.options.demoDir = dir;
+        demoDir = dir;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -95,6 +96,8 @@ int main(int argc, char** argv)
     if (args.mode == Mode::Window)
         args.options.makeBrowser = [] { return std::make_unique<orvane::QtBrowser>(); };
 #endif
+    if (orvane::NeedsDemoContent(args.options))
+        orvane::ServeDemoContent(args.options, demoDir);
     scene = orvane::Scene::Create(std::move(args.options));
 
 #ifdef ORVANE_WITH_VIEW

@@ -4,15 +4,16 @@
 #include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
+#include "platform/input_router.h"
 #include "platform/rich_text.h"
 #include "platform/ui.h"
 #include "platform/ui_tree.h"
 #include "platform/local_system_volume.h"
 #include "platform/pager.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -41,6 +42,26 @@ bool ParseFloat(const std::string& text, float& value)
     }
 }
 
+enum class TapSpot { Centre, AnyReachable };
+
+// Where a finger reaches `element`: its centre, or with AnyReachable the first point of a coarse
+// grid over it that a tap reaches (a long label half under the navigation bar); none when no
+// point does.
+std::optional<Vec2> ReachablePoint(const UiTree& tree, Element& element, TapSpot spot)
+{
+    if (tree.CheckTap(element).Accepted())
+        return element.Rect().WorldRect().Center();
+    constexpr int STEPS = 8;
+    auto rect = element.Rect().WorldRect();
+    for (int row = 0; spot == TapSpot::AnyReachable && row < STEPS; ++row)
+        for (int column = 0; column < STEPS; ++column) {
+            Vec2 point { rect.x + rect.width * (column + 0.5f) / STEPS, rect.y + rect.height * (row + 0.5f) / STEPS };
+            if (auto tap = tree.FindTap(point); tap.target == &element && tap.Accepted())
+                return point;
+        }
+    return std::nullopt;
+}
+
 }
 
 ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
@@ -65,7 +86,7 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
     SetCommand("key", [this](const Arguments& args) {
         if (args.size() != 1)
             throw std::invalid_argument("key takes a key name");
-        _Scene.DeviceServices().PressKey(args[0]);
+        _Scene.Input().PressKey(args[0]);
     });
     SetCommand("tilt", [this](const Arguments& args) {
         float q[4];
@@ -123,6 +144,19 @@ bool ScriptRunner::RunLine(const std::string& line)
     return true;
 }
 
+// Taps go in as a finger's: a press and a release at `point`, through the input path the window
+// uses. A tap that would not reach the element is not sent.
+void ScriptRunner::_TapAt(const std::string& path, Element& element, std::optional<Vec2> point)
+{
+    if (!point) {
+        _Out << "driver: tap refused: " << path << ": " << _Scene.Ui().CheckTap(element).reason << "\n";
+        return;
+    }
+    _Scene.Input().Press(*point);
+    _Scene.Input().Release(*point);
+}
+
+
 void ScriptRunner::_Tap(const Arguments& args)
 {
     if (args.size() != 1)
@@ -132,9 +166,7 @@ void ScriptRunner::_Tap(const Arguments& args)
         _Out << "driver: no element: " << args[0] << "\n";
         return;
     }
-    auto result = _Scene.Ui().Tap(*element);
-    if (!result.Accepted())
-        _Out << "driver: tap refused: " << args[0] << ": " << result.reason << "\n";
+    _TapAt(args[0], *element, ReachablePoint(_Scene.Ui(), *element, TapSpot::Centre));
 }
 
 // A tap on a rich-text label with the link ID under the finger, whatever the label's layout: the
@@ -156,12 +188,11 @@ void ScriptRunner::_TapLink(const Arguments& args)
     }
     auto layout = label.GetLinkLocator();
     label.SetLinkLocator([id = args[1]](Vec2) { return std::optional<std::string>(id); });
-    auto result = _Scene.Ui().Tap(*element);
+    _TapAt(args[0], *element, ReachablePoint(_Scene.Ui(), *element, TapSpot::AnyReachable));
     label.SetLinkLocator(std::move(layout));
-    if (!result.Accepted())
-        _Out << "driver: tap refused: " << args[0] << ": " << result.reason << "\n";
 }
 
+// A finger put down on the slider where its value is VALUE and lifted there.
 void ScriptRunner::_Slide(const Arguments& args)
 {
     float value = 0;
@@ -172,31 +203,44 @@ void ScriptRunner::_Slide(const Arguments& args)
         _Out << "driver: no element: " << args[0] << "\n";
         return;
     }
-    auto& slider = *element->GetSlider();
-    slider.OnDragStart.Raise();
-    slider.SetValue(value);
-    slider.OnDragEnd.Raise();
+    auto point = SliderGeometry::PointFor(*element->GetSlider(), element->Rect().WorldRect(), value);
+    auto& input = _Scene.Input();
+    input.Press(point);
+    if (!input.Dragging()) {
+        input.Cancel();
+        _Out << "driver: slide refused: " << args[0] << ": " << (element->ActiveInHierarchy() ? "does not take the drag" : "inactive") << "\n";
+        return;
+    }
+    input.Release(point);
 }
 
+// A finger pressed at the middle of a scroll view or a swipe pager's area, moved DX units (down
+// or, on a pager, sideways) and lifted at rest, so a pager snaps by distance.
 void ScriptRunner::_Drag(const Arguments& args)
 {
     float delta = 0;
     if (args.size() != 2 || !ParseFloat(args[1], delta))
         throw std::invalid_argument("drag takes a path and a distance");
     auto* element = _Scene.Ui().Find(args[0]);
-    // The gallery's pager: a sideways drag of `delta` units, let go at rest so it snaps by distance.
-    auto& gallery = _Scene.Components().gallery;
-    if (element && gallery.pager && element == gallery.pagerArea) {
-        gallery.pager->BeginDrag();
-        gallery.pager->DragBy(delta);
-        gallery.pager->EndDrag(0.0f);
-        return;
-    }
-    if (!element || !element->GetScroll()) {
+    auto& input = _Scene.Input();
+    bool sideways = element && input.IsPagerArea(*element);
+    if (!element || (!sideways && !element->GetScroll())) {
         _Out << "driver: no element: " << args[0] << "\n";
         return;
     }
-    element->GetScroll()->DragBy(delta);
+    auto from = element->Rect().WorldRect().Center();
+    Vec2 to { from.x + (sideways ? delta : 0), from.y + (sideways ? 0 : delta) };
+    input.Press(from);
+    input.Move(to);
+    if (!input.Dragging()) {
+        input.Cancel();
+        const char* reason = !element->ActiveInHierarchy() ? "inactive"
+            : std::abs(delta) <= InputRouter::TAP_SLOP  ? "too short to be a drag"
+                                                        : "does not take the drag";
+        _Out << "driver: drag refused: " << args[0] << ": " << reason << "\n";
+        return;
+    }
+    input.Release(to, ReleaseSpeed::AtRest);
 }
 
 void ScriptRunner::_Dump(const Arguments& args)
@@ -240,12 +284,12 @@ std::string ScriptRunner::Dump(const std::string& path) const
 // so; the sound server is given the change with a report, so that it comes back as theirs would.
 void ScriptRunner::_OutsideVolumeChange(float volume)
 {
-    auto& systemVolume = _Scene.Components().systemVolume;
+    auto* systemVolume = _Scene.Volume();
     if (!systemVolume) {
         _Out << "driver: volume: no system volume service in this scene\n";
         return;
     }
-    if (auto* local = dynamic_cast<LocalSystemVolume*>(systemVolume.get()))
+    if (auto* local = dynamic_cast<LocalSystemVolume*>(systemVolume))
         local->SimulateOutsideChange(volume);
     else
         systemVolume->SetVolume(AudioStreamType::System, volume, VolumeReport::Yes);

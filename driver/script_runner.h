@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/geometry.h"
+
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orvane {
 
+class Element;
 class Scene;
 
 // Runs a driver script against a scene on the virtual clock, one command a line:
@@ -33,6 +37,7 @@ public:
     std::string Dump(const std::string& path) const;
 
 private:
+    void _TapAt(const std::string& path, Element& element, std::optional<Vec2> point);
     void _Tap(const Arguments& args);
     void _TapLink(const Arguments& args);
     void _OutsideVolumeChange(float volume);

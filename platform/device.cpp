@@ -2,6 +2,8 @@
 
 #include "platform/frame_loop.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 std::string_view ScreenOrientationName(ScreenOrientation orientation)
@@ -11,7 +13,16 @@ std::string_view ScreenOrientationName(ScreenOrientation orientation)
 
 Device::Device(FrameLoop& loop)
 {
-    loop.OnLateFrame.Subscribe([this] { _KeysThisFrame.clear(); });
+    loop.OnLateFrame.Subscribe([this] {
+        _KeysThisFrame.clear();
+        _TouchesThisFrame = _Touches;
+    });
+}
+
+void Device::SetTouchCount(int touches)
+{
+    _Touches = touches;
+    _TouchesThisFrame = std::max(_TouchesThisFrame, touches);
 }
 
 void Device::SetTargetFrameRate(int framesPerSecond)

@@ -46,8 +46,10 @@ public:
     bool HasGyroscope() const { return _HasGyroscope; }
     void SetHasGyroscope(bool has) { _HasGyroscope = has; }
 
-    int TouchCount() const { return _Touches; }
-    void SetTouchCount(int touches) { _Touches = touches; }
+    // Fingers on the screen this frame: a touch that began and ended between two frames (a quick
+    // click) still counts for the next frame, as the touch it was.
+    int TouchCount() const { return _TouchesThisFrame; }
+    void SetTouchCount(int touches);
     // Keys pressed this frame ("space", "escape"); forgotten at the end of each frame.
     bool WasKeyPressed(const std::string& key) const { return _KeysThisFrame.count(key) > 0; }
     void PressKey(const std::string& key) { _KeysThisFrame.insert(key); }
@@ -63,6 +65,7 @@ private:
     Quaternion _Attitude;
     bool _HasGyroscope = false;
     int _Touches = 0;
+    int _TouchesThisFrame = 0;
     std::set<std::string> _KeysThisFrame;
     RuntimePlatform _Platform = RuntimePlatform::LinuxPlayer;
 };

@@ -1,6 +1,9 @@
 #include "platform/frame_loop.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -48,6 +51,36 @@ void FrameLoop::Advance(double seconds)
         frame(FRAME_SECONDS);
     if (rest > TIME_EPSILON)
         frame(rest);
+}
+
+FrameLoop::FrameWantId FrameLoop::WantFramesWhile(std::function<bool()> busy)
+{
+    _FrameWants.emplace_back(++_LastFrameWant, std::move(busy));
+    return _LastFrameWant;
+}
+
+void FrameLoop::StopWantingFrames(FrameWantId id)
+{
+    std::erase_if(_FrameWants, [id](const auto& want) { return want.first == id; });
+}
+
+double FrameLoop::SecondsUntilWork() const
+{
+    if (_Queue->HasWork() || !_NextFrameWaiters.empty())
+        return 0;
+    for (const auto& [id, busy] : _FrameWants)
+        if (busy())
+            return 0;
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& timer : _Timers)
+        next = std::min(next, timer.due - _Time);
+    return std::max(next, 0.0);
+}
+
+void FrameLoop::SkipIdleTime(double seconds)
+{
+    if (seconds > 0)
+        _Time += seconds;
 }
 
 FrameLoop::TimerId FrameLoop::Delay(double seconds, std::function<void()> action)

@@ -146,6 +146,19 @@ public:
     void Start(Routine routine);
     std::size_t RunningRoutines() const;
 
+    // For a host on the real clock that sleeps while nothing moves. `busy` is asked before the
+    // host sleeps; while it answers true, frames keep coming (a tween running, a video playing).
+    using FrameWantId = std::uint64_t;
+    FrameWantId WantFramesWhile(std::function<bool()> busy);
+    void StopWantingFrames(FrameWantId id);
+    // 0 when a frame is needed now (work posted, a routine waiting for the next frame, something
+    // busy); else the seconds until the next timer is due, infinity when no timer is set.
+    double SecondsUntilWork() const;
+    // Moves the clock over time the host slept through, without running a frame (nothing wanted
+    // one then): timers that came due fire on the next frame, and that frame's time stays short,
+    // so a tween started by the input that woke the host does not jump.
+    void SkipIdleTime(double seconds);
+
     // Awaitables for routines.
     auto NextFrame() { return _FrameAwaiter { *this }; }
     auto WaitSeconds(double seconds) { return _DelayAwaiter { *this, seconds }; }
@@ -187,6 +200,8 @@ private:
     std::vector<_Timer> _Timers;
     std::vector<std::pair<std::coroutine_handle<Routine::promise_type>, std::weak_ptr<bool>>> _NextFrameWaiters;
     std::vector<std::coroutine_handle<Routine::promise_type>> _Routines;
+    FrameWantId _LastFrameWant = 0;
+    std::vector<std::pair<FrameWantId, std::function<bool()>>> _FrameWants;
 };
 
 }

@@ -47,6 +47,21 @@ void MainThreadQueue::Post(std::function<void()> work)
         _Work.push_back(std::move(work));
     }
     _Changed.notify_all();
+    std::lock_guard wakeLock(_WakeMutex);
+    if (_OnPosted)
+        _OnPosted();
+}
+
+bool MainThreadQueue::HasWork() const
+{
+    std::lock_guard lock(_Mutex);
+    return !_Work.empty();
+}
+
+void MainThreadQueue::SetOnPosted(std::function<void()> wake)
+{
+    std::lock_guard lock(_WakeMutex);
+    _OnPosted = std::move(wake);
 }
 
 std::size_t MainThreadQueue::Drain()

@@ -43,6 +43,11 @@ public:
     // Returns the number of items run.
     std::size_t Drain();
 
+    bool HasWork() const;
+    // Called after each Post, on the posting thread, so that a host that sleeps while nothing
+    // moves wakes up. Set it empty before what it calls is gone; a call in progress finishes first.
+    void SetOnPosted(std::function<void()> wake);
+
     WorkTicket StartWork() { return WorkTicket(*this); }
     int WorkInFlight() const { return _InFlight.load(); }
 
@@ -57,6 +62,8 @@ private:
     mutable std::mutex _Mutex;
     std::condition_variable _Changed;
     std::deque<std::function<void()>> _Work;
+    std::mutex _WakeMutex;
+    std::function<void()> _OnPosted;
     std::atomic<int> _InFlight { 0 };
 };
 

@@ -88,6 +88,8 @@ void Panel::SetInteractive(bool interactive) { Assign(_Owner, _Interactive, inte
 void Panel::SetBlocksInput(bool blocks) { Assign(_Owner, _BlocksInput, blocks); }
 
 void Button::SetInteractable(bool interactable) { Assign(_Owner, _Interactable, interactable); }
+void Button::SetPointer(PointerState state) { Assign(_Owner, _Pointer, state); }
+void Button::SetFocused(bool focused) { Assign(_Owner, _Focused, focused); }
 
 void TextLabel::SetText(std::string text)
 {

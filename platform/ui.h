@@ -76,6 +76,9 @@ private:
     bool _BlocksInput = true;
 };
 
+// Where the pointer is on a button, as the input router sees it, for the view to draw.
+enum class PointerState { Rest, Hovered, Pressed };
+
 class Button {
 public:
     explicit Button(Element& owner)
@@ -89,11 +92,19 @@ public:
     // The name a screen reader says ("Close", "Play").
     const std::string& AccessibleName() const { return _AccessibleName; }
     void SetAccessibleName(std::string name) { _AccessibleName = std::move(name); }
+    // Set by the input router: held by a finger or the mouse, or under the mouse.
+    PointerState Pointer() const { return _Pointer; }
+    void SetPointer(PointerState state);
+    // Set by the input router: the button the keyboard's Enter and Space activate.
+    bool Focused() const { return _Focused; }
+    void SetFocused(bool focused);
 
 private:
     Element& _Owner;
     bool _Interactable = true;
     std::string _AccessibleName;
+    PointerState _Pointer = PointerState::Rest;
+    bool _Focused = false;
 };
 
 class TextLabel {

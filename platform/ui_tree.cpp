@@ -70,6 +70,29 @@ bool UiTree::IsTapTarget(const Element& element) const
     return std::find(_TapTargets.begin(), _TapTargets.end(), &element) != _TapTargets.end();
 }
 
+InputReach UiTree::PanelReach(const Element& element)
+{
+    auto reach = InputReach::Takes;
+    for (auto* e = &element; e; e = e->Parent()) {
+        auto* panel = e->GetPanel();
+        if (panel && !panel->BlocksInput())
+            return InputReach::PassesThrough;
+        if (panel && !panel->Interactive())
+            reach = InputReach::Stops;
+    }
+    return reach;
+}
+
+bool UiTree::Hit(const Element& element, Vec2 point)
+{
+    if (!element.ActiveInHierarchy() || !element.Rect().WorldRect().Contains(point))
+        return false;
+    for (auto* up = element.Parent(); up; up = up->Parent())
+        if (up->GetScroll() && !up->Rect().WorldRect().Contains(point))
+            return false;
+    return true;
+}
+
 bool UiTree::_Reachable(const Element& element, std::string& reason) const
 {
     if (!element.ActiveInHierarchy()) {
@@ -80,13 +103,17 @@ bool UiTree::_Reachable(const Element& element, std::string& reason) const
         reason = "not interactive";
         return false;
     }
-    for (auto* e = &element; e; e = e->Parent()) {
-        if (auto* panel = e->GetPanel(); panel && (!panel->Interactive() || !panel->BlocksInput())) {
-            reason = "not interactive";
-            return false;
-        }
+    switch (PanelReach(element)) {
+    case InputReach::Takes:
+        return true;
+    case InputReach::PassesThrough:
+        reason = "lets input through";
+        return false;
+    case InputReach::Stops:
+        reason = "not interactive";
+        return false;
     }
-    return true;
+    return false;
 }
 
 const Element* UiTree::CoveringPanel(const Element& element, Vec2 point) const
@@ -96,63 +123,76 @@ const Element* UiTree::CoveringPanel(const Element& element, Vec2 point) const
     const Element* covering = nullptr;
     for (auto it = at + 1; it != order.end(); ++it) {
         auto* other = *it;
-        auto* panel = other->GetPanel();
-        if (!panel || element.IsAncestorOf(*other) || !other->ActiveInHierarchy())
+        if (!other->GetPanel() || element.IsAncestorOf(*other) || !other->ActiveInHierarchy())
             continue;
-        bool blocks = true;
-        for (auto* e = other; e; e = e->Parent())
-            if (auto* p = e->GetPanel(); p && !p->BlocksInput())
-                blocks = false;
-        if (blocks && other->Rect().WorldRect().Contains(point))
+        if (PanelReach(*other) != InputReach::PassesThrough && other->Rect().WorldRect().Contains(point))
             covering = other;
     }
     return covering;
 }
 
-TapResult UiTree::_Deliver(Element& element, Vec2 point)
+TapResult UiTree::_Check(Element& element, Vec2 point) const
 {
     TapResult result;
     result.target = &element;
+    if (!element.GetButton() && !IsTapTarget(element)) {
+        result.reason = "not a button";
+        return result;
+    }
     if (!_Reachable(element, result.reason))
         return result;
     if (auto* covering = CoveringPanel(element, point)) {
         result.reason = "covered by " + covering->Path();
         return result;
     }
-    if (auto* button = element.GetButton()) {
-        result.outcome = TapResult::Outcome::Clicked;
-        button->OnClick.Raise();
-        return result;
-    }
-    result.outcome = TapResult::Outcome::Tapped;
-    OnTapped.Raise(element, point);
+    result.outcome = element.GetButton() ? TapResult::Outcome::Clicked : TapResult::Outcome::Tapped;
+    return result;
+}
+
+TapResult UiTree::_Deliver(TapResult result, Vec2 point)
+{
+    if (result.outcome == TapResult::Outcome::Clicked)
+        result.target->GetButton()->OnClick.Raise();
+    else if (result.outcome == TapResult::Outcome::Tapped)
+        OnTapped.Raise(*result.target, point);
     return result;
 }
 
 TapResult UiTree::Tap(Element& element)
 {
-    if (!element.GetButton() && !IsTapTarget(element)) {
-        TapResult result;
-        result.target = &element;
-        result.reason = "not a button";
-        return result;
-    }
-    return _Deliver(element, element.Rect().WorldRect().Center());
+    auto point = element.Rect().WorldRect().Center();
+    return _Deliver(_Check(element, point), point);
 }
 
-TapResult UiTree::TapAt(Vec2 point)
+TapResult UiTree::CheckTap(Element& element) const
+{
+    auto own = _Check(element, element.Rect().WorldRect().Center());
+    if (!own.Accepted())
+        return own;
+    // Another button or tap target drawn above the centre would take the finger's tap.
+    auto found = FindTap(element.Rect().WorldRect().Center());
+    if (found.target != &element) {
+        own.outcome = TapResult::Outcome::Refused;
+        own.reason = found.target ? "covered by " + found.target->Path() : "nothing to tap there";
+    }
+    return own;
+}
+
+TapResult UiTree::FindTap(Vec2 point) const
 {
     auto order = DrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto* element = *it;
-        if (!element->ActiveInHierarchy() || !element->Rect().WorldRect().Contains(point))
+        if (!Hit(*element, point) || PanelReach(*element) == InputReach::PassesThrough)
             continue;
         if (element->GetButton() || IsTapTarget(*element))
-            return _Deliver(*element, point);
+            return _Check(*element, point);
     }
     TapResult result;
     result.reason = "nothing to tap there";
     return result;
 }
+
+TapResult UiTree::TapAt(Vec2 point) { return _Deliver(FindTap(point), point); }
 
 }

@@ -21,6 +21,11 @@ struct TapResult {
     bool Accepted() const { return outcome != Outcome::Refused; }
 };
 
+// How the panels around an element let input reach it, one rule for taps and drags alike: a
+// panel that does not block input lets it through to whatever lies below; one that blocks input
+// but is not interactive catches it there, and nothing gets it.
+enum class InputReach { Takes, PassesThrough, Stops };
+
 // Owns every element of the scene, knows each by its scene path, and decides where input goes.
 // Draw order is the tree order: a later sibling is drawn above an earlier one and its children.
 class UiTree {
@@ -46,11 +51,21 @@ public:
     Vec2 ScreenSize() const { return _Screen; }
     void SetScreenSize(Vec2 size);
 
-    // A tap at the centre of `element`, as a finger would give it.
+    static InputReach PanelReach(const Element& element);
+    // Whether `point` falls on `element` as drawn: it is shown, its rectangle holds the point, and
+    // so does every scroll view around it (a scroll view clips what it holds).
+    static bool Hit(const Element& element, Vec2 point);
+
+    // A tap at the centre of `element`, delivered to it alone (a screen reader's press).
     TapResult Tap(Element& element);
+    // What a tap at the centre of `element` would do, without doing it: refused, with the reason,
+    // when a finger there would not reach `element`.
+    TapResult CheckTap(Element& element) const;
     // A tap at a screen point: the topmost button or tap target there gets it, unless a panel that
-    // blocks input is drawn above it.
+    // blocks input is drawn above it; elements in panels that let input through are passed over.
     TapResult TapAt(Vec2 point);
+    // What TapAt would do, without doing it.
+    TapResult FindTap(Vec2 point) const;
     // Raised with the element and the point when a tap target (not a button) is tapped.
     Event<Element&, Vec2> OnTapped;
     void SetTapTarget(Element& element, bool target);
@@ -65,7 +80,8 @@ public:
 
 private:
     bool _Reachable(const Element& element, std::string& reason) const;
-    TapResult _Deliver(Element& element, Vec2 point);
+    TapResult _Check(Element& element, Vec2 point) const;
+    TapResult _Deliver(TapResult result, Vec2 point);
 
     std::vector<std::unique_ptr<Element>> _Elements;
     Element* _Root;

@@ -19,12 +19,17 @@ std::unique_ptr<Scene> Scene::Create(SceneOptions options)
     for (auto& secret : parts->settings.Secrets())
         DebugLog::AddSecret(secret);
     parts->loop.OnFrame.Subscribe([tweener = &parts->tweener](double seconds) { tweener->Update(seconds); });
+    parts->loop.WantFramesWhile([tweener = &parts->tweener] { return tweener->RunningCount() > 0; });
 
     BuildPlatform(*parts);
     BuildLayers(*parts);
     BuildServices(*parts);
     BuildStartupScreens(*parts);
     BuildStateController(*parts);
+    // A playing video's pictures are drawn each frame.
+    for (auto* player : { parts->mediaPlayer.get(), parts->about.trailerPlayer.get() })
+        if (player)
+            parts->loop.WantFramesWhile([player] { return player->IsPlaying(); });
     return std::unique_ptr<Scene>(new Scene(std::move(parts)));
 }
 
@@ -50,6 +55,7 @@ Services& Scene::Platform() { return *_Parts->services; }
 FrameLoop& Scene::Loop() { return _Parts->loop; }
 UiTree& Scene::Ui() { return _Parts->ui; }
 Device& Scene::DeviceServices() { return _Parts->device; }
+InputRouter& Scene::Input() { return _Parts->input; }
 HttpClient& Scene::Http() { return *_Parts->http; }
 const Settings& Scene::AppSettings() const { return _Parts->settings; }
 
@@ -58,6 +64,8 @@ bool Scene::AtHome() const
     auto& controller = *_Parts->appStateController;
     return controller.CurrentState() == controller.HomeState;
 }
+
+SystemVolume* Scene::Volume() { return _Parts->systemVolume.get(); }
 
 std::vector<VideoSurface> Scene::VideoSurfaces()
 {

@@ -15,9 +15,11 @@ class Device;
 class Element;
 class FrameLoop;
 class HttpClient;
+class InputRouter;
 class MainThreadQueue;
 class MediaPlayer;
 class SwipePager;
+class SystemVolume;
 class Tweener;
 class UiTree;
 struct Services;
@@ -40,10 +42,12 @@ struct SceneOptions {
     std::filesystem::path dataDir;
     // The app's bundled files (the concert video, the view's images).
     std::filesystem::path assetsDir;
-    // Start the demo content service in-process when no content service is configured.
-    bool demoWhenUnconfigured = true;
-    // The demo space it serves.
-    std::filesystem::path demoDir;
+    // A CA certificate (PEM) trusted besides the system's: that of a service this process serves
+    // its content from.
+    std::string trustedCaPem;
+    // Released only after the scene has closed its connections: the service this process serves
+    // its content from, so that its stop never waits on a kept-alive connection.
+    std::shared_ptr<void> keepAlive;
     // Makes the in-app browser; empty: the logging browser (headless runs, the driver, tests),
     // which never opens a page.
     std::function<std::unique_ptr<Browser>()> makeBrowser;
@@ -63,6 +67,7 @@ public:
     FrameLoop& Loop();
     UiTree& Ui();
     Device& DeviceServices();
+    InputRouter& Input();
     HttpClient& Http();
     const Settings& AppSettings() const;
 
@@ -70,6 +75,8 @@ public:
     std::string AppStateJson() const;
     // True once the Home state is the current state.
     bool AtHome() const;
+    // The system volume service the concert screen's slider follows; null where there is none.
+    SystemVolume* Volume();
 
     // What a view draws beyond the tree: each video surface with its own player, and the pagers.
     std::vector<VideoSurface> VideoSurfaces();

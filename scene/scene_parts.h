@@ -18,6 +18,7 @@
 #include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
+#include "platform/input_router.h"
 #include "platform/main_thread_queue.h"
 #include "platform/media_player.h"
 #include "platform/services.h"
@@ -56,10 +57,11 @@ struct Scene::Parts {
     Tweener tweener;
     UiTree ui;
     Device device { loop };
+    // The one input path: the window and the driver both feed it.
+    InputRouter input { ui, &device };
     Settings settings;
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<Services> services;
-    std::shared_ptr<void> demoService;
     std::unique_ptr<AnalyticsService> analyticsService;
 
     SceneLayers layers;

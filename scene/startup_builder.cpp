@@ -36,6 +36,7 @@ void BuildStateController(Scene::Parts& parts)
     parts.appStateController = std::make_unique<AppStateController>(*parts.services);
     auto& controller = *parts.appStateController;
     controller.BackButton = &back;
+    parts.input.AddBackButton(back.Owner());
     controller._LoadScreen = parts.loadScreen.get();
     controller._NoInternetScreen = parts.noConnectionScreen.get();
     controller._ConnectionUtility = parts.connectionUtility.get();

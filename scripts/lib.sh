@@ -1,12 +1,13 @@
-# Shared by scripts/run, scripts/test and scripts/bench. Sourced, not run.
+# Shared by the scripts of this folder. Sourced, not run.
 set -euo pipefail
 ORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ORVANE_JOBS=${ORVANE_JOBS:-$(nproc)}
 
-# Installs the Debian packages of scripts/packages.txt that are missing.
+# orvane_install_packages [PACKAGE...]: installs the Debian packages of scripts/packages.txt, and
+# those named, that are missing.
 orvane_install_packages() {
   local wanted missing=()
-  wanted=$(grep -v '^\s*#' "$ORVANE_ROOT/scripts/packages.txt" | grep -v '^\s*$')
+  wanted="$(grep -v '^\s*#' "$ORVANE_ROOT/scripts/packages.txt" | grep -v '^\s*$') $*"
   for package in $wanted; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done

@@ -19,7 +19,13 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    bool qml = argc > 1 && std::strcmp(argv[1], "--qml") == 0;
+    bool qml = false;
+    // --stay keeps the window open after its first frame (the floor of an idle window's wakeups).
+    bool stay = false;
+    for (int i = 1; i < argc; ++i) {
+        qml = qml || std::strcmp(argv[i], "--qml") == 0;
+        stay = stay || std::strcmp(argv[i], "--stay") == 0;
+    }
     QGuiApplication app(argc, argv);
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> box;
@@ -45,9 +51,13 @@ int main(int argc, char** argv)
         if (std::exchange(reported, true))
             return;
         std::printf("minimal_quick%s: first frame after %lld ms\n", qml ? " --qml" : "", static_cast<long long>(sinceStart.elapsed()));
-        app.quit();
+        std::fflush(stdout);
+        if (!stay)
+            app.quit();
     }, Qt::QueuedConnection);
-    QTimer::singleShot(10'000, &app, [] {
+    QTimer::singleShot(10'000, &app, [&reported] {
+        if (reported)
+            return;
         std::fprintf(stderr, "minimal_quick: no frame within 10 s\n");
         QCoreApplication::exit(1);
     });

@@ -1,3 +1,4 @@
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "platform/log.h"
 #include "platform/logging_browser.h"
@@ -23,7 +24,7 @@ protected:
         SceneOptions options;
         options.dataDir = fs::path(::testing::TempDir()) / ("about-script-" + std::to_string(::getpid()));
         fs::remove_all(options.dataDir);
-        options.demoDir = "demo";
+        ServeDemoContent(options, "demo");
         options.assetsDir = "assets";
         scene = Scene::Create(std::move(options));
         scene->Start();

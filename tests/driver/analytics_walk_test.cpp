@@ -1,3 +1,4 @@
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "scene/scene.h"
 #include "scene/scene_parts.h"
@@ -37,10 +38,11 @@ TEST(AnalyticsWalk, HomeAboutAndTheConcertScreenAreReportedInOrder)
     SceneOptions options;
     options.dataDir = fs::path(::testing::TempDir()) / ("analytics-walk-" + std::to_string(::getpid()));
     fs::remove_all(options.dataDir);
-    options.demoDir = "demo";
+    auto demo = ServeDemoContent(options, "demo");
+    ASSERT_TRUE(demo);
     options.assetsDir = "assets";
     auto scene = Scene::Create(std::move(options));
-    auto& service = *std::static_pointer_cast<ContentService>(scene->Components().demoService);
+    auto& service = *demo;
     scene->Start();
 
     std::ostringstream out;

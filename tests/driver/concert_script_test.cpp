@@ -1,3 +1,4 @@
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "driver/stamped_log.h"
 #include "scene/scene.h"
@@ -20,6 +21,7 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
     SceneOptions options;
     options.dataDir = ::testing::TempDir() + "concert-script-test";
     options.assetsDir = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "assets";
+    ServeDemoContent(options, {});
     auto scene = Scene::Create(options);
     std::FILE* capture = std::tmpfile();
     std::ostringstream out;

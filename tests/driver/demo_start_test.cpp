@@ -1,3 +1,4 @@
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "scene/scene.h"
 #include "scene/scene_parts.h"
@@ -17,7 +18,7 @@ std::unique_ptr<Scene> DemoScene(const std::string& name)
     SceneOptions options;
     options.dataDir = fs::path(::testing::TempDir()) / ("demo-start-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(options.dataDir);
-    options.demoDir = "demo";
+    ServeDemoContent(options, "demo");
     options.assetsDir = "assets";
     return Scene::Create(std::move(options));
 }

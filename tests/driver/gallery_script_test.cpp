@@ -1,3 +1,4 @@
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "platform/pager.h"
 #include "platform/texture.h"
@@ -26,7 +27,7 @@ TEST(GalleryScript, TheDemoGalleryDownloadsOpensAnImageAndSwipesToTheNext)
     SceneOptions options;
     options.dataDir = fs::path(::testing::TempDir()) / ("gallery-script-" + std::to_string(::getpid()));
     fs::remove_all(options.dataDir);
-    options.demoDir = "demo";
+    ServeDemoContent(options, "demo");
     options.assetsDir = "assets";
     auto scene = Scene::Create(std::move(options));
     scene->Start();

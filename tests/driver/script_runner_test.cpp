@@ -1,3 +1,4 @@
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "driver/stamped_log.h"
 #include "scene/scene.h"
@@ -34,6 +35,7 @@ protected:
     {
         SceneOptions options;
         options.dataDir = ::testing::TempDir() + "driver-test";
+        ServeDemoContent(options, {});
         scene = Scene::Create(options);
         auto& parts = scene->Components();
         home.loop = about.loop = &parts.loop;

@@ -1,15 +1,16 @@
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "platform/logging_browser.h"
 #include "platform/pager.h"
-#include "platform/qt/qt_view.h"
-#include "platform/qt/qt_view_impl.h"
+#include "view/qt_view.h"
+#include "view/qt_view_impl.h"
 #include "platform/ui_tree.h"
 #include "scene/scene.h"
 #include "scene/scene_parts.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
 #include "tests/e2e/picture_checks.h"
-#include "tests/platform/qt/qt_test_application.h"
+#include "tests/view/qt_test_application.h"
 #include "tools/content-service/content_service.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ protected:
         SceneOptions options;
         options.dataDir = fs::path(::testing::TempDir()) / ("e2e-view-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(options.dataDir);
-        options.demoDir = "demo";
+        demo = ServeDemoContent(options, "demo");
         options.assetsDir = "assets";
         scene = Scene::Create(std::move(options));
         QtViewOptions viewOptions;
@@ -125,6 +126,7 @@ protected:
     }
 
     std::ostringstream out;
+    std::shared_ptr<ContentService> demo;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<OffscreenView> view;
     std::unique_ptr<ScriptRunner> runner;
@@ -246,7 +248,7 @@ TEST_F(EndToEndView, TappingACreditsLinkWhereItIsDrawnReportsAndOpensIt)
     double scale = double(picture.width()) / impl.window->width();
     auto toLayout = [&](QPoint pixel) { return impl.ToLayout((QPointF(pixel) + QPointF(0.5, 0.5)) / scale); };
     auto& browser = static_cast<LoggingBrowser&>(*scene->Components().about.browser);
-    auto& service = *std::static_pointer_cast<ContentService>(scene->Components().demoService);
+    auto& service = *demo;
 
     auto plain = scene->Ui().TapAt(toLayout(*plainPixel));
     EXPECT_EQ(plain.target, &label) << plain.reason;

@@ -1,6 +1,6 @@
 #include "tests/e2e/picture_checks.h"
 
-#include "platform/qt/qt_view_impl.h"
+#include "view/qt_view_impl.h"
 #include "platform/ui.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,60 @@ TEST(FrameLoop, ASuspendedRoutineIsDestroyedWithTheLoopAndALateResultIsIgnored)
     }
     pending->Set(1);
     EXPECT_FALSE(resumed);
+}
+
+}
+}
+
+namespace orvane {
+namespace {
+
+// What a sleeping host asks the loop: when the next frame is needed.
+TEST(FrameLoopIdle, TheNextWorkIsNowForPostedWorkRoutinesAndBusyPartsElseTheNextTimer)
+{
+    FrameLoop loop;
+    EXPECT_TRUE(std::isinf(loop.SecondsUntilWork())) << "nothing at all";
+
+    loop.Delay(3.0, [] { });
+    loop.Delay(7.0, [] { });
+    EXPECT_DOUBLE_EQ(loop.SecondsUntilWork(), 3.0);
+
+    loop.Queue().Post([] { });
+    EXPECT_EQ(loop.SecondsUntilWork(), 0.0) << "posted work runs on the next frame";
+    loop.RunFrame(0.5);
+    EXPECT_DOUBLE_EQ(loop.SecondsUntilWork(), 2.5);
+
+    bool playing = true;
+    auto want = loop.WantFramesWhile([&] { return playing; });
+    EXPECT_EQ(loop.SecondsUntilWork(), 0.0);
+    playing = false;
+    EXPECT_DOUBLE_EQ(loop.SecondsUntilWork(), 2.5);
+    playing = true;
+    loop.StopWantingFrames(want);
+    EXPECT_DOUBLE_EQ(loop.SecondsUntilWork(), 2.5);
+
+    auto routine = [&]() -> Routine { co_await loop.NextFrame(); };
+    loop.Start(routine());
+    EXPECT_EQ(loop.SecondsUntilWork(), 0.0) << "a routine waits for the next frame";
+}
+
+// A host that slept through a timer's time fires it on the next frame, and that frame stays short,
+// so a fade started by the input that woke the host starts from its beginning.
+TEST(FrameLoopIdle, SleptTimeMovesTheClockWithoutAFrameAndDueTimersFireNext)
+{
+    FrameLoop loop;
+    std::vector<double> fired;
+    std::vector<double> frames;
+    loop.OnFrame.Subscribe([&](double dt) { frames.push_back(dt); });
+    loop.Repeat(10.0, 10.0, [&] { fired.push_back(loop.Time()); });
+    loop.SkipIdleTime(10.0);
+    EXPECT_TRUE(frames.empty());
+    EXPECT_TRUE(fired.empty()) << "nothing runs until the next frame";
+    loop.RunFrame(FrameLoop::FRAME_SECONDS);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_NEAR(fired[0], 10.0 + FrameLoop::FRAME_SECONDS, 1e-9);
+    EXPECT_EQ(frames, std::vector<double> { FrameLoop::FRAME_SECONDS });
+    EXPECT_NEAR(loop.SecondsUntilWork(), 10.0 - FrameLoop::FRAME_SECONDS, 1e-9);
 }
 
 }

@@ -43,5 +43,69 @@ TEST(UiTree, APanelThatBlocksInputAboveAButtonRefusesTheTapNamingIt)
     EXPECT_EQ(tree.Tap(button).outcome, TapResult::Outcome::Clicked);
 }
 
+
+// One rule for a panel, as drags already had it: one that lets input through hands the tap to what
+// lies below it; one that blocks input but is not interactive keeps it from everything.
+TEST(UiTree, APanelThatLetsInputThroughHandsTheTapToTheButtonBelow)
+{
+    struct Case {
+        const char* name;
+        bool blocks;
+        bool interactive;
+        int below;
+        int above;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "open", true, true, 0, 1, "" },
+        { "lets input through", false, true, 1, 0, "lets input through" },
+        { "not interactive", true, false, 0, 0, "not interactive" },
+    };
+    UiTree tree;
+    auto& below = tree.Create("Screen/Button");
+    below.Rect().SetFrame({ 100, 100, 200, 100 });
+    int belowClicks = 0;
+    below.AddButton().OnClick.Subscribe([&] { ++belowClicks; });
+    auto& layer = tree.Create("Layer");
+    auto& panel = layer.AddPanel();
+    auto& above = tree.Create("Layer/Button", &layer);
+    above.Rect().SetFrame({ 100, 100, 200, 100 });
+    int aboveClicks = 0;
+    above.AddButton().OnClick.Subscribe([&] { ++aboveClicks; });
+    for (const auto& c : cases) {
+        belowClicks = aboveClicks = 0;
+        panel.SetBlocksInput(c.blocks);
+        panel.SetInteractive(c.interactive);
+        EXPECT_EQ(tree.CheckTap(above).reason, c.reason) << c.name;
+        tree.TapAt({ 150, 150 });
+        EXPECT_EQ(belowClicks, c.below) << c.name;
+        EXPECT_EQ(aboveClicks, c.above) << c.name;
+    }
+}
+
+TEST(UiTree, AButtonScrolledOutOfItsViewTakesNoTapAndNoneDrawnAboveTheCentreIsStolen)
+{
+    UiTree tree;
+    auto& viewport = tree.Create("List");
+    viewport.Rect().SetFrame({ 0, 0, 1080, 500 });
+    auto& content = tree.Create("List/Content", &viewport);
+    content.Rect().SetFrame({ 0, 0, 1080, 2000 });
+    viewport.AddScroll().SetContent(&content);
+    auto& row = tree.Create("List/Row", &content);
+    row.Rect().SetFrame({ 0, 600, 1080, 100 });
+    int rowClicks = 0;
+    row.AddButton().OnClick.Subscribe([&] { ++rowClicks; });
+    EXPECT_EQ(tree.TapAt({ 500, 650 }).reason, "nothing to tap there") << "the row lies below the view's edge";
+    EXPECT_EQ(rowClicks, 0);
+
+    auto& top = tree.Create("Top");
+    top.Rect().SetFrame({ 400, 0, 300, 300 });
+    top.AddButton();
+    auto& small = tree.Create("Small");
+    small.Rect().SetFrame({ 500, 100, 100, 100 });
+    small.AddButton();
+    EXPECT_EQ(tree.CheckTap(top).reason, "covered by Small") << "a finger at Top's centre reaches Small, drawn above it";
+    EXPECT_TRUE(tree.Tap(top).Accepted()) << "a screen reader's press goes to the element itself";
+}
 }
 }

@@ -74,7 +74,6 @@ public:
         local.ApplyTo(options.settings);
         options.dataDir = dataDir;
         options.assetsDir = "assets";
-        options.demoWhenUnconfigured = false;
         scene = Scene::Create(std::move(options));
         auto& parts = scene->Components();
         parts.contentController->RequestTimeout = timeout;

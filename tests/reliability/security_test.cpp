@@ -76,7 +76,6 @@ TEST(Security, AServerWhoseCertificateIsNotTrustedIsRefused)
         local.ApplyTo(options.settings);
         options.settings.Set(Settings::TLS_CA_FILE, stranger.CaFile().string());
         options.dataDir = folder;
-        options.demoWhenUnconfigured = false;
         CaptureLog log;
         auto scene = Scene::Create(std::move(options));
         scene->Components().contentController->RequestTimeout = SHORT_TIMEOUT;

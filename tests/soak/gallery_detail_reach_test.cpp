@@ -1,3 +1,4 @@
+#include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "platform/log.h"
 #include "platform/ui_tree.h"
@@ -25,7 +26,7 @@ TEST(GalleryDetailReachTest, TheOpenedImageClosesAndTheBackButtonLeadsHome)
     SceneOptions options;
     options.dataDir = fs::path(::testing::TempDir()) / ("gallery-detail-reach-" + std::to_string(::getpid()));
     fs::remove_all(options.dataDir);
-    options.demoDir = "demo";
+    ServeDemoContent(options, "demo");
     options.assetsDir = "assets";
     auto scene = Scene::Create(std::move(options));
     scene->Start();

@@ -1,3 +1,4 @@
+#include "driver/demo_content.h"
 #include "tests/soak/soak_run.h"
 
 #include "app/app_state_controller.h"
@@ -152,7 +153,7 @@ void SoakRun::_CreateScene()
     SceneOptions sceneOptions;
     sceneOptions.dataDir = _Options.dataDir;
     std::filesystem::remove_all(sceneOptions.dataDir);
-    sceneOptions.demoDir = _Options.demoDir;
+    ServeDemoContent(sceneOptions, _Options.demoDir);
     sceneOptions.assetsDir = _Options.assetsDir;
     _Scene = Scene::Create(std::move(sceneOptions));
 }

@@ -1,0 +1,92 @@
+#include "view/image_library.h"
+
+#include "platform/log.h"
+#include "platform/texture.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orvane {
+namespace {
+
+std::shared_ptr<const Texture> Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 6; ++i)
+        pixels.insert(pixels.end(), { r, g, b, a });
+    return Texture::FromRgba(3, 2, std::move(pixels));
+}
+
+QString IdOf(const QUrl& url) { return url.path().mid(1); }
+
+class ImageLibraryTest : public ::testing::Test {
+protected:
+    ImageLibraryTest()
+    {
+        images = std::filesystem::path(dir.path().toStdString()) / "images";
+        std::filesystem::create_directories(images);
+        QImage picture(2, 2, QImage::Format_RGBA8888);
+        picture.fill(QColor(200, 100, 50));
+        picture.save(QString::fromStdString((images / "star.png").string()));
+        QImage outside(1, 1, QImage::Format_RGBA8888);
+        outside.fill(Qt::white);
+        outside.save(QString::fromStdString((std::filesystem::path(dir.path().toStdString()) / "secret.png").string()));
+        library = std::make_shared<ImageLibrary>(images);
+    }
+
+    QTemporaryDir dir;
+    std::filesystem::path images;
+    std::shared_ptr<ImageLibrary> library;
+    CaptureLog log;
+};
+
+TEST_F(ImageLibraryTest, TexturesAreDrawnAsTheyAre)
+{
+    auto texture = Solid(10, 20, 30, 128);
+    auto url = library->UrlForTexture(texture, {});
+    EXPECT_EQ(url, library->UrlForTexture(texture, {})) << "one texture, one address";
+    EXPECT_NE(url, library->UrlForTexture(Solid(10, 20, 30), {}));
+    auto image = library->Request(IdOf(url));
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.pixelColor(2, 1), QColor(10, 20, 30, 128));
+    EXPECT_EQ(image.constBits(), texture->Pixels().data()) << "wrapped, not copied";
+}
+
+TEST_F(ImageLibraryTest, ATintMultipliesTheColours)
+{
+    auto texture = Solid(200, 100, 50);
+    auto tinted = library->Request(IdOf(library->UrlForTexture(texture, { 0.5f, 1, 0, 1 })));
+    EXPECT_EQ(tinted.pixelColor(0, 0), QColor(100, 100, 0));
+    EXPECT_EQ(texture->PixelAt(0, 0), Rgba(200, 100, 50)) << "the texture itself is untouched";
+}
+
+TEST_F(ImageLibraryTest, AFreedTextureIsNoLongerServed)
+{
+    auto url = library->UrlForTexture(Solid(1, 2, 3), {});
+    EXPECT_TRUE(library->Request(IdOf(url)).isNull());
+}
+
+TEST_F(ImageLibraryTest, BundledPicturesComeFromTheImagesFolderOnly)
+{
+    auto image = library->Request(IdOf(library->UrlForSource("star.png", {})));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(200, 100, 50));
+
+    for (const char* name : { "../secret.png", "/etc/hostname", "missing.png" }) {
+        log.Clear();
+        EXPECT_TRUE(library->UrlForSource(name, {}).isEmpty()) << name;
+        EXPECT_EQ(log.Lines().size(), 1u) << name;
+    }
+    log.Clear();
+    EXPECT_TRUE(library->UrlForSource("missing.png", {}).isEmpty());
+    EXPECT_EQ(log.Lines().size(), 0u) << "a missing picture is reported once";
+    EXPECT_TRUE(library->UrlForSource("", {}).isEmpty());
+    EXPECT_TRUE(library->Request("nonsense").isNull());
+}
+
+}
+}

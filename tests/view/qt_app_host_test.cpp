@@ -1,0 +1,107 @@
+#include "view/qt_app_host.h"
+
+#include "platform/device.h"
+#include "platform/frame_loop.h"
+#include "view/qt_view.h"
+#include "platform/ui_tree.h"
+#include "tests/view/qt_test_application.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <thread>
+
+namespace orvane {
+namespace {
+
+class QtAppHostTest : public ::testing::Test {
+protected:
+    QtAppHostTest()
+        : device(loop)
+    {
+        view.Attach(tree, &device);
+    }
+    // Made first: the view needs the application.
+    QGuiApplication& app = test::QtApplication();
+    FrameLoop loop;
+    Device device;
+    UiTree tree;
+    QtView view;
+};
+
+TEST_F(QtAppHostTest, TicksAtTheTargetFrameRate)
+{
+    QtAppHost host(loop, device, view);
+    EXPECT_EQ(host.TickIntervalMilliseconds(), 17) << "60 frames a second until the app sets a rate";
+    device.SetTargetFrameRate(30);
+    EXPECT_EQ(host.TickIntervalMilliseconds(), 33);
+}
+
+TEST_F(QtAppHostTest, ATickRunsOneFrameAndDrawsOnlyWhatChanged)
+{
+    QtAppHost host(loop, device, view);
+    auto& element = tree.Create("Fading");
+    auto& panel = element.AddPanel();
+    loop.Delay(0.001, [&] { panel.SetAlpha(0.5f); });
+    host.Tick();
+    EXPECT_EQ(loop.FrameCount(), 1u);
+    auto syncs = view.Statistics().syncs;
+    host.Tick();
+    EXPECT_EQ(loop.FrameCount(), 2u);
+    EXPECT_EQ(view.Statistics().syncs, syncs) << "an idle frame does not touch the items";
+    EXPECT_EQ(panel.Alpha(), 0.5f);
+}
+
+}
+}
+
+namespace orvane {
+namespace {
+
+class QtAppHostSleepTest : public QtAppHostTest { };
+
+// At an idle screen the host stops its frame timer (no wakeups), and work posted from another
+// thread, or a timer coming due, brings the frames back.
+TEST_F(QtAppHostSleepTest, NothingMovingStopsTheFramesAndPostedWorkWakesThem)
+{
+    QtAppHost host(loop, device, view);
+    host.Start();
+    host.Tick();
+    EXPECT_TRUE(host.Sleeping()) << "no timer, tween, routine or work: nothing to draw";
+
+    bool ran = false;
+    std::thread([&] { loop.Queue().Post([&] { ran = true; }); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(host.Sleeping());
+    host.Tick();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(host.Sleeping());
+
+    bool busy = true;
+    loop.WantFramesWhile([&] { return busy; });
+    host.Wake();
+    host.Tick();
+    EXPECT_FALSE(host.Sleeping()) << "a busy part keeps the frames coming";
+    busy = false;
+    host.Tick();
+    EXPECT_TRUE(host.Sleeping());
+}
+
+TEST_F(QtAppHostSleepTest, ATimerFarAheadSleepsAndOneWithinTwoFramesDoesNot)
+{
+    QtAppHost host(loop, device, view);
+    host.Start();
+    auto near = loop.Delay(0.02, [] { });
+    host.Tick();
+    EXPECT_FALSE(host.Sleeping());
+    loop.Cancel(near);
+    loop.Delay(5.0, [] { });
+    host.Tick();
+    EXPECT_TRUE(host.Sleeping());
+}
+
+}
+}

@@ -1,0 +1,408 @@
+#include "view/qt_view.h"
+
+#include "platform/device.h"
+#include "platform/frame_loop.h"
+#include "platform/media_player.h"
+#include "view/qt_view_impl.h"
+#include "platform/texture.h"
+#include "platform/ui_tree.h"
+#include "tests/view/qt_test_application.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orvane {
+namespace {
+
+const QColor NAVY_DEEP(0x05, 0x0A, 0x1A);
+const QColor ACCENT(0x4A, 0x90, 0xE2);
+
+bool Near(QColor a, QColor b, int tolerance = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QColor Blend(QColor over, QColor under, double alpha)
+{
+    auto mix = [alpha](int a, int b) { return static_cast<int>(std::lround(a * alpha + b * (1 - alpha))); };
+    return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()), mix(over.blue(), under.blue()));
+}
+
+std::shared_ptr<const Texture> SolidTexture(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i)
+        pixels.insert(pixels.end(), { r, g, b, 255 });
+    return Texture::FromRgba(width, height, std::move(pixels));
+}
+
+// Holds one picture, as a player does between two frames; the view only reads CurrentFrame.
+class StillPlayer : public MediaPlayer {
+public:
+    void Show(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        auto frame = std::make_shared<VideoFrame>(16, 9, ++_Serial);
+        for (int y = 0; y < frame->Height(); ++y)
+            for (int x = 0; x < frame->Width(); ++x) {
+                auto* pixel = frame->MutablePixels() + y * frame->Stride() + x * 4;
+                pixel[0] = b, pixel[1] = g, pixel[2] = r, pixel[3] = 255;
+            }
+        _Frame = frame;
+    }
+    void Clear() { _Frame = std::make_shared<VideoFrame>(0, 0, ++_Serial); }
+
+    void SetPath(std::string path) override { _Path = std::move(path); }
+    const std::string& Path() const override { return _Path; }
+    void Prepare() override { }
+    void Play() override { }
+    void Pause() override { }
+    void Stop() override { Clear(); }
+    bool IsPlaying() const override { return false; }
+    bool HasPlaybackEngine() const override { return false; }
+    std::int64_t Length() const override { return 0; }
+    std::int64_t Time() const override { return 0; }
+    void SetTime(std::int64_t) override { }
+    std::shared_ptr<const VideoFrame> CurrentFrame() const override { return _Frame; }
+
+private:
+    std::string _Path;
+    std::uint64_t _Serial = 0;
+    std::shared_ptr<const VideoFrame> _Frame = std::make_shared<VideoFrame>();
+};
+
+// A small hand-made scene: the night background, a button, a slider, a rich label with a link,
+// a half-faded panel, a hidden panel and a texture.
+class QtViewTest : public ::testing::Test {
+protected:
+    QtViewTest()
+        : device(loop)
+    {
+        test::QtApplication();
+        background = &tree.Create("Scene/Background");
+        background->SetStyle("background");
+
+        play = &tree.Create("Home/Play");
+        play->SetStyle("button");
+        play->Rect().SetFrame({ 100, 200, 400, 160 });
+        play->AddButton().SetAccessibleName("Play the concert");
+        play->AddText().SetText("Play");
+
+        volume = &tree.Create("Home/Volume");
+        volume->Rect().SetFrame({ 100, 1500, 880, 100 });
+        volume->AddSlider();
+
+        credits = &tree.Create("About/Credits");
+        credits->SetStyle("body");
+        credits->Rect().SetFrame({ 100, 600, 880, 200 });
+        credits->AddText().SetRichText(true);
+        credits->GetText()->SetText("Read <b>all</b> of <link=\"credits-page\">the credits here</link>");
+
+        half = &tree.Create("Half");
+        half->Rect().SetFrame({ 600, 200, 400, 160 });
+        half->AddPanel().SetAlpha(0.5f);
+        auto& halfButton = tree.Create("Half/Button", half);
+        halfButton.SetStyle("button");
+        halfButton.AddButton();
+
+        hidden = &tree.Create("Hidden");
+        hidden->Rect().SetFrame({ 100, 900, 400, 160 });
+        hidden->AddPanel().SetAlpha(0);
+        auto& hiddenButton = tree.Create("Hidden/Button", hidden);
+        hiddenButton.SetStyle("button");
+        hiddenButton.AddButton();
+
+        picture = &tree.Create("Picture");
+        picture->Rect().SetFrame({ 600, 900, 300, 300 });
+        picture->AddImage().SetTexture(SolidTexture(4, 4, 230, 20, 40));
+
+        view = std::make_unique<QtView>();
+        view->Attach(tree, &device);
+    }
+
+    QImage Grab()
+    {
+        view->RenderNow();
+        return static_cast<QQuickWindow*>(view->Window())->grabWindow();
+    }
+    QPoint Pixel(Vec2 layoutPoint) { return view->Internals().ToWindow(layoutPoint).toPoint(); }
+    QColor At(const QImage& image, Vec2 layoutPoint) { return image.pixelColor(Pixel(layoutPoint)); }
+    void Mouse(QEvent::Type type, Vec2 layoutPoint)
+    {
+        QPointF point = view->Internals().ToWindow(layoutPoint);
+        auto buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, point, point, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(static_cast<QQuickWindow*>(view->Window()), &event);
+    }
+
+    FrameLoop loop;
+    Device device;
+    UiTree tree;
+    Element* background;
+    Element* play;
+    Element* volume;
+    Element* credits;
+    Element* half;
+    Element* hidden;
+    Element* picture;
+    std::unique_ptr<QtView> view;
+};
+
+TEST_F(QtViewTest, DrawsTheFacadesWithTheirLooks)
+{
+    auto image = Grab();
+    if (auto* keep = std::getenv("ORVANE_QT_TEST_SHOT"))
+        image.save(keep);
+    ASSERT_EQ(image.size(), QSize(540, 960));
+    EXPECT_TRUE(Near(At(image, { 50, 1800 }), NAVY_DEEP)) << "the background fills the screen";
+    EXPECT_TRUE(Near(At(image, { 300, 210 }), ACCENT)) << "the button's box is lit";
+    EXPECT_TRUE(Near(At(image, { 800, 280 }), Blend(ACCENT, NAVY_DEEP, 0.5))) << "a panel at half alpha fades its children";
+    EXPECT_TRUE(Near(At(image, { 300, 980 }), NAVY_DEEP)) << "a panel at alpha 0 draws nothing";
+    EXPECT_TRUE(Near(At(image, { 750, 1050 }), QColor(230, 20, 40))) << "a texture draws its pixels";
+}
+
+TEST_F(QtViewTest, ScreenshotWritesThePicture)
+{
+    QTemporaryDir dir;
+    auto file = std::filesystem::path(dir.path().toStdString()) / "shot.png";
+    ASSERT_TRUE(view->Screenshot(file));
+    QImage image(QString::fromStdString(file.string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(Near(image.pixelColor(Pixel({ 300, 210 })), ACCENT));
+    EXPECT_FALSE(view->Screenshot(std::filesystem::path(dir.path().toStdString()) / "missing-folder" / "shot.png"));
+}
+
+TEST_F(QtViewTest, FollowsChangesAndHidesInactiveElements)
+{
+    Grab();
+    hidden->GetPanel()->SetAlpha(1);
+    play->SetActive(false);
+    picture->GetImage()->SetTexture(SolidTexture(2, 2, 20, 200, 30));
+    auto image = Grab();
+    EXPECT_TRUE(Near(At(image, { 300, 980 }), ACCENT)) << "the panel faded in";
+    EXPECT_TRUE(Near(At(image, { 300, 210 }), NAVY_DEEP)) << "an inactive element is not drawn";
+    EXPECT_TRUE(Near(At(image, { 750, 1050 }), QColor(20, 200, 30))) << "a new texture replaces the old one";
+}
+
+TEST_F(QtViewTest, SyncsOnlyWhenTheTreeChanged)
+{
+    view->Sync();
+    auto syncs = view->Statistics().syncs;
+    auto skipped = view->Statistics().skippedSyncs;
+    view->Sync();
+    view->Sync();
+    EXPECT_EQ(view->Statistics().syncs, syncs);
+    EXPECT_EQ(view->Statistics().skippedSyncs, skipped + 2);
+    half->GetPanel()->SetAlpha(0.25f);
+    view->Sync();
+    EXPECT_EQ(view->Statistics().syncs, syncs + 1);
+}
+
+TEST_F(QtViewTest, ItemsOfHiddenSubtreesAreMadeWhenFirstShown)
+{
+    auto& later = tree.Create("Later");
+    later.SetActive(false);
+    auto& child = tree.Create("Later/Child", &later);
+    child.SetStyle("button");
+    view->Sync();
+    EXPECT_EQ(view->Internals().mirror->ItemFor(child), nullptr);
+    later.SetActive(true);
+    view->Sync();
+    ASSERT_NE(view->Internals().mirror->ItemFor(child), nullptr);
+    EXPECT_EQ(view->Internals().mirror->ItemFor(child)->objectName(), QStringLiteral("Later/Child"));
+}
+
+TEST_F(QtViewTest, LinkLocatorFindsTheLinkWhereItsTextIsDrawn)
+{
+    auto image = Grab();
+    auto rect = credits->Rect().WorldRect();
+    auto topLeft = Pixel({ rect.x, rect.y });
+    auto bottomRight = Pixel({ rect.x + rect.width, rect.y + rect.height });
+    std::optional<QPoint> linkPixel;
+    std::optional<QPoint> plainPixel;
+    for (int y = topLeft.y(); y < bottomRight.y(); ++y) {
+        for (int x = topLeft.x(); x < bottomRight.x(); ++x) {
+            auto color = image.pixelColor(x, y);
+            if (!linkPixel && Near(color, ACCENT, 10))
+                linkPixel = QPoint(x, y);
+            if (!plainPixel && color.red() > 180 && color.green() > 180 && color.blue() > 180)
+                plainPixel = QPoint(x, y);
+        }
+    }
+    ASSERT_TRUE(linkPixel) << "the link is drawn in its colour";
+    ASSERT_TRUE(plainPixel) << "the plain text is drawn in the body colour";
+    ASSERT_LT(plainPixel->x(), linkPixel->x());
+
+    auto& impl = view->Internals();
+    auto& label = *credits->GetText();
+    EXPECT_EQ(label.FindLinkAt(impl.ToLayout(QPointF(*linkPixel) + QPointF(0.5, 0.5))), "credits-page");
+    EXPECT_EQ(label.FindLinkAt(impl.ToLayout(QPointF(*plainPixel) + QPointF(0.5, 0.5))), std::nullopt);
+    EXPECT_EQ(label.FindLinkAt({ rect.x + rect.width - 4, rect.y + rect.height - 4 }), std::nullopt) << "below the text";
+    EXPECT_EQ(label.FindLinkAt({ 10, 10 }), std::nullopt) << "outside the label";
+
+    credits->GetText()->SetText("No links now");
+    EXPECT_EQ(label.FindLinkAt(impl.ToLayout(QPointF(*linkPixel))), std::nullopt) << "the locator reads the current text";
+}
+
+TEST_F(QtViewTest, LinkLocatorOutlivesTheView)
+{
+    Grab();
+    view.reset();
+    EXPECT_EQ(credits->GetText()->FindLinkAt({ 200, 650 }), std::nullopt);
+}
+
+TEST_F(QtViewTest, ClickAtAButtonsPixelReachesItsHandler)
+{
+    int clicks = 0;
+    play->GetButton()->OnClick.Subscribe([&] { ++clicks; });
+    Grab();
+    Mouse(QEvent::MouseButtonPress, { 300, 280 });
+    EXPECT_EQ(device.TouchCount(), 1);
+    Mouse(QEvent::MouseButtonRelease, { 300, 280 });
+    EXPECT_EQ(clicks, 1);
+    loop.RunFrame(FrameLoop::FRAME_SECONDS);
+    EXPECT_EQ(device.TouchCount(), 0) << "the click counted as a touch until the frame it ended in was over";
+    Mouse(QEvent::MouseButtonPress, { 300, 1000 });
+    Mouse(QEvent::MouseButtonRelease, { 300, 1000 });
+    EXPECT_EQ(clicks, 1) << "a tap elsewhere clicks nothing";
+}
+
+TEST_F(QtViewTest, SliderDragRaisesStartValuesAndEnd)
+{
+    std::vector<std::string> events;
+    auto& slider = *volume->GetSlider();
+    slider.OnDragStart.Subscribe([&] { events.push_back("start"); });
+    slider.OnValueChanged.Subscribe([&](float value) { events.push_back("value " + std::to_string(std::lround(value * 100))); });
+    slider.OnDragEnd.Subscribe([&] { events.push_back("end"); });
+    Grab();
+    auto rect = volume->Rect().WorldRect();
+    float radius = SliderGeometry::HandleRadius(rect);
+    float travel = rect.width - 2 * radius;
+    float y = rect.y + rect.height / 2;
+    Mouse(QEvent::MouseButtonPress, { rect.x + radius + travel * 0.25f, y });
+    Mouse(QEvent::MouseMove, { rect.x + radius + travel * 0.75f, y });
+    Mouse(QEvent::MouseButtonRelease, { rect.x + radius + travel * 0.75f, y });
+    EXPECT_EQ(events, (std::vector<std::string> { "start", "value 25", "value 75", "end" }));
+
+    auto image = Grab();
+    auto handle = Pixel({ rect.x + radius + travel * 0.75f, y });
+    EXPECT_GT(image.pixelColor(handle).lightness(), 240) << "the handle is drawn at the value";
+}
+
+// A held button, one under the mouse and one with the keyboard's focus each look different from
+// the button at rest; letting go brings the rest look back.
+TEST_F(QtViewTest, AHeldHoveredOrFocusedButtonLooksDifferentFromItsRest)
+{
+    auto* window = static_cast<QQuickWindow*>(view->Window());
+    const Vec2 box { 140, 215 }; // inside the box, away from the caption
+    const Vec2 ring { 100 - 10, 280 }; // just outside the box's left edge
+    auto rest = Grab();
+    Mouse(QEvent::MouseButtonPress, { 300, 280 });
+    auto held = Grab();
+    EXPECT_LT(At(held, box).lightness(), At(rest, box).lightness() - 20) << "a held button is darker";
+    EXPECT_EQ(play->GetButton()->Pointer(), PointerState::Pressed);
+    Mouse(QEvent::MouseButtonRelease, { 300, 280 });
+    EXPECT_TRUE(Near(At(Grab(), box), At(rest, box), 2)) << "the rest look comes back on release";
+
+    QPointF over = view->Internals().ToWindow({ 300, 280 });
+    QMouseEvent hover(QEvent::MouseMove, over, over, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &hover);
+    EXPECT_GT(At(Grab(), box).lightness(), At(rest, box).lightness() + 10) << "a button under the mouse is lighter";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
+
+    EXPECT_TRUE(Near(At(rest, ring), NAVY_DEEP));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &tab);
+    ASSERT_TRUE(play->GetButton()->Focused()) << "the first button in reading order takes the focus";
+    EXPECT_GT(At(Grab(), ring).lightness(), 200) << "the focus ring is drawn around the button";
+}
+
+TEST_F(QtViewTest, ButtonsAndSlidersAreAccessible)
+{
+    Grab();
+    auto find = [&](const Element& element) -> QAccessibleInterface* {
+        for (auto* child : view->Internals().mirror->ItemFor(element)->childItems())
+            if (auto* iface = QAccessible::queryAccessibleInterface(child); iface && iface->role() != QAccessible::StaticText && iface->role() != QAccessible::Client)
+                if (iface->role() == QAccessible::Button || iface->role() == QAccessible::Slider)
+                    return iface;
+        return nullptr;
+    };
+    auto* button = find(*play);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Play the concert"));
+    auto* slider = find(*volume);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->role(), QAccessible::Slider);
+}
+
+TEST_F(QtViewTest, LandscapeReshapesTheWindowAndTheLayout)
+{
+    device.SetOrientation(ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(tree.ScreenSize(), (Vec2 { 1920, 1080 }));
+    auto image = Grab();
+    EXPECT_EQ(image.size(), QSize(960, 540));
+    EXPECT_EQ(device.Screen(), (ScreenPixels { 960, 540 }));
+    EXPECT_TRUE(Near(At(image, { 1900, 1060 }), NAVY_DEEP)) << "the background stretches to the landscape screen";
+    device.SetOrientation(ScreenOrientation::Portrait);
+    EXPECT_EQ(Grab().size(), QSize(540, 960));
+}
+
+TEST_F(QtViewTest, ScrollViewDrawsItsContentAtThePosition)
+{
+    auto& scroller = tree.Create("List");
+    scroller.Rect().SetFrame({ 100, 1250, 400, 200 });
+    auto& content = tree.Create("List/Content", &scroller);
+    content.Rect().SetFrame({ 0, 0, 400, 600 });
+    auto& top = tree.Create("List/Content/Top", &content);
+    top.SetStyle("button");
+    top.Rect().SetFrame({ 0, 0, 400, 100 });
+    auto& scroll = scroller.AddScroll();
+    scroll.SetContent(&content);
+
+    auto image = Grab();
+    EXPECT_TRUE(Near(At(image, { 300, 1290 }), ACCENT)) << "at the top the first row shows";
+    scroll.SetVerticalNormalizedPosition(0);
+    image = Grab();
+    EXPECT_FALSE(Near(At(image, { 300, 1290 }), ACCENT)) << "at the bottom the first row has gone";
+    EXPECT_TRUE(Near(At(image, { 300, 1200 }), NAVY_DEEP)) << "content outside the viewport is clipped";
+
+    Mouse(QEvent::MouseButtonPress, { 300, 1400 });
+    Mouse(QEvent::MouseMove, { 300, 1300 });
+    Mouse(QEvent::MouseMove, { 300, 1500 });
+    Mouse(QEvent::MouseButtonRelease, { 300, 1500 });
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0.5f, 0.01f) << "up past the bottom stays there, then 200 down over a range of 400";
+}
+TEST_F(QtViewTest, VideoSurfaceDrawsThePlayersCurrentPicture)
+{
+    auto& display = tree.Create("Video");
+    display.SetStyle("video-display");
+    display.Rect().SetFrame({ 0, 1250, 1080, 200 });
+    StillPlayer player;
+    view->AttachVideo(display, player);
+    player.Show(250, 10, 10);
+    auto image = Grab();
+    EXPECT_TRUE(Near(At(image, { 540, 1350 }), QColor(250, 10, 10))) << "the picture, fitted into the surface";
+    EXPECT_TRUE(Near(At(image, { 20, 1350 }), NAVY_DEEP)) << "fitted with its aspect: the sides stay empty";
+
+    auto revision = tree.Revision();
+    player.Show(10, 10, 250);
+    view->Sync();
+    EXPECT_EQ(tree.Revision(), revision);
+    EXPECT_EQ(view->Statistics().videoFrames, 1u) << "a new picture reaches the items without a tree change";
+    EXPECT_TRUE(Near(At(Grab(), { 540, 1350 }), QColor(10, 10, 250)));
+
+    player.Clear();
+    EXPECT_TRUE(Near(At(Grab(), { 540, 1350 }), NAVY_DEEP)) << "a cleared picture draws nothing";
+}
+
+}
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/geometry.h"
+#include "platform/rich_text.h"
+
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+class QQuickItem;
+
+namespace orvane {
+
+class Element;
+class ElementParts;
+class ImageLibrary;
+class MediaPlayer;
+class Texture;
+class VideoFrame;
+class UiTree;
+struct StyleLook;
+
+// The Qt items that mirror a UI tree, one plain item per element nested like the tree, with the
+// parts (background, picture, label, slider, accessibility) its facades call for. Items are made
+// when an element is first shown and live with the mirror. Everything is in layout units; the
+// stage the mirror draws into scales them to the window.
+class ElementMirror {
+public:
+    ElementMirror(UiTree& tree, QQuickItem& stage, ElementParts& parts, std::shared_ptr<ImageLibrary> images);
+    ~ElementMirror();
+    ElementMirror(const ElementMirror&) = delete;
+    ElementMirror& operator=(const ElementMirror&) = delete;
+
+    // Brings every shown element's items up to its facades.
+    void Sync();
+    // Draws `player`'s current picture in `element` (the video surface), fitted into its frame.
+    // The player must outlive every later Sync.
+    void AttachVideo(const Element& element, MediaPlayer& player);
+    // Brings only the video surfaces up to their players' pictures, which change without the
+    // tree; true when one changed.
+    bool SyncVideo();
+
+    QQuickItem* ItemFor(const Element& element) const;
+    QQuickItem* LabelFor(const Element& element) const;
+    // The link identifier under a point (layout units) of a rich label, from its drawn layout.
+    std::optional<std::string> LinkAt(const Element& element, Vec2 point) const;
+    std::uint64_t ItemsCreated() const { return _ItemsCreated; }
+
+    // Called before a link is looked up, so the layout is the tree's current one.
+    std::function<void()> BeforeLookup;
+
+private:
+    struct _Mirror;
+
+    void _SyncElement(Element& element, QQuickItem& parentItem, const Rect& parentWorld);
+    _Mirror& _MirrorFor(Element& element, QQuickItem& parentItem);
+    void _SyncGeometry(_Mirror& mirror, const Rect& world, const Rect& parentWorld);
+    void _SyncBackground(_Mirror& mirror);
+    void _SyncPicture(_Mirror& mirror);
+    bool _SyncVideoFrame(_Mirror& mirror, MediaPlayer& player);
+    void _SyncLabel(_Mirror& mirror);
+    void _SyncSlider(_Mirror& mirror);
+    void _SyncAccessibility(_Mirror& mirror);
+    // A button's pressed and hover shades and its focus ring, as the input router marks them.
+    void _SyncButtonState(_Mirror& mirror);
+
+    UiTree& _Tree;
+    QQuickItem& _Stage;
+    ElementParts& _Parts;
+    std::shared_ptr<ImageLibrary> _Images;
+    std::unordered_map<const Element*, std::unique_ptr<_Mirror>> _Mirrors;
+    // Content elements of scroll views and how far their view moves them up.
+    std::unordered_map<const Element*, MediaPlayer*> _Videos;
+    std::uint64_t _ItemsCreated = 0;
+    // Link locators installed in labels outlive the mirror; they check this first.
+    std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
+};
+
+}

@@ -1,0 +1,84 @@
+#include "view/element_parts.h"
+
+#include "platform/log.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+namespace orvane {
+
+namespace {
+
+constexpr const char* PART_FILES[] = {
+    "qrc:/orvane/view/BackgroundPart.qml",
+    "qrc:/orvane/view/PicturePart.qml",
+    "qrc:/orvane/view/LabelPart.qml",
+    "qrc:/orvane/view/SliderPart.qml",
+    "qrc:/orvane/view/AccessiblePart.qml",
+    "qrc:/orvane/view/ButtonStatePart.qml",
+};
+
+// Parts stack below the element's children, which keep z 0; a button's pressed shade lies over
+// its box, picture and caption.
+constexpr qreal PART_Z[] = { -5, -4, -3, -2, -1, -0.5 };
+
+}
+
+ElementParts::ElementParts(QQmlEngine& engine)
+    : _Engine(engine)
+{
+}
+
+ElementParts::~ElementParts() = default;
+
+QQmlComponent& ElementParts::_Component(std::size_t index)
+{
+    auto& component = _Components[index];
+    if (!component) {
+        component = std::make_unique<QQmlComponent>(&_Engine, QUrl(QString::fromLatin1(PART_FILES[index])), QQmlComponent::PreferSynchronous);
+        if (component->isError())
+            DebugLog::Error("view: the part " + std::string(PART_FILES[index]) + " does not load: " + component->errorString().toStdString());
+    }
+    return *component;
+}
+
+void ElementParts::CompileAll()
+{
+    for (std::size_t index = 0; index < _Components.size(); ++index)
+        _Component(index);
+}
+
+QQuickItem* ElementParts::Create(PartKind kind, QQuickItem& element)
+{
+    auto index = static_cast<std::size_t>(kind);
+    auto* component = &_Component(index);
+    if (component->isError())
+        return nullptr;
+    auto* object = component->beginCreate(_Engine.rootContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        delete object;
+        return nullptr;
+    }
+    item->setParent(&element);
+    item->setParentItem(&element);
+    item->setZ(PART_Z[index]);
+    component->completeCreate();
+    return item;
+}
+
+AccessiblePressRelay::AccessiblePressRelay(QObject& part, std::function<void()> onPress)
+    : QObject(&part)
+    , _OnPress(std::move(onPress))
+{
+    connect(&part, SIGNAL(pressed()), this, SLOT(Press()));
+}
+
+void AccessiblePressRelay::Press()
+{
+    if (_OnPress)
+        _OnPress();
+}
+
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QQmlComponent;
+class QQmlEngine;
+class QQuickItem;
+
+namespace orvane {
+
+// The drawn parts an element may have, in the order they stack inside the element's item, below
+// the element's children.
+enum class PartKind { Background, Picture, Label, Slider, Accessible, ButtonState };
+
+// Makes the parts from the view's embedded QML components, compiled once per engine.
+class ElementParts {
+public:
+    explicit ElementParts(QQmlEngine& engine);
+    ~ElementParts();
+
+    // A new part inside `element` (owned by it); null, with a log line, if the component is broken.
+    QQuickItem* Create(PartKind kind, QQuickItem& element);
+    // Compiles the components not compiled yet, so the first part of each kind is made quickly.
+    void CompileAll();
+
+private:
+    QQmlComponent& _Component(std::size_t index);
+
+    QQmlEngine& _Engine;
+    std::array<std::unique_ptr<QQmlComponent>, 6> _Components;
+};
+
+// Carries an accessible part's press to a callback (QML signals need a receiving QObject).
+class AccessiblePressRelay : public QObject {
+    Q_OBJECT
+public:
+    AccessiblePressRelay(QObject& part, std::function<void()> onPress);
+public slots:
+    void Press();
+
+private:
+    std::function<void()> _OnPress;
+};
+
+}

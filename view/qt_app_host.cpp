@@ -1,0 +1,118 @@
+#include "view/qt_app_host.h"
+
+#include "platform/device.h"
+#include "platform/frame_loop.h"
+#include "view/qt_view.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane {
+
+QtAppHost::QtAppHost(FrameLoop& loop, Device& device, QtView& view)
+    : _Loop(loop)
+    , _Device(device)
+    , _View(view)
+{
+    _Timer.setTimerType(Qt::PreciseTimer);
+    connect(&_Timer, &QTimer::timeout, this, [this] { Tick(); });
+    _WakeTimer.setSingleShot(true);
+    _WakeTimer.setTimerType(Qt::PreciseTimer);
+    connect(&_WakeTimer, &QTimer::timeout, this, [this] { Wake(); });
+    // Posted from any thread: the wake itself runs on the main thread.
+    _Loop.Queue().SetOnPosted([this] { QMetaObject::invokeMethod(this, [this] { Wake(); }, Qt::QueuedConnection); });
+    if (auto* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    std::weak_ptr<bool> alive = _Alive;
+    _Device.OnSettingsChanged.Subscribe([this, alive] {
+        if (alive.lock())
+            _ApplyDeviceSettings();
+    });
+    _ApplyDeviceSettings();
+}
+
+QtAppHost::~QtAppHost()
+{
+    *_Alive = false;
+    _Loop.Queue().SetOnPosted(nullptr);
+}
+
+void QtAppHost::_ApplyDeviceSettings()
+{
+    int rate = _Device.TargetFrameRate() > 0 ? _Device.TargetFrameRate() : DEFAULT_FRAME_RATE;
+    _Timer.setInterval(std::max(1, static_cast<int>(std::lround(1000.0 / rate))));
+    _Inhibitor.SetInhibited(_Device.ScreenSleep() == SleepTimeout::NeverSleep);
+}
+
+void QtAppHost::Start()
+{
+    _Clock.start();
+    _Timer.start();
+}
+
+void QtAppHost::Stop()
+{
+    _Timer.stop();
+    _WakeTimer.stop();
+    _Sleeping = false;
+}
+
+void QtAppHost::Tick()
+{
+    double seconds = _Clock.isValid() ? _Clock.nsecsElapsed() / 1e9 : FrameLoop::FRAME_SECONDS;
+    _Clock.restart();
+    _Loop.RunFrame(std::clamp(seconds, 0.0, MAX_FRAME_SECONDS));
+    _View.Sync();
+    _SleepIfIdle();
+}
+
+void QtAppHost::_SleepIfIdle()
+{
+    double idle = _Loop.SecondsUntilWork();
+    // Within a frame or two the timer's own tick is as good as a sleep.
+    if (!_Timer.isActive() || idle <= 2.0 * _Timer.interval() / 1000.0)
+        return;
+    _Timer.stop();
+    _Sleeping = true;
+    if (std::isfinite(idle))
+        _WakeTimer.start(static_cast<int>(std::min(idle * 1000.0, 3'600'000.0)));
+}
+
+void QtAppHost::Wake()
+{
+    if (!_Sleeping)
+        return;
+    _Sleeping = false;
+    _WakeTimer.stop();
+    _Loop.SkipIdleTime(_Clock.nsecsElapsed() / 1e9);
+    _Clock.restart();
+    _Timer.start();
+}
+
+bool QtAppHost::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::Resize:
+    case QEvent::Expose:
+        Wake();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}

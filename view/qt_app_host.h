@@ -1,0 +1,61 @@
+#pragma once
+
+#include "view/screen_saver_inhibitor.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+namespace orvane {
+
+class Device;
+class FrameLoop;
+class QtView;
+
+// Drives the core's frame loop on the real clock while the window is up: one frame per timer tick
+// at the device's target frame rate with the measured frame time, then a view sync, which does
+// nothing unless the tree changed. While nothing moves (no tween, routine, posted work or playing
+// video) it sleeps until the next timer is due, and wakes at once on input or posted work.
+// Applies the frame rate and screen-sleep settings.
+class QtAppHost : public QObject {
+public:
+    // A stall (a dragged window, a suspended laptop) counts as at most this much time, so fades
+    // and timers do not jump.
+    static constexpr double MAX_FRAME_SECONDS = 1.0 / 3.0;
+    static constexpr int DEFAULT_FRAME_RATE = 60;
+
+    QtAppHost(FrameLoop& loop, Device& device, QtView& view);
+    ~QtAppHost() override;
+
+    void Start();
+    void Stop();
+    int TickIntervalMilliseconds() const { return _Timer.interval(); }
+    // One tick at once, as the timer gives it (for tests).
+    void Tick();
+    // True while no frame is due: the frame timer is stopped.
+    bool Sleeping() const { return _Sleeping; }
+    // Ends a sleep: the slept time moves the clock, and frames come again.
+    void Wake();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _ApplyDeviceSettings();
+    void _SleepIfIdle();
+
+    FrameLoop& _Loop;
+    Device& _Device;
+    QtView& _View;
+    QTimer _Timer;
+    // Ends a sleep when the next timer of the loop is due.
+    QTimer _WakeTimer;
+    QElapsedTimer _Clock;
+    bool _Sleeping = false;
+    ScreenSaverInhibitor _Inhibitor;
+    std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
+};
+
+}

@@ -1,0 +1,252 @@
+#include "view/qt_view.h"
+
+#include "platform/device.h"
+#include "platform/log.h"
+#include "view/qt_view_impl.h"
+#include "view/style_table.h"
+#include "platform/ui_tree.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QQuickImageProvider>
+
+#include <chrono>
+#include <cstdlib>
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void InitViewResources() { Q_INIT_RESOURCE(view); }
+
+namespace orvane {
+
+namespace {
+
+constexpr Vec2 PORTRAIT_LAYOUT { 1080, 1920 };
+constexpr Vec2 LANDSCAPE_LAYOUT { 1920, 1080 };
+
+std::filesystem::path DefaultAssetsDir()
+{
+    if (const char* dir = std::getenv("ORVANE_ASSETS_DIR"); dir && *dir)
+        return dir;
+    return ORVANE_QT_DEFAULT_ASSETS_DIR;
+}
+
+// The bundled pictures the tree names, shown or not yet, in draw order.
+std::vector<std::string> BundledPictures(const UiTree& tree)
+{
+    std::vector<std::string> pictures;
+    for (auto* element : tree.DrawOrder())
+        if (auto* image = element->GetImage(); image && !image->Source().empty())
+            pictures.push_back(image->Source());
+    return pictures;
+}
+
+}
+
+void QtView::PrefetchPictures(const UiTree& tree, QtViewOptions& options)
+{
+    if (options.assetsDir.empty())
+        options.assetsDir = DefaultAssetsDir();
+    if (!options.images)
+        options.images = std::make_shared<ImageLibrary>(options.assetsDir / "images");
+    options.images->Prefetch(BundledPictures(tree));
+}
+
+Vec2 QtView::Impl::ToLayout(QPointF windowPoint) const
+{
+    auto local = stage->mapFromScene(windowPoint);
+    return { static_cast<float>(local.x()), static_cast<float>(local.y()) };
+}
+
+QPointF QtView::Impl::ToWindow(Vec2 layoutPoint) const { return stage->mapToScene(QPointF(layoutPoint.x, layoutPoint.y)); }
+
+bool QtView::Impl::LayoutStage()
+{
+    auto screen = tree ? tree->ScreenSize() : PORTRAIT_LAYOUT;
+    qreal width = window->width();
+    qreal height = window->height();
+    qreal scale = std::min(width / screen.x, height / screen.y);
+    std::array<qreal, 5> layout { (width - screen.x * scale) / 2, (height - screen.y * scale) / 2, scale, screen.x, screen.y };
+    if (stageLayout == layout)
+        return false;
+    stageLayout = layout;
+    stage->setSize(QSizeF(screen.x, screen.y));
+    stage->setScale(scale);
+    stage->setPosition(QPointF(layout[0], layout[1]));
+    return true;
+}
+
+void QtView::Impl::ApplyDeviceSettings()
+{
+    if (!device || !tree)
+        return;
+    auto orientation = device->Orientation();
+    if (appliedOrientation == static_cast<int>(orientation))
+        return;
+    appliedOrientation = static_cast<int>(orientation);
+    bool landscape = orientation == ScreenOrientation::LandscapeLeft;
+    tree->SetScreenSize(landscape ? LANDSCAPE_LAYOUT : PORTRAIT_LAYOUT);
+    // The desktop's way of turning the phone: the window takes the other shape.
+    int longSide = std::max(options.windowWidth, options.windowHeight);
+    int shortSide = std::min(options.windowWidth, options.windowHeight);
+    window->resize(landscape ? longSide : shortSide, landscape ? shortSide : longSide);
+}
+
+QtView::QtView(QtViewOptions options)
+    : _Impl(std::make_unique<Impl>())
+{
+    InitViewResources();
+    auto& impl = *_Impl;
+    if (options.assetsDir.empty())
+        options.assetsDir = DefaultAssetsDir();
+    impl.options = options;
+    impl.window = std::make_unique<QQuickWindow>();
+    impl.window->setTitle(QStringLiteral("Orvane"));
+    impl.window->setColor(Qt::black);
+    impl.window->resize(options.windowWidth, options.windowHeight);
+    impl.engine = std::make_unique<QQmlEngine>();
+    impl.images = options.images ? options.images : std::make_shared<ImageLibrary>(options.assetsDir / "images");
+    impl.engine->addImageProvider(QLatin1String(ImageLibrary::PROVIDER_NAME), impl.images->CreateProvider());
+    impl.parts = std::make_unique<ElementParts>(*impl.engine);
+    impl.stage = new QQuickItem(impl.window->contentItem());
+    impl.stage->setObjectName(QStringLiteral("Stage"));
+    impl.stage->setTransformOrigin(QQuickItem::TopLeft);
+    impl.stage->setClip(true);
+}
+
+QtView::~QtView()
+{
+    *_Impl->alive = false;
+    if (_Impl->window && _Impl->input)
+        _Impl->window->removeEventFilter(_Impl->input.get());
+    // Items go before the engine that made their parts.
+    _Impl->mirror.reset();
+    _Impl->window.reset();
+}
+
+void QtView::Attach(UiTree& tree, Device* device, InputRouter* router)
+{
+    auto& impl = *_Impl;
+    if (impl.tree) {
+        DebugLog::Warning("view: already attached; a second tree is not drawn");
+        return;
+    }
+    impl.tree = &tree;
+    impl.device = device;
+    // The bundled pictures decode on worker threads while the parts are compiled and the items made.
+    impl.images->Prefetch(BundledPictures(tree));
+    impl.mirror = std::make_unique<ElementMirror>(tree, *impl.stage, *impl.parts, impl.images);
+    impl.mirror->BeforeLookup = [this] { Sync(); };
+    if (!router) {
+        impl.ownRouter = std::make_unique<InputRouter>(tree, device);
+        router = impl.ownRouter.get();
+    }
+    impl.router = router;
+    impl.input = std::make_unique<WindowInput>(*impl.router, [&impl](QPointF point) { return impl.ToLayout(point); });
+    impl.window->installEventFilter(impl.input.get());
+    if (device) {
+        std::weak_ptr<bool> alive = impl.alive;
+        device->OnSettingsChanged.Subscribe([this, alive] {
+            if (alive.lock())
+                _Impl->ApplyDeviceSettings();
+        });
+        impl.ApplyDeviceSettings();
+    }
+    QObject::connect(impl.window.get(), &QWindow::widthChanged, impl.window.get(), [this] { _OnWindowResized(); });
+    QObject::connect(impl.window.get(), &QWindow::heightChanged, impl.window.get(), [this] { _OnWindowResized(); });
+    _OnWindowResized();
+}
+
+void QtView::_OnWindowResized()
+{
+    auto& impl = *_Impl;
+    if (impl.device) {
+        auto ratio = impl.window->devicePixelRatio();
+        impl.device->SetScreen({ static_cast<int>(impl.window->width() * ratio), static_cast<int>(impl.window->height() * ratio) });
+    }
+}
+
+void QtView::AttachVideo(const Element& element, MediaPlayer& player)
+{
+    if (!_Impl->mirror) {
+        DebugLog::Warning("view: a video surface needs an attached tree first");
+        return;
+    }
+    _Impl->mirror->AttachVideo(element, player);
+    _Impl->syncedRevision.reset();
+}
+
+void QtView::AttachPager(Element& area, SwipePager& pager)
+{
+    if (!_Impl->router) {
+        DebugLog::Warning("view: a pager needs an attached tree first");
+        return;
+    }
+    _Impl->router->AttachPager(area, pager);
+}
+
+void QtView::Sync()
+{
+    auto& impl = *_Impl;
+    if (!impl.tree)
+        return;
+    bool moved = impl.LayoutStage();
+    if (!moved && impl.syncedRevision == impl.tree->Revision()) {
+        if (impl.mirror->SyncVideo())
+            ++impl.statistics.videoFrames;
+        else
+            ++impl.statistics.skippedSyncs;
+        return;
+    }
+    impl.syncedRevision = impl.tree->Revision();
+    auto started = std::chrono::steady_clock::now();
+    impl.mirror->Sync();
+    // The stage's size follows the tree's screen, which the sync may just have read anew.
+    impl.LayoutStage();
+    ++impl.statistics.syncs;
+    impl.statistics.lastSyncMicroseconds = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
+    impl.statistics.itemsCreated = impl.mirror->ItemsCreated();
+}
+
+void QtView::RenderNow()
+{
+    // Window geometry changes and deferred deletions arrive as events.
+    QCoreApplication::processEvents();
+    Sync();
+    _Impl->window->update();
+}
+
+bool QtView::Screenshot(const std::filesystem::path& file)
+{
+    RenderNow();
+    QImage image = _Impl->window->grabWindow();
+    if (image.isNull()) {
+        DebugLog::Warning("view: the window could not be drawn for " + file.string());
+        return false;
+    }
+    if (!image.save(QString::fromStdString(file.string()), "PNG")) {
+        DebugLog::Warning("view: cannot write the screenshot " + file.string());
+        return false;
+    }
+    return true;
+}
+
+void QtView::Show() { _Impl->window->show(); }
+
+void QtView::WarmUp()
+{
+    _Impl->parts->CompileAll();
+    // The first font match asks fontconfig and opens the face; a label's first layout waits for it.
+    const auto& look = StyleTable::Look("");
+    QFont font(look.fontFamily);
+    font.setPixelSize(std::max(1, static_cast<int>(look.fontPixelSize)));
+    QFontMetricsF(font).horizontalAdvance(QStringLiteral("Orvane"));
+}
+
+const QtViewStatistics& QtView::Statistics() const { return _Impl->statistics; }
+
+void* QtView::Window() const { return _Impl->window.get(); }
+
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <chrono>
+
+// The Qt Quick view of the UI tree: draws the facades, feeds input back into them. This header is
+// Qt-free so that the driver and the tests can hold a view without Qt's headers.
+
+#include "scene/scene.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace orvane {
+
+class Device;
+class Element;
+class ImageLibrary;
+class InputRouter;
+class MediaPlayer;
+class SwipePager;
+class UiTree;
+
+struct QtViewOptions {
+    // Where bundled pictures live: ImageView::Source() names a file in <assetsDir>/images/.
+    // Empty: $ORVANE_ASSETS_DIR, else the source tree's assets folder.
+    std::filesystem::path assetsDir;
+    // The window's size in pixels before the device's orientation is applied.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    // Pictures already being decoded (QtView::PrefetchPictures); when null the view makes its own.
+    std::shared_ptr<ImageLibrary> images;
+};
+
+// What a view did, for tests and the driver's diagnostics.
+struct QtViewStatistics {
+    std::uint64_t syncs = 0;          // times the Qt items were brought up to the tree
+    std::uint64_t skippedSyncs = 0;   // times a sync found the tree's revision unchanged
+    std::uint64_t itemsCreated = 0;   // Qt items made for elements
+    std::uint64_t videoFrames = 0;    // video pictures handed to the items
+    std::uint64_t lastSyncMicroseconds = 0; // how long the last full sync took
+};
+
+// A Qt Quick window mirroring one UiTree. Needs a QGuiApplication (OffscreenView and
+// RunWindowedApp make one). Lifetime: the view never touches the tree or the device after either
+// is gone as long as no call is made on the view after that; its destructor touches neither, so it
+// may outlive the scene.
+class QtView {
+public:
+    explicit QtView(QtViewOptions options = {});
+    // Starts decoding the tree's bundled pictures on worker threads, so that they are ready by the
+    // first sync of a view made with these options. Needs no Qt application yet: call it first.
+    static void PrefetchPictures(const UiTree& tree, QtViewOptions& options);
+    ~QtView();
+    QtView(const QtView&) = delete;
+    QtView& operator=(const QtView&) = delete;
+
+    // Mirrors `tree`; `device` (may be null) receives the screen size, and its settings
+    // (orientation, screen sleep) shape the window. The window's input goes to `router`, which
+    // must outlive the view's use; when null the view makes its own. Attach once.
+    void Attach(UiTree& tree, Device* device, InputRouter* router = nullptr);
+    void Attach(Scene& scene) { Attach(scene.Ui(), &scene.DeviceServices(), &scene.Input()); }
+
+    // Draws `player`'s pictures in `element` (the video surface). The player must outlive the
+    // view's use: no Sync after it is gone.
+    void AttachVideo(const Element& element, MediaPlayer& player);
+
+    // Sideways drags that start on `area` go to `pager`, which places the pages (child elements
+    // drawn like any other). Both must outlive the view's use.
+    void AttachPager(Element& area, SwipePager& pager);
+
+    // Brings the Qt items up to the tree when its revision moved, and the video surfaces up to
+    // their players' pictures; cheap when neither changed.
+    void Sync();
+    // Sync, then render one frame at once (for screenshots on the virtual clock).
+    void RenderNow();
+    // RenderNow, then writes the window's pixels as PNG. False (with a log line) when it failed.
+    bool Screenshot(const std::filesystem::path& file);
+
+    // Shows the window on screen (windowed runs); offscreen views stay hidden but still render.
+    void Show();
+    // Does ahead what the first showing of later screens would do: compiles the remaining parts
+    // and loads the labels' font. For idle time after the first frame.
+    void WarmUp();
+
+    const QtViewStatistics& Statistics() const;
+
+    // The Qt side, for the app host and tests (a QQuickWindow*); opaque here to keep Qt out.
+    void* Window() const;
+
+    struct Impl;
+    Impl& Internals() { return *_Impl; }
+
+private:
+    void _OnWindowResized();
+    std::unique_ptr<Impl> _Impl;
+};
+
+// A view on Qt's offscreen platform for the driver's screenshots: makes the QGuiApplication when
+// none exists, attaches to the scene, renders only when asked.
+class OffscreenView {
+public:
+    OffscreenView(Scene& scene, int argc, char** argv, QtViewOptions options = {});
+    ~OffscreenView();
+    bool Screenshot(const std::filesystem::path& file);
+    void RenderNow();
+    QtView& View() { return *_View; }
+
+private:
+    struct Application;
+    std::unique_ptr<Application> _Application;
+    std::unique_ptr<QtView> _View;
+};
+
+// The normal windowed run: makes the QGuiApplication and the window, drives the scene's frame loop
+// on the real clock at the device's target frame rate and returns the application's exit code.
+// Call it after Scene::Create; it calls nothing of the scene's start-up itself unless
+// `startScene` is true (then it runs Scene::Start once the window exists).
+// `processStart` is when main began: the first-frame log line counts from there. With the
+// environment variable ORVANE_MEASURE_STARTUP set, the first frame that shows the Home state is
+// logged too, with the peak memory; set to "exit", the app then quits.
+int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene = true,
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now());
+
+}

@@ -1,0 +1,136 @@
+#include "platform/frame_loop.h"
+#include "platform/log.h"
+#include "view/qt_app_host.h"
+#include "view/qt_browser.h"
+#include "view/qt_view.h"
+#include "platform/ui_tree.h"
+#include "scene/scene.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+
+namespace orvane {
+
+namespace {
+
+// Each video surface shows its own player: the concert's canvas the concert video, the trailer
+// overlay the trailer.
+void AttachSceneSurfaces(QtView& view, Scene& scene)
+{
+    for (auto [area, pager] : scene.PagerAreas())
+        view.AttachPager(*area, *pager);
+    for (auto [element, player] : scene.VideoSurfaces())
+        view.AttachVideo(*element, *player);
+}
+
+// The process's peak resident memory, from the kernel's VmHWM.
+long PeakMemoryKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+}
+
+struct OffscreenView::Application {
+    int argc;
+    char** argv;
+    std::unique_ptr<QGuiApplication> app;
+};
+
+OffscreenView::OffscreenView(Scene& scene, int argc, char** argv, QtViewOptions options)
+    : _Application(std::make_unique<Application>(Application { argc, argv, nullptr }))
+{
+    if (!QCoreApplication::instance()) {
+        // The driver's view draws without a window system unless told otherwise.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        _Application->app = std::make_unique<QGuiApplication>(_Application->argc, _Application->argv);
+    }
+    _View = std::make_unique<QtView>(std::move(options));
+    _View->Attach(scene);
+    AttachSceneSurfaces(*_View, scene);
+}
+
+OffscreenView::~OffscreenView()
+{
+    _View.reset();
+    _Application->app.reset();
+}
+
+bool OffscreenView::Screenshot(const std::filesystem::path& file) { return _View->Screenshot(file); }
+
+void OffscreenView::RenderNow() { _View->RenderNow(); }
+
+int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::chrono::steady_clock::time_point processStart)
+{
+    auto sinceStart = [processStart] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - processStart).count();
+    };
+    QtViewOptions options;
+    QtView::PrefetchPictures(scene.Ui(), options);
+    QtBrowser::PrepareBeforeApplication();
+    QGuiApplication app(argc, argv);
+    QtView view(options);
+    view.Attach(scene);
+    AttachSceneSurfaces(view, scene);
+    QtAppHost host(scene.Loop(), scene.DeviceServices(), view);
+    qint64 startUp = 0;
+    if (startScene) {
+        QElapsedTimer start;
+        start.start();
+        scene.Start();
+        startUp = start.elapsed();
+    }
+    view.Sync();
+    auto firstSync = view.Statistics().lastSyncMicroseconds / 1000;
+    auto* window = static_cast<QQuickWindow*>(view.Window());
+    // Swaps are reported from the render thread and may queue up: only the first one counts.
+    auto reported = std::make_shared<bool>(false);
+    // ORVANE_MEASURE_STARTUP (the start-up benchmark): the figures go to stderr whatever the log
+    // level; "first-frame" quits at the first frame, "exit" at Home's first frame.
+    auto measure = qEnvironmentVariable("ORVANE_MEASURE_STARTUP");
+    auto report = [measure](const std::string& line) {
+        if (measure.isEmpty())
+            DebugLog::Info(line);
+        else
+            std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&view, reported, sinceStart, startUp, firstSync, report, measure] {
+        if (std::exchange(*reported, true))
+            return;
+        // While the load screen shows, the main thread is mostly idle: prepare the next screens.
+        QMetaObject::invokeMethod(static_cast<QObject*>(view.Window()), [&view] { view.WarmUp(); }, Qt::QueuedConnection);
+        report("view: first frame after " + std::to_string(sinceStart()) + " ms (scene start-up " + std::to_string(startUp)
+            + " ms, first sync " + std::to_string(firstSync) + " ms)");
+        if (measure == "first-frame")
+            QCoreApplication::quit();
+    });
+    if (!measure.isEmpty()) {
+        auto homeReported = std::make_shared<bool>(false);
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&scene, homeReported, sinceStart, measure, report] {
+            if (*homeReported || !scene.AtHome())
+                return;
+            *homeReported = true;
+            report("startup: Home first frame after " + std::to_string(sinceStart()) + " ms, peak memory "
+                + std::to_string(PeakMemoryKiB() / 1024) + " MiB");
+            if (measure == "exit")
+                QCoreApplication::quit();
+        });
+    }
+    view.Show();
+    host.Start();
+    return app.exec();
+}
+
+}
