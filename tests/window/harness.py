@@ -14,9 +14,13 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import checks  # noqa: E402
-import accessibility_checks  # noqa: E402,F401  (registers its checks)
-import content_checks  # noqa: E402,F401
+# Each module registers its checks, in the order they run with --all.
+import launch_checks  # noqa: E402
+import video_checks  # noqa: E402,F401
 import screen_checks  # noqa: E402,F401
+import content_checks  # noqa: E402,F401
+import accessibility_checks  # noqa: E402,F401
+import readme_pictures  # noqa: E402
 from session import Session, SessionError, new_folder  # noqa: E402
 from suite import Check, CheckFailed, Run  # noqa: E402
 
@@ -24,22 +28,6 @@ from suite import Check, CheckFailed, Run  # noqa: E402
 def ci_checks(folder: Path):
     lines = (folder / "ci-checks").read_text().splitlines()
     return [line.split("#")[0].strip() for line in lines if line.split("#")[0].strip()]
-
-
-def stress(check_, count):
-    """`count` launches, each to its Home screen and one click, and not one crash."""
-    crashes = []
-    for index in range(1, count + 1):
-        try:
-            app = check_.launch()
-            checks.first_click_answered(check_, app, index)
-            check_.stop(app)
-        except CheckFailed as failure:
-            crashes.append(f"launch {index}: {failure}")
-            check_.close_all()
-        print(f"  launch {index}/{count}: {'ok' if len(crashes) == 0 or not crashes[-1].startswith(f'launch {index}:') else 'FAILED'}", flush=True)
-    if crashes:
-        raise CheckFailed(f"{len(crashes)} of {count} launches failed: " + "; ".join(crashes))
 
 
 def main():
@@ -51,25 +39,27 @@ def main():
     parser.add_argument("--all", action="store_true", help="every check, also those CI does not run yet")
     parser.add_argument("--stress", type=int, metavar="N", help="N launches instead of the checks")
     parser.add_argument("--list", action="store_true")
+    parser.add_argument("--screenshots", type=Path, metavar="DIR", help="write the README's video pictures to DIR instead")
     parser.add_argument("--out", type=Path, help="pictures and logs (default: out/window-tests)")
     args = parser.parse_args()
     if args.list:
         enabled = set(ci_checks(here))
         for name, function in checks.CHECKS.items():
-            print(f"{name:22} {'ci ' if name in enabled else '   '} {function.__doc__.splitlines()[0]}")
+            print(f"{name:22} {'ci ' if name in enabled else '   '} {' '.join(function.__doc__.split())}")
         return 0
 
     root = args.root.resolve()
     build = (args.build or root / "build/test").resolve()
     program = build / "driver/orvane"
     service_program = build / "tools/content-service/orvane-content-service"
-    for needed in (program, service_program):
-        if not needed.exists():
-            print(f"window tests: {needed} is missing; build first (scripts/test)", file=sys.stderr)
-            return 2
+    if not program.exists():
+        print(f"window tests: {program} is missing; build first (scripts/test)", file=sys.stderr)
+        return 2
     out = (args.out or root / "out/window-tests").resolve()
     out.mkdir(parents=True, exist_ok=True)
-    if args.stress:
+    if args.screenshots:
+        names = ["screenshots"]
+    elif args.stress:
         names = ["stress"]
     elif args.only:
         names = [name.strip() for name in args.only.split(",")]
@@ -77,7 +67,7 @@ def main():
         names = list(checks.CHECKS)
     else:
         names = ci_checks(here)
-    unknown = [name for name in names if name != "stress" and name not in checks.CHECKS]
+    unknown = [name for name in names if name not in ("stress", "screenshots") and name not in checks.CHECKS]
     if unknown:
         print(f"window tests: no check named {', '.join(unknown)} (see --list)", file=sys.stderr)
         return 2
@@ -99,8 +89,11 @@ def main():
             check_ = Check(run, name)
             began = time.monotonic()
             try:
-                if name == "stress":
-                    stress(check_, args.stress)
+                if name == "screenshots":
+                    args.screenshots.mkdir(parents=True, exist_ok=True)
+                    readme_pictures.take(check_, args.screenshots.resolve())
+                elif name == "stress":
+                    launch_checks.stress(check_, args.stress)
                 else:
                     checks.CHECKS[name](check_)
                 outcome = "ok"

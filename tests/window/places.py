@@ -4,6 +4,7 @@ video's in 1920x1080."""
 
 # Home (scene/home_builder.cpp)
 HOME_TITLE = (90, 250, 900, 220)
+HOME_SUBTITLE = (90, 250 + 190, 900, 80)
 CONCERT_BUTTON = (165, 1300, 750, 160)
 ABOUT_BUTTON = (165, 1500, 750, 160)
 

@@ -1,4 +1,4 @@
-"""Checks of the screens a person walks through: About and its modules, the trailer, the gallery and
+"""Checks of the screens a person walks through: About and its modules, the gallery and
 its detail pager and information sheet, pressed states, the Escape key, the first window size and the
 message shown when no browser opens a link."""
 
@@ -7,23 +7,14 @@ import subprocess
 import tempfile
 import time
 
-from PIL import ImageStat
+from PIL import ImageDraw, ImageStat
 
 import pictures
 import places
-from checks import check, expect, open_about, open_module, start_concert, video_is_playing
+from checks import check, expect, module_picture, open_about, open_module, open_trailer, shows_same, start_concert, video_is_playing
 from suite import TRAILER_FILE, inset
 
 WEBSITE = "https://www.orvane-film.com/"
-
-
-def module_picture(app, shot):
-    return app.layout_crop(shot, places.MODULE_AREA)
-
-
-def shows_same(check_, app, reference, area, what, seconds=6, share=0.02):
-    """Waits until `area` looks as it did in `reference` (a crop of the same area)."""
-    return check_.wait_for(app, lambda shot: pictures.changed_share(reference, app.layout_crop(shot, area)) < share, seconds, what)
 
 
 @check("about-modules")
@@ -33,25 +24,6 @@ def about_modules(check_):
     open_about(check_, app)
     for name in ("Film", "Gallery", "Credits", "About"):
         open_module(check_, app, name)
-    check_.stop(app)
-
-
-def open_trailer(check_, app):
-    open_about(check_, app)
-    open_module(check_, app, "Film")
-    film = check_.shot(app, "film-module")
-    app.click(places.TRAILER_BUTTON)
-    return film
-
-
-@check("trailer")
-def trailer(check_):
-    """Film, "Play trailer": the overlay shows the trailer's moving picture; its close button closes it."""
-    app = check_.launch(settings=[TRAILER_FILE])
-    film = open_trailer(check_, app)
-    video_is_playing(check_, app, places.TRAILER_PICTURE, "the trailer", app.layout_crop(film, places.TRAILER_PICTURE))
-    app.click(places.TRAILER_CLOSE_BUTTON)
-    shows_same(check_, app, module_picture(app, film), places.MODULE_AREA, "the Film module after closing the trailer")
     check_.stop(app)
 
 
@@ -136,6 +108,13 @@ def escape_closes(check_):
     app = check_.launch(settings=[TRAILER_FILE])
     start_concert(check_, app)
     video_is_playing(check_, app, places.VIDEO_PICTURE, "the concert video")
+    # Keys reach the window: space brings back the close button once it has hidden.
+    time.sleep(6.5)
+    hidden = app.layout_crop(check_.shot(app, "close-button-hidden"), places.VIDEO_CLOSE_BUTTON)
+    app.move((960, 540))
+    app.key("space")
+    check_.wait_for(app, lambda shot: pictures.changed_share(hidden, app.layout_crop(shot, places.VIDEO_CLOSE_BUTTON)) > 0.05, 3,
+                    "the close button after the space key")
     escape(app)
     check_.wait_for_home(app, 10, "Home after Escape in the video")
     film = open_trailer(check_, app)
@@ -171,6 +150,16 @@ def clipboard(env):
     return result.stdout.strip()
 
 
+def window_outside(app, shot, rect):
+    """The whole window's picture with the layout rectangle `rect` painted over (a button whose hover
+    and pressed states are not what a check looks for)."""
+    picture = app.layout_crop(shot, (0, 0, 1080, 1920))
+    left, top, right, bottom = app.to_screen_rect(rect)
+    x, y, _, _ = shot.info["window"]
+    ImageDraw.Draw(picture).rectangle((left - x, top - y, right - x, bottom - y), fill=(0, 0, 0))
+    return picture
+
+
 @check("no-browser-toast")
 def no_browser_toast(check_):
     """With no browser to start, "Visit the website" shows a short message and puts the address on the clipboard."""
@@ -178,12 +167,20 @@ def no_browser_toast(check_):
     app = check_.launch(env={"PATH": empty_path, "BROWSER": ""})
     open_about(check_, app)
     open_module(check_, app, "Film")
-    whole = (0, 0, 1080, 1920)
-    quiet = app.layout_crop(check_.shot(app, "film-before-the-link"), whole)
+    # The pointer waits on the description, away from every button.
+    resting = (540, 1300)
+    app.move(resting)
+    time.sleep(0.6)
+    quiet = window_outside(app, check_.shot(app, "film-before-the-link"), places.WEBSITE_BUTTON)
+
+    def message_share(shot):
+        return pictures.changed_share(quiet, window_outside(app, shot, places.WEBSITE_BUTTON))
+
     app.click(places.WEBSITE_BUTTON)
-    check_.wait_for(app, lambda shot: pictures.changed_share(quiet, app.layout_crop(shot, whole)) > 0.004, 3, "the message")
+    app.move(resting)
+    check_.wait_for(app, lambda shot: message_share(shot) > 0.004, 3, "the message")
     address = clipboard(app.env)
     expect(address == WEBSITE, f"the clipboard holds {address!r}, not {WEBSITE!r}")
-    check_.wait_for(app, lambda shot: pictures.changed_share(quiet, app.layout_crop(shot, whole)) < 0.002, 12, "the message gone")
+    check_.wait_for(app, lambda shot: message_share(shot) < 0.002, 12, "the message gone")
     check_.stop(app)
     os.rmdir(empty_path)

@@ -144,7 +144,8 @@ class ContentService:
     starts, and the app reads its CA file once at start, so the service runs from the beginning and a
     `Gate` in front of it plays the service being down."""
 
-    def __init__(self, program: Path, space: Path, folder: Path):
+    def __init__(self, program: Path, space: Path, folder: Path, faults=()):
+        self.faults = list(faults)
         self.program = program
         self.space = space
         self.folder = folder
@@ -153,9 +154,12 @@ class ContentService:
         self.port = None
 
     def start(self):
+        if not self.program.exists():
+            raise SessionError(f"{self.program} is missing; build first (scripts/test)")
         log = open(self.folder / "content-service.log", "ab")
         self.child = subprocess.Popen([str(self.program), "--space", str(self.space), "--port", "0",
-                                       "--print-ca", str(self.ca_file)],
+                                       "--print-ca", str(self.ca_file)]
+                                      + [argument for fault in self.faults for argument in ("--fault", fault)],
                                       stdout=subprocess.PIPE, stderr=log, stdin=subprocess.DEVNULL, start_new_session=True)
         first = self.child.stdout.readline().decode().strip()
         if not first.startswith("https://127.0.0.1:"):
@@ -192,12 +196,12 @@ class Gate:
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.listener.bind(("127.0.0.1", self.port))
         self.listener.listen(64)
-        threading.Thread(target=self._accept, daemon=True).start()
+        threading.Thread(target=self._accept, args=(self.listener,), daemon=True).start()
 
-    def _accept(self):
+    def _accept(self, listener):
         while True:
             try:
-                client, _ = self.listener.accept()
+                client, _ = listener.accept()
             except OSError:
                 return
             upstream = socket.create_connection(("127.0.0.1", self.target_port))
