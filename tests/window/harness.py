@@ -21,6 +21,7 @@ import screen_checks  # noqa: E402,F401
 import content_checks  # noqa: E402,F401
 import accessibility_checks  # noqa: E402,F401
 import readme_pictures  # noqa: E402
+import window_soak  # noqa: E402
 from session import Session, SessionError, new_folder  # noqa: E402
 from suite import Check, CheckFailed, Run  # noqa: E402
 
@@ -38,6 +39,8 @@ def main():
     parser.add_argument("--only", help="comma-separated check names")
     parser.add_argument("--all", action="store_true", help="every check, also those CI does not run yet")
     parser.add_argument("--stress", type=int, metavar="N", help="N launches instead of the checks")
+    parser.add_argument("--soak", type=int, metavar="N", help="N random actions in one launch instead of the checks")
+    parser.add_argument("--seed", type=int, default=1, help="the soak's seed (default 1)")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--screenshots", type=Path, metavar="DIR", help="write the README's video pictures to DIR instead")
     parser.add_argument("--out", type=Path, help="pictures and logs (default: out/window-tests)")
@@ -59,6 +62,8 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     if args.screenshots:
         names = ["screenshots"]
+    elif args.soak:
+        names = ["soak"]
     elif args.stress:
         names = ["stress"]
     elif args.only:
@@ -67,7 +72,7 @@ def main():
         names = list(checks.CHECKS)
     else:
         names = ci_checks(here)
-    unknown = [name for name in names if name not in ("stress", "screenshots") and name not in checks.CHECKS]
+    unknown = [name for name in names if name not in ("stress", "screenshots", "soak") and name not in checks.CHECKS]
     if unknown:
         print(f"window tests: no check named {', '.join(unknown)} (see --list)", file=sys.stderr)
         return 2
@@ -92,6 +97,8 @@ def main():
                 if name == "screenshots":
                     args.screenshots.mkdir(parents=True, exist_ok=True)
                     readme_pictures.take(check_, args.screenshots.resolve())
+                elif name == "soak":
+                    window_soak.soak(check_, args.soak, args.seed)
                 elif name == "stress":
                     launch_checks.stress(check_, args.stress)
                 else:

@@ -7,7 +7,8 @@ from suite import THREAD_WARNING, CheckFailed
 def first_click_answered(check_, app, index):
     """The first click of a launch, on "About": the Home buttons go."""
     try:
-        check_.changes(app, lambda: app.click(places.ABOUT_BUTTON), places.CONCERT_BUTTON, f"launch {index} answering its first click")
+        check_.changes(app, lambda: app.click(places.ABOUT_BUTTON), places.CONCERT_BUTTON, f"launch {index} answering its first click",
+                       seconds=10)
     except CheckFailed:
         warning = " (it printed the main-thread warning)" if THREAD_WARNING in app.log_text() else ""
         raise CheckFailed(f"launch {index} ignored its first click{warning}; log {app.log_path}") from None

@@ -2,9 +2,7 @@
 its detail pager and information sheet, pressed states, the Escape key, the first window size and the
 message shown when no browser opens a link."""
 
-import os
 import subprocess
-import tempfile
 import time
 
 from PIL import ImageDraw, ImageStat
@@ -12,7 +10,7 @@ from PIL import ImageDraw, ImageStat
 import pictures
 import places
 from checks import check, expect, module_picture, open_about, open_module, open_trailer, shows_same, start_concert, video_is_playing
-from suite import TRAILER_FILE, inset
+from suite import TRAILER_FILE, inset, no_browser_env
 
 WEBSITE = "https://www.orvane-film.com/"
 
@@ -163,8 +161,7 @@ def window_outside(app, shot, rect):
 @check("no-browser-toast")
 def no_browser_toast(check_):
     """With no browser to start, "Visit the website" shows a short message and puts the address on the clipboard."""
-    empty_path = tempfile.mkdtemp(prefix="orvane-no-browser-")
-    app = check_.launch(env={"PATH": empty_path, "BROWSER": ""})
+    app = check_.launch(env=no_browser_env(check_))
     open_about(check_, app)
     open_module(check_, app, "Film")
     # The pointer waits on the description, away from every button.
@@ -183,4 +180,3 @@ def no_browser_toast(check_):
     expect(address == WEBSITE, f"the clipboard holds {address!r}, not {WEBSITE!r}")
     check_.wait_for(app, lambda shot: message_share(shot) < 0.002, 12, "the message gone")
     check_.stop(app)
-    os.rmdir(empty_path)

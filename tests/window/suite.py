@@ -122,6 +122,13 @@ class Check:
         return self.wait_for(app, lambda shot: pictures.changed_share(before, app.layout_crop(shot, area)) > share, seconds, what)
 
 
+def no_browser_env(check_):
+    """A launch's PATH with no program on it, so no browser can be started for a link."""
+    empty = check_.folder / "no-programs"
+    empty.mkdir(exist_ok=True)
+    return {"PATH": str(empty), "BROWSER": ""}
+
+
 def inset(rect, by):
     return (rect[0] + by, rect[1] + by, rect[2] - 2 * by, rect[3] - 2 * by)
 
