@@ -74,6 +74,9 @@ class Walk:
         self.screen = screen
         self.nodes = [node for node in app_tree(app).walk() if node.showing]
         self.problems = check_.accessibility_problems
+        unnamed = [node for node in self.nodes if node.role in BUTTON_ROLES | {"slider"} and (not node.name or node.name.startswith("_"))]
+        if unnamed:
+            self.problem(f"controls without a name a person can read: {unnamed}")
         twice = sorted({node.name for node in self.nodes if node.role in BUTTON_ROLES and node.actions.count("Press") > 1})
         if twice:
             self.problem(f"{len(twice)} buttons list Press more than once: {twice}")
@@ -105,6 +108,10 @@ class Walk:
         elif rect is not None:
             self._placed(name, found, rect)
 
+    def heading(self, name):
+        if not self.find({"heading"}, name):
+            self.problem(f"no heading {name!r}")
+
     def texts(self, role_set=TEXT_ROLES):
         return [node for node in self.nodes if node.role in role_set and node.name.strip()]
 
@@ -133,12 +140,8 @@ def accessibility(check_):
     concert.control("Back", places.BACK_BUTTON)
     concert.text("Turn your phone sideways and enjoy the flight")
     concert.text("Set the volume of the concert")
-    sliders = [node for node in concert.nodes if node.role == "slider"]
-    if not sliders:
-        concert.problem("no slider")
-    for slider in sliders:
-        if not slider.name or slider.name.startswith("_"):
-            concert.problem(f"the volume slider is named {slider.name!r}")
+    if not [node for node in concert.nodes if node.role == "slider"]:
+        concert.problem("no volume slider")
     app.click(places.BACK_BUTTON)
     check_.wait_for_home(app, 10, "Home again")
 
@@ -147,6 +150,7 @@ def accessibility(check_):
     about.control("Back", places.BACK_BUTTON)
     for name, rect in places.NAV_ITEMS.items():
         about.control(name, rect)
+    about.heading("About Orvane")
     if len(about.texts()) < 2:
         about.problem(f"the About module exposes {len(about.texts())} texts")
 
@@ -154,13 +158,13 @@ def accessibility(check_):
     film = Walk(check_, app, "Film")
     film.control("Play trailer", places.TRAILER_BUTTON)
     film.control("Visit the website", places.WEBSITE_BUTTON)
-    if not [node for node in film.nodes if node.role == "heading" and node.name.strip()]:
-        film.problem("no heading")
+    film.heading("Orvane")
     if len(film.texts()) < 2:
         film.problem(f"the Film module exposes {len(film.texts())} texts")
 
     open_module(check_, app, "Credits")
     credits = Walk(check_, app, "Credits")
+    credits.heading("Credits")
     if not credits.texts({"link"}):
         credits.problem("no link in the credits")
     if len(credits.texts()) < 2:

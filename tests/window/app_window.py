@@ -67,6 +67,9 @@ class AppWindow:
         raise WindowError(f"no window within {seconds} s")
 
     def stop(self):
+        """Ends the app (if it still runs) and removes its data folder; a second call does nothing."""
+        if self._log.closed:
+            return self.process.returncode
         if self.alive():
             self.process.send_signal(signal.SIGTERM)
             try:

@@ -117,7 +117,7 @@ def main():
                 failed.append(name)
                 outcome += f"\n    pictures and logs: {check_.folder}"
             print(f"  {name:22} {seconds:6.1f} s  {outcome}", flush=True)
-    except SessionError as error:
+    except (SessionError, OSError) as error:
         print(f"window tests: the session did not start: {error}", file=sys.stderr)
         return 2
     finally:

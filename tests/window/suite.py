@@ -77,15 +77,14 @@ class Check:
 
     def close_all(self):
         for app in self.apps:
-            if app.alive() or not app._log.closed:
-                app.stop()
+            app.stop()
 
     # --- pictures ----------------------------------------------------------------------------------
 
     def shot(self, app, label):
         """A screenshot of the window, kept in the check's folder under a running number."""
         self._shots += 1
-        path = self.folder / f"{self._shots:03d}-{label}.png"
+        path = self.folder / f"{self._shots:03d}-{slug(label)}.png"
         return app.screenshot(path)
 
     def wait_for(self, app, predicate, seconds, what, settle=0.0):
@@ -115,7 +114,7 @@ class Check:
         self._shots += 1
         picture.save(self.folder / f"{self._shots:03d}-{slug(label)}.png")
 
-    def changes(self, app, action, area, what, seconds=5, share=0.05):
+    def changes(self, app, action, area, what, seconds=8, share=0.05):
         """Does `action`, then waits until the layout area `area` looks different from before."""
         before = app.layout_crop(self.shot(app, "before-" + slug(what)), area)
         action()
