@@ -6,6 +6,7 @@ Which checks run: --only NAME[,NAME...], --all, or by default those named in tes
 import argparse
 import os
 import shutil
+import signal
 import sys
 import time
 import traceback
@@ -77,6 +78,9 @@ def main():
         print(f"window tests: no check named {', '.join(unknown)} (see --list)", file=sys.stderr)
         return 2
 
+    # Stopped from outside, the run still ends its servers and launches (the finally blocks below).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     # A sanitizer build's own findings end the launch that has them; leaks at exit are not this suite's.
     os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0")
     os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
