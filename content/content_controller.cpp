@@ -134,7 +134,7 @@ Routine ContentController::_LoadManifest(std::string url)
     auto fetch = co_await *_Fetch(url + "?content_type=" + std::string(ContentfulConstants::ABOUT_CONTENT_TYPE));
     DebugLog::Info(fetch.url);
     if (fetch.outcome == ManifestFetch::Outcome::Ok) {
-        DebugLog::Info(LoggedBody(fetch.body));
+        DebugLog::Debug(LoggedBody(fetch.body));
         DebugLog::Info("Entries parsed:");
         if (_ParseManifest(fetch.body))
             co_return;
@@ -174,7 +174,7 @@ Routine ContentController::_LoadGalleryManifest(std::string url)
     auto fetch = co_await *_Fetch(url + "?content_type=" + std::string(ContentfulConstants::GALLERY_CONTENT_TYPE));
     DebugLog::Info(fetch.url);
     if (fetch.outcome == ManifestFetch::Outcome::Ok) {
-        DebugLog::Info(LoggedBody(fetch.body));
+        DebugLog::Debug(LoggedBody(fetch.body));
         if (_ParseGallery(fetch.body, Save::Yes))
             co_return;
         DebugLog::Warning("The gallery manifest could not be used; reading the cached copy");

@@ -1,48 +1,48 @@
 // orvane: the app. Without a mode it opens its window; --headless runs a driver script on the
 // virtual clock without any view, --offscreen runs it with the view on Qt's offscreen platform.
 
+#include "driver/command_line.h"
+#include "driver/data_folder.h"
 #include "driver/demo_content.h"
+#include "driver/library_logs.h"
+#include "driver/log_file.h"
 #include "driver/script_runner.h"
-#include "content/file_utility.h"
 #include "driver/stamped_log.h"
+#include "driver/terminal_log.h"
+#include "content/file_utility.h"
+#include "platform/app_files.h"
 #include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "scene/scene.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <sys/prctl.h>
 
 #ifdef ORVANE_WITH_VIEW
 #include "view/qt_browser.h"
+#include "view/qt_log_bridge.h"
 #include "view/qt_view.h"
 #endif
 
 namespace {
 
-enum class Mode { Window, Headless, Offscreen };
-
-struct Arguments {
-    Mode mode = Mode::Window;
-    std::string script;
-    orvane::SceneOptions options;
-};
-
-int Usage(const std::string& error)
+int Fail(const std::string& error, int code = orvane::CommandLine::USAGE_ERROR)
 {
     std::fprintf(stderr, "orvane: %s\n", error.c_str());
-    std::fprintf(stderr, "usage: orvane [--headless|--offscreen] [--script FILE] [--data-dir DIR] [--config FILE] [--set key=value]...\n");
-    return 2;
+    return code;
 }
 
-std::filesystem::path DefaultAssetsDir()
+// A core dump would hold the access token and the analytics secret in the clear; release builds
+// make none (this also keeps other processes of the user from attaching to this one).
+void ForbidCoreDumps()
 {
-    if (const char* dir = std::getenv("ORVANE_ASSETS_DIR"))
-        return dir;
-    return std::filesystem::path(ORVANE_SOURCE_DIR) / "assets";
+#ifdef NDEBUG
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
 }
 
 }
@@ -50,79 +50,80 @@ std::filesystem::path DefaultAssetsDir()
 int main(int argc, char** argv)
 {
     [[maybe_unused]] auto processStart = std::chrono::steady_clock::now();
-    Arguments args;
-    args.options.settings.ApplyEnvironment();
-    args.options.assetsDir = DefaultAssetsDir();
-    std::filesystem::path demoDir = std::filesystem::path(ORVANE_SOURCE_DIR) / "demo";
-    if (const char* dir = std::getenv("ORVANE_DEMO_DIR"))
-        demoDir = dir;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (arg == "--headless") {
-            args.mode = Mode::Headless;
-        } else if (arg == "--offscreen") {
-            args.mode = Mode::Offscreen;
-        } else if (arg == "--script") {
-            args.script = value();
-        } else if (arg == "--data-dir") {
-            args.options.dataDir = value();
-        } else if (arg == "--config") {
-            if (auto error = args.options.settings.ApplyFile(value()))
-                return Usage(*error);
-        } else if (arg == "--set") {
-            if (auto error = args.options.settings.SetFromAssignment(value()))
-                return Usage(*error);
-        } else {
-            return Usage("unknown argument " + arg);
-        }
+    auto args = orvane::CommandLine::Parse({ argv + 1, argv + argc });
+    if (args.exitCode) {
+        std::fputs(args.message.c_str(), *args.exitCode == 0 ? stdout : stderr);
+        return *args.exitCode;
     }
-    if (args.mode != Mode::Window && args.script.empty())
-        return Usage("--headless and --offscreen need --script FILE");
+    const bool driverRun = args.mode != orvane::RunMode::Window;
 #ifndef ORVANE_WITH_VIEW
-    if (args.mode != Mode::Headless)
-        return Usage("this build has no view; use --headless --script FILE");
+    if (args.mode != orvane::RunMode::Headless)
+        return Fail("this build has no view; use --headless --script FILE");
 #endif
+    ForbidCoreDumps();
+
+    std::ifstream script;
+    if (driverRun) {
+        script.open(args.script);
+        if (!script)
+            return Fail("cannot read the script " + args.script.string());
+    }
+    auto files = orvane::AppFiles::Locate();
+    if (files.assets.empty())
+        return Fail("cannot find the app's files (share/orvane/ beside the binary's folder, or a build tree's source folder); set ORVANE_ASSETS_DIR and ORVANE_DEMO_DIR");
+    auto opened = orvane::DataFolder::Open(args.dataDir.empty() ? std::filesystem::path(orvane::FileUtility::GetDataFolderPath()) : args.dataDir);
+    if (auto* error = std::get_if<std::string>(&opened))
+        return Fail(*error, 1);
+    auto& dataFolder = std::get<orvane::DataFolder>(opened);
+
+    orvane::SceneOptions options;
+    options.settings = std::move(args.settings);
+    options.dataDir = dataFolder.Path();
+    options.assetsDir = files.assets;
 
     std::unique_ptr<orvane::Scene> scene;
-    std::unique_ptr<orvane::StampedLog> log;
-    if (args.mode != Mode::Window) {
-        orvane::DebugLog::SetStderrFallback(false);
+    std::unique_ptr<orvane::LogSink> terminal;
+    if (driverRun) {
         // The scene is made below; the clock reads it once it exists.
-        log = std::make_unique<orvane::StampedLog>([&scene] { return scene ? scene->Loop().Time() : 0.0; });
+        terminal = std::make_unique<orvane::StampedLog>([&scene] { return scene ? scene->Loop().Time() : 0.0; }, stdout, args.terminalLevel);
+    } else {
+        terminal = std::make_unique<orvane::TerminalLog>(args.terminalLevel);
     }
+    orvane::DebugLog::SetStderrFallback(false);
+    auto logFile = orvane::LogFile::Open(dataFolder.Path());
+    orvane::RouteLibraryLogs(dataFolder.Path(), args.terminalLevel);
 #ifdef ORVANE_WITH_VIEW
+    orvane::RouteQtMessagesToLog();
     // Only the window opens pages; driver runs keep the logging browser and never leave the app.
-    if (args.mode == Mode::Window)
-        args.options.makeBrowser = [] { return std::make_unique<orvane::QtBrowser>(); };
+    if (!driverRun)
+        options.makeBrowser = [] { return std::make_unique<orvane::QtBrowser>(); };
 #endif
-    if (orvane::NeedsDemoContent(args.options))
-        orvane::ServeDemoContent(args.options, demoDir);
-    scene = orvane::Scene::Create(std::move(args.options));
+    if (orvane::NeedsDemoContent(options))
+        orvane::ServeDemoContent(options, files.demo);
+    scene = orvane::Scene::Create(std::move(options));
 
 #ifdef ORVANE_WITH_VIEW
-    if (args.mode == Mode::Window)
+    if (!driverRun)
         return orvane::RunWindowedApp(*scene, argc, argv, true, processStart);
 #endif
 
-    std::ifstream script(args.script);
-    if (!script) {
-        std::fprintf(stderr, "orvane: cannot read the script %s\n", args.script.c_str());
-        return 2;
-    }
     orvane::ScriptRunner runner(*scene, std::cout);
 #ifdef ORVANE_WITH_VIEW
     std::unique_ptr<orvane::OffscreenView> view;
-    if (args.mode == Mode::Offscreen) {
+    if (args.mode == orvane::RunMode::Offscreen) {
         view = std::make_unique<orvane::OffscreenView>(*scene, argc, argv);
         runner.SetCommand("screenshot", [&](const orvane::ScriptRunner::Arguments& words) {
-            if (words.size() != 1 || !view->Screenshot(words[0]))
-                std::cout << "driver: screenshot failed\n";
+            if (words.size() != 1)
+                throw std::invalid_argument("screenshot takes a file name");
+            if (auto problem = orvane::ScriptRunner::ScreenshotTargetProblem(words[0]); !problem.empty())
+                throw std::runtime_error("screenshot failed: " + problem);
+            if (!view->Screenshot(words[0]))
+                throw std::runtime_error("screenshot failed: the view could not draw or write " + words[0] + " (the warning above says why)");
         });
     }
 #endif
     scene->Start();
-    bool ok = runner.Run(script);
+    bool ok = runner.Run(script, args.script.filename().string());
     scene.reset();
     orvane::FileUtility::WaitForPendingWrites();
     return ok ? 0 : 1;

@@ -13,10 +13,15 @@
 #include "scene/scene.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -86,6 +91,8 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
     SetCommand("key", [this](const Arguments& args) {
         if (args.size() != 1)
             throw std::invalid_argument("key takes a key name");
+        if (!Device::IsKeyName(args[0]))
+            throw std::invalid_argument("unknown key '" + args[0] + "' (keys: space, escape, back, return, backspace, tab, shift+tab, left, right, up, down, a-z, 0-9)");
         _Scene.Input().PressKey(args[0]);
     });
     SetCommand("tilt", [this](const Arguments& args) {
@@ -108,36 +115,43 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
             throw std::invalid_argument("volume takes a number from 0 to 1");
         _OutsideVolumeChange(volume);
     });
-    SetCommand("screenshot", [this](const Arguments&) { _Out << "driver: screenshot: needs the view (--offscreen)\n"; });
+    SetCommand("screenshot", [](const Arguments&) { throw std::runtime_error("screenshot: needs the view (--offscreen)"); });
     SetCommand("dump", [this](const Arguments& args) { _Dump(args); });
     SetCommand("quit", [this](const Arguments&) { _Quit = true; });
 }
 
 void ScriptRunner::SetCommand(const std::string& name, Command command) { _Commands[name] = std::move(command); }
 
-bool ScriptRunner::Run(std::istream& script)
+bool ScriptRunner::Run(std::istream& script, const std::string& name)
 {
     bool ok = true;
+    int number = 0;
     for (std::string line; !_Quit && std::getline(script, line);)
-        ok = RunLine(line) && ok;
+        ok = _RunLine(line, name + ":" + std::to_string(++number)) && ok;
     return ok;
 }
 
-bool ScriptRunner::RunLine(const std::string& line)
+bool ScriptRunner::RunLine(const std::string& line) { return _RunLine(line, "driver"); }
+
+bool ScriptRunner::_RunLine(const std::string& line, const std::string& place)
 {
     auto text = line.substr(0, line.find('#'));
     auto words = Split(text);
     if (words.empty())
         return true;
     auto command = _Commands.find(words[0]);
-    if (command == _Commands.end()) {
-        _Out << "driver: unknown command: " << words[0] << "\n";
-        return false;
-    }
     try {
+        if (command == _Commands.end())
+            throw std::runtime_error("unknown command: " + words[0]);
         command->second(Arguments(words.begin() + 1, words.end()));
+    } catch (const std::invalid_argument& error) {
+        std::string shown;
+        for (auto& word : words)
+            shown += (shown.empty() ? "" : " ") + word;
+        _Out << place << ": " << shown << ": " << error.what() << std::endl;
+        return false;
     } catch (const std::exception& error) {
-        _Out << "driver: " << words[0] << ": " << error.what() << "\n";
+        _Out << place << ": " << error.what() << std::endl;
         return false;
     }
     _Out.flush();
@@ -156,16 +170,13 @@ void ScriptRunner::_TapAt(const std::string& path, Element& element, std::option
     _Scene.Input().Release(*point);
 }
 
-
 void ScriptRunner::_Tap(const Arguments& args)
 {
     if (args.size() != 1)
         throw std::invalid_argument("tap takes a path");
     auto* element = _Scene.Ui().Find(args[0]);
-    if (!element) {
-        _Out << "driver: no element: " << args[0] << "\n";
-        return;
-    }
+    if (!element)
+        throw std::runtime_error("no element: " + args[0]);
     _TapAt(args[0], *element, ReachablePoint(_Scene.Ui(), *element, TapSpot::Centre));
 }
 
@@ -176,16 +187,12 @@ void ScriptRunner::_TapLink(const Arguments& args)
     if (args.size() != 2)
         throw std::invalid_argument("tap-link takes a path and a link identifier");
     auto* element = _Scene.Ui().Find(args[0]);
-    if (!element || !element->GetText()) {
-        _Out << "driver: no label: " << args[0] << "\n";
-        return;
-    }
+    if (!element || !element->GetText())
+        throw std::runtime_error("no label: " + args[0]);
     auto& label = *element->GetText();
     const auto links = RichText::Parse(label.Text()).Links();
-    if (std::none_of(links.begin(), links.end(), [&](const RichTextLink& link) { return link.Id == args[1]; })) {
-        _Out << "driver: tap-link: no link " << args[1] << " in " << args[0] << "\n";
-        return;
-    }
+    if (std::none_of(links.begin(), links.end(), [&](const RichTextLink& link) { return link.Id == args[1]; }))
+        throw std::runtime_error("tap-link: no link " + args[1] + " in " + args[0]);
     auto layout = label.GetLinkLocator();
     label.SetLinkLocator([id = args[1]](Vec2) { return std::optional<std::string>(id); });
     _TapAt(args[0], *element, ReachablePoint(_Scene.Ui(), *element, TapSpot::AnyReachable));
@@ -199,11 +206,14 @@ void ScriptRunner::_Slide(const Arguments& args)
     if (args.size() != 2 || !ParseFloat(args[1], value))
         throw std::invalid_argument("slide takes a path and a value");
     auto* element = _Scene.Ui().Find(args[0]);
-    if (!element || !element->GetSlider()) {
-        _Out << "driver: no element: " << args[0] << "\n";
-        return;
-    }
-    auto point = SliderGeometry::PointFor(*element->GetSlider(), element->Rect().WorldRect(), value);
+    if (!element || !element->GetSlider())
+        throw std::runtime_error("no slider: " + args[0]);
+    auto& slider = *element->GetSlider();
+    // A slider would clamp the value: a script asking for one outside the range has a mistake.
+    if (!(value >= slider.MinValue() && value <= slider.MaxValue()))
+        throw std::invalid_argument(
+            args[1] + " is outside the slider's range " + JsonNumber(slider.MinValue()) + " to " + JsonNumber(slider.MaxValue()));
+    auto point = SliderGeometry::PointFor(slider, element->Rect().WorldRect(), value);
     auto& input = _Scene.Input();
     input.Press(point);
     if (!input.Dragging()) {
@@ -224,10 +234,8 @@ void ScriptRunner::_Drag(const Arguments& args)
     auto* element = _Scene.Ui().Find(args[0]);
     auto& input = _Scene.Input();
     bool sideways = element && input.IsPagerArea(*element);
-    if (!element || (!sideways && !element->GetScroll())) {
-        _Out << "driver: no element: " << args[0] << "\n";
-        return;
-    }
+    if (!element || (!sideways && !element->GetScroll()))
+        throw std::runtime_error("no scroll view or pager: " + args[0]);
     auto from = element->Rect().WorldRect().Center();
     Vec2 to { from.x + (sideways ? delta : 0), from.y + (sideways ? 0 : delta) };
     input.Press(from);
@@ -280,15 +288,28 @@ std::string ScriptRunner::Dump(const std::string& path) const
     return json + "]";
 }
 
+std::string ScriptRunner::ScreenshotTargetProblem(const std::string& file)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path target(file);
+    if (fs::is_directory(target, error))
+        return file + " is a folder";
+    const auto folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, error))
+        return "the folder " + folder.string() + " does not exist";
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "cannot write in the folder " + folder.string() + ": " + std::strerror(errno);
+    return {};
+}
+
 // The volume keys or another program changed the system stream: the process-local volume is told
 // so; the sound server is given the change with a report, so that it comes back as theirs would.
 void ScriptRunner::_OutsideVolumeChange(float volume)
 {
     auto* systemVolume = _Scene.Volume();
-    if (!systemVolume) {
-        _Out << "driver: volume: no system volume service in this scene\n";
-        return;
-    }
+    if (!systemVolume)
+        throw std::runtime_error("volume: no system volume service in this scene");
     if (auto* local = dynamic_cast<LocalSystemVolume*>(systemVolume))
         local->SimulateOutsideChange(volume);
     else

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -12,6 +13,8 @@ class FrameLoop;
 
 enum class ScreenOrientation { Portrait, LandscapeLeft };
 std::string_view ScreenOrientationName(ScreenOrientation orientation);
+// The screen in layout units for an orientation: 1080 x 1920 in portrait, turned in landscape.
+Vec2 LayoutScreenSize(ScreenOrientation orientation);
 
 enum class SleepTimeout { SystemSetting, NeverSleep };
 
@@ -53,6 +56,8 @@ public:
     // Keys pressed this frame ("space", "escape"); forgotten at the end of each frame.
     bool WasKeyPressed(const std::string& key) const { return _KeysThisFrame.count(key) > 0; }
     void PressKey(const std::string& key) { _KeysThisFrame.insert(key); }
+    // The names a key may have: space, escape, return, backspace, tab, left, right, up, down, a-z, 0-9.
+    static bool IsKeyName(std::string_view name);
 
     RuntimePlatform Platform() const { return _Platform; }
     void SetPlatform(RuntimePlatform platform) { _Platform = platform; }

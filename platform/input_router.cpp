@@ -19,6 +19,15 @@ float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 bool IsBackKey(const std::string& key) { return key == "escape" || key == "backspace" || key == "back"; }
 
+// Whether any of `element` shows: a panel around it faded to nothing hides it.
+bool Visible(const Element& element)
+{
+    for (auto* e = &element; e; e = e->Parent())
+        if (auto* panel = e->GetPanel(); panel && panel->Alpha() <= 0)
+            return false;
+    return true;
+}
+
 }
 
 float SliderGeometry::HandleRadius(const Rect& rect) { return std::min(rect.height / 2, MAX_HANDLE_RADIUS); }
@@ -85,6 +94,7 @@ bool InputRouter::IsPagerArea(const Element& element) const
     return std::any_of(_PagerAreas.begin(), _PagerAreas.end(), [&](const _PagerArea& attached) { return attached.area == &element; });
 }
 
+void InputRouter::AddCloseButton(Element& button) { _CloseButtons.push_back(&button); }
 void InputRouter::AddBackButton(Element& button) { _BackButtons.push_back(&button); }
 
 void InputRouter::Press(Vec2 point)
@@ -154,8 +164,9 @@ void InputRouter::Move(Vec2 point)
 
 TapResult InputRouter::Release(Vec2 point, ReleaseSpeed speed)
 {
-    auto mode = _Mode;
+    // The last move may be the one that starts a drag (a flick with no move reported before it).
     Move(point);
+    auto mode = _Mode;
     auto* pager = _Pager;
     _End();
     TapResult tap;
@@ -240,24 +251,28 @@ void InputRouter::_TapCentre(const Element& element)
     Release(centre);
 }
 
-// The back button where it is shown, else the close button of what is open: of the registered
-// buttons a finger could tap now, the one drawn on top.
+// What is open closes first, the topmost of it (a sheet over the picture it describes); with
+// nothing open the back key is the back button.
 void InputRouter::_Back()
 {
     Element* topmost = nullptr;
     for (auto* element : _Tree.DrawOrder())
-        if (std::find(_BackButtons.begin(), _BackButtons.end(), element) != _BackButtons.end() && _Tappable(*element))
+        if (std::find(_CloseButtons.begin(), _CloseButtons.end(), element) != _CloseButtons.end() && _Tappable(*element))
             topmost = element;
+    for (auto it = _BackButtons.begin(); !topmost && it != _BackButtons.end(); ++it)
+        if (_Tappable(**it))
+            topmost = *it;
     if (topmost)
         _TapCentre(*topmost);
 }
 
-// The buttons a finger could tap now, in reading order: top to bottom, then left to right.
+// The buttons on view that a finger could tap now, in reading order: top to bottom, then left to
+// right. A faded-out button (the video's hidden close button) would carry an unseen ring.
 std::vector<Element*> InputRouter::_FocusOrder() const
 {
     std::vector<Element*> order;
     for (auto* element : _Tree.DrawOrder())
-        if (element->GetButton() && _Tappable(*element))
+        if (element->GetButton() && Visible(*element) && _Tappable(*element))
             order.push_back(element);
     std::stable_sort(order.begin(), order.end(), [](const Element* a, const Element* b) {
         auto ra = a->Rect().WorldRect();

@@ -34,7 +34,7 @@ enum class ReleaseSpeed { Measured, AtRest };
 // slider move its value between OnDragStart and OnDragEnd, drags and the wheel over a scroll view
 // go to ScrollView::DragBy, sideways drags over a swipe pager's area to the pager. It marks the
 // button under a held press or the mouse (Button::Pointer) and the keyboard's focus
-// (Button::Focused); the back keys tap the topmost reachable back or close button, Tab moves the
+// (Button::Focused); the back keys tap the close button of what is open or the back button, Tab moves the
 // focus over the reachable buttons, Enter and Space tap the focused one: every tap, whatever
 // started it, is a press and a release here.
 class InputRouter {
@@ -50,8 +50,10 @@ public:
     // Attaching the same pair again changes nothing.
     void AttachPager(Element& area, SwipePager& pager);
     bool IsPagerArea(const Element& element) const;
-    // A button the back keys (Escape, Backspace, a phone's Back) tap when it is the topmost one
-    // that can be tapped; it must outlive the router.
+    // The buttons the back keys (Escape, Backspace, a phone's Back) tap: the close button of what
+    // is open (the topmost a finger could tap), else a back button a finger could tap. They must
+    // outlive the router.
+    void AddCloseButton(Element& button);
     void AddBackButton(Element& button);
 
     void Press(Vec2 point);
@@ -103,6 +105,7 @@ private:
     Element* _Scroll = nullptr;
     std::vector<_PagerArea> _PagerAreas;
     SwipePager* _Pager = nullptr;
+    std::vector<Element*> _CloseButtons;
     std::vector<Element*> _BackButtons;
     // Elements live as long as the tree, which outlives the router.
     Element* _Pressed = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace orvane {
@@ -20,14 +21,23 @@ LogState& State()
     return state;
 }
 
+// Characters that may continue a token: a secret found next to one is part of another word.
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
+
 std::string Scrub(std::string_view text, const std::vector<std::string>& secrets)
 {
     std::string line(text);
     for (const auto& secret : secrets) {
-        if (secret.empty())
-            continue;
-        for (auto at = line.find(secret); at != std::string::npos; at = line.find(secret, at))
+        for (auto at = line.find(secret); at != std::string::npos; at = line.find(secret, at)) {
+            auto end = at + secret.size();
+            bool whole = (at == 0 || !IsWordCharacter(line[at - 1])) && (end == line.size() || !IsWordCharacter(line[end]));
+            if (!whole) {
+                ++at;
+                continue;
+            }
             line.replace(at, secret.size(), "***");
+            at += 3;
+        }
     }
     return line;
 }
@@ -37,6 +47,8 @@ std::string Scrub(std::string_view text, const std::vector<std::string>& secrets
 std::string_view LogLevelName(LogLevel level)
 {
     switch (level) {
+    case LogLevel::Debug:
+        return "debug";
     case LogLevel::Info:
         return "info";
     case LogLevel::Warning:
@@ -45,6 +57,14 @@ std::string_view LogLevelName(LogLevel level)
         return "error";
     }
     return "info";
+}
+
+std::optional<LogLevel> ParseLogLevel(std::string_view name)
+{
+    for (auto level : { LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error })
+        if (LogLevelName(level) == name)
+            return level;
+    return std::nullopt;
 }
 
 void DebugLog::Write(LogLevel level, std::string_view text)
@@ -59,6 +79,11 @@ void DebugLog::Write(LogLevel level, std::string_view text)
     }
     for (auto* sink : state.sinks)
         sink->Write(level, line);
+}
+
+void DebugLog::Library(std::string_view source, std::string_view text)
+{
+    Write(LogLevel::Debug, std::string(source) + ": " + std::string(text));
 }
 
 void DebugLog::AddSink(LogSink& sink)
@@ -84,12 +109,19 @@ void DebugLog::SetStderrFallback(bool enabled)
 
 void DebugLog::AddSecret(std::string secret)
 {
-    if (secret.empty())
+    if (secret.size() < MIN_SECRET_LENGTH)
         return;
     auto& state = State();
     std::lock_guard lock(state.mutex);
     if (std::find(state.secrets.begin(), state.secrets.end(), secret) == state.secrets.end())
         state.secrets.push_back(std::move(secret));
+}
+
+std::string DebugLog::Scrubbed(std::string_view text)
+{
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return Scrub(text, state.secrets);
 }
 
 void CaptureLog::Write(LogLevel level, std::string_view text)

@@ -1,9 +1,12 @@
 #include "platform/settings.h"
 
+#include "platform/atomic_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
+#include <sstream>
 
 #ifndef ORVANE_DEFAULT_CONTENT_BASE_URL
 #define ORVANE_DEFAULT_CONTENT_BASE_URL ""
@@ -48,6 +51,26 @@ const std::vector<std::string_view>& Settings::KnownKeys()
     };
     return keys;
 }
+
+std::string_view Settings::Meaning(std::string_view key)
+{
+    static const std::map<std::string_view, std::string_view> meanings {
+        { CONTENT_BASE_URL, "the content service's https address; empty: the built-in demo content service" },
+        { CONTENT_SPACE_ID, "the Contentful space whose entries the app shows" },
+        { CONTENT_ACCESS_TOKEN, "the space's Content Delivery API access token (a secret)" },
+        { TLS_CA_FILE, "a PEM file of extra certificate authorities to trust for HTTPS" },
+        { CONNECTIVITY_URL, "the address the app reaches to tell whether it is online" },
+        { ANALYTICS_ENDPOINT, "the GA4 Measurement Protocol address; empty: no reports are sent" },
+        { ANALYTICS_FIREBASE_APP_ID, "the Firebase app identifier of the analytics stream" },
+        { ANALYTICS_API_SECRET, "the Measurement Protocol API secret of that stream (a secret)" },
+        { FILM_WEBSITE_URL, "the film's website, opened from the About section" },
+        { FILM_TRAILER_URL, "the film's trailer, played in the About section" },
+    };
+    auto it = meanings.find(key);
+    return it == meanings.end() ? std::string_view() : it->second;
+}
+
+bool Settings::IsSecret(std::string_view key) { return key == CONTENT_ACCESS_TOKEN || key == ANALYTICS_API_SECRET; }
 
 bool Settings::IsKnownKey(std::string_view key)
 {
@@ -108,9 +131,13 @@ void Settings::ApplyEnvironment()
 
 std::optional<std::string> Settings::ApplyFile(const std::string& path)
 {
-    std::ifstream file(path);
-    if (!file)
-        return "cannot read the config file " + path;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return "the config file " + path + " is a folder, not a file";
+    std::string text;
+    if (auto status = AtomicFile::Read(path, text); !status)
+        return "the config file cannot be read: " + status.Detail;
+    std::istringstream file(text);
     std::string line;
     int number = 0;
     while (std::getline(file, line)) {
@@ -133,8 +160,8 @@ std::string Settings::Get(std::string_view key) const
 std::vector<std::string> Settings::Secrets() const
 {
     std::vector<std::string> secrets;
-    for (auto key : { CONTENT_ACCESS_TOKEN, ANALYTICS_API_SECRET })
-        if (Has(key))
+    for (auto key : KnownKeys())
+        if (IsSecret(key) && Has(key))
             secrets.push_back(Get(key));
     return secrets;
 }

@@ -25,6 +25,10 @@ public:
 
     static const std::vector<std::string_view>& KnownKeys();
     static bool IsKnownKey(std::string_view key);
+    // What a known key sets, in a few words, for --help.
+    static std::string_view Meaning(std::string_view key);
+    // Whether a key holds a secret, whose value is never shown.
+    static bool IsSecret(std::string_view key);
     // "content.base_url" -> "ORVANE_CONTENT_BASE_URL"
     static std::string EnvironmentName(std::string_view key);
 
@@ -37,7 +41,8 @@ public:
     std::optional<std::string> SetFromAssignment(std::string_view assignment);
     // Reads ORVANE_* variables of the process environment for every known key.
     void ApplyEnvironment();
-    // Reads a file of "key = value" lines ('#' starts a comment); returns an error message or none.
+    // Reads a file of "key = value" lines ('#' starts a comment); returns an error message or none
+    // (a folder, an unreadable file or a bad line is an error, naming the file).
     std::optional<std::string> ApplyFile(const std::string& path);
 
     std::string Get(std::string_view key) const;

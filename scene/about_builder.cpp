@@ -124,7 +124,7 @@ void BuildAbout(Scene::Parts& parts)
     auto& overlay = MakeElement(parts, "YouTubeFilmOverlay/_Canvas", &screen, "video-canvas");
     MakeElement(parts, "YouTubeFilmOverlay/_Player", &overlay, "video-display");
     auto& close = MakeButton(parts, "YouTubeFilmOverlay/_CloseButton", &overlay, { 920, 48, 120, 120 }, "\u2715", "Close", "close-button");
-    parts.input.AddBackButton(close.Owner());
+    parts.input.AddCloseButton(close.Owner());
     about.filmOverlay = std::make_unique<YouTubeFilmOverlay>(*parts.services, overlay, overlay.AddPanel(), close, *about.trailerPlayer,
         parts.settings.Get(Settings::FILM_TRAILER_URL));
     about.filmModule = std::make_unique<FilmModule>(*parts.services, film.canvas.AddPanel(), &film.scroller, *about.filmOverlay, play, website,

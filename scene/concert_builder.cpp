@@ -24,7 +24,7 @@ void BuildVideoCanvas(Scene::Parts& parts)
     auto& close = MakeButton(parts, "VideoCanvas/_CloseButton", &view, { 1720, 40, 160, 160 }, "\u2715", "Close", "close-button");
     close.Owner().AddPanel();
     parts.ui.Alias("ConcertExperienceState/CloseButton", close.Owner());
-    parts.input.AddBackButton(close.Owner());
+    parts.input.AddCloseButton(close.Owner());
 
     auto& bar = MakeFramed(parts, "VideoControls/_Canvas", &view, { 0, 900, 1920, 180 }, "controls-bar");
     auto& playPause = MakeButton(parts, "VideoControls/_PlayPause", &bar, { 40, 30, 120, 120 }, "", "Play or pause", "icon-button");

@@ -76,7 +76,7 @@ InfoOverlay& BuildInfoSheet(Scene::Parts& parts, Element& overlay)
     MakeFramed(parts, "InfoOverlay/_Surface", &sheet, { 0, 560, SCREEN_WIDTH, SCREEN_HEIGHT - 560 + 60 }, "sheet");
     auto& hide = MakeButton(parts, "InfoOverlay/_HideButton", &sheet, { 920, 590, 120, 120 }, "\u2715", "Hide information", "close-button");
     auto& hidePanel = hide.Owner().AddPanel();
-    parts.input.AddBackButton(hide.Owner());
+    parts.input.AddCloseButton(hide.Owner());
     auto& scrollElement = MakeFramed(parts, "InfoOverlay/_Scroller", &sheet, { 0, 730, SCREEN_WIDTH, SCREEN_HEIGHT - 730 }, "scroll");
     auto& scroller = scrollElement.AddScroll();
     auto& content = MakeFramed(parts, "InfoOverlay/_Scroller/Content", &scrollElement, { 0, 0, SCREEN_WIDTH, 1400 });
@@ -121,9 +121,8 @@ GalleryDetailOverlay& BuildDetailOverlay(Scene::Parts& parts)
     auto& close = MakeButton(parts, "GalleryDetailOverlay/_CloseButton", &buttons, { 920, 48, 120, 120 }, "\u2715", "Close", "close-button");
     auto& info = MakeButton(parts, "GalleryDetailOverlay/_InfoButton", &buttons, { 60, 1680, 120, 120 }, "i", "Image information", "icon-button");
     auto& more = MakeButton(parts, "GalleryDetailOverlay/_MoreInfoButton", &buttons, { 200, 1680, 320, 120 }, "More info", "More information", "text-button");
-    // The back keys close what lies on top: a sheet before the overlay under it.
     for (auto* closing : { &close, &closeMoreInfo })
-        parts.input.AddBackButton(closing->Owner());
+        parts.input.AddCloseButton(closing->Owner());
 
     auto& sheet = BuildInfoSheet(parts, overlay);
     parts.gallery.detailOverlay = std::make_unique<GalleryDetailOverlay>(*parts.services,

@@ -19,6 +19,8 @@ std::unique_ptr<Scene> Scene::Create(SceneOptions options)
     for (auto& secret : parts->settings.Secrets())
         DebugLog::AddSecret(secret);
     parts->loop.OnFrame.Subscribe([tweener = &parts->tweener](double seconds) { tweener->Update(seconds); });
+    // The layout turns with the device, with or without a window, so input finds what is drawn.
+    parts->device.OnSettingsChanged.Subscribe([ui = &parts->ui, device = &parts->device] { ui->SetScreenSize(LayoutScreenSize(device->Orientation())); });
     parts->loop.WantFramesWhile([tweener = &parts->tweener] { return tweener->RunningCount() > 0; });
 
     BuildPlatform(*parts);

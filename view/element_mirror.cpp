@@ -2,9 +2,9 @@
 
 #include "view/element_parts.h"
 #include "view/image_library.h"
-#include "platform/input_router.h"
 #include "view/rich_text_markup.h"
 #include "view/style_table.h"
+#include "platform/input_router.h"
 #include "platform/media_player.h"
 #include "platform/texture.h"
 #include "platform/ui_tree.h"

@@ -1,5 +1,6 @@
 #include "view/qt_view.h"
 
+#include "platform/app_files.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "view/qt_view_impl.h"
@@ -22,15 +23,8 @@ namespace orvane {
 
 namespace {
 
-constexpr Vec2 PORTRAIT_LAYOUT { 1080, 1920 };
-constexpr Vec2 LANDSCAPE_LAYOUT { 1920, 1080 };
 
-std::filesystem::path DefaultAssetsDir()
-{
-    if (const char* dir = std::getenv("ORVANE_ASSETS_DIR"); dir && *dir)
-        return dir;
-    return ORVANE_QT_DEFAULT_ASSETS_DIR;
-}
+std::filesystem::path DefaultAssetsDir() { return AppFiles::Locate().assets; }
 
 // The bundled pictures the tree names, shown or not yet, in draw order.
 std::vector<std::string> BundledPictures(const UiTree& tree)
@@ -63,7 +57,7 @@ QPointF QtView::Impl::ToWindow(Vec2 layoutPoint) const { return stage->mapToScen
 
 bool QtView::Impl::LayoutStage()
 {
-    auto screen = tree ? tree->ScreenSize() : PORTRAIT_LAYOUT;
+    auto screen = tree ? tree->ScreenSize() : LayoutScreenSize(ScreenOrientation::Portrait);
     qreal width = window->width();
     qreal height = window->height();
     qreal scale = std::min(width / screen.x, height / screen.y);
@@ -86,7 +80,7 @@ void QtView::Impl::ApplyDeviceSettings()
         return;
     appliedOrientation = static_cast<int>(orientation);
     bool landscape = orientation == ScreenOrientation::LandscapeLeft;
-    tree->SetScreenSize(landscape ? LANDSCAPE_LAYOUT : PORTRAIT_LAYOUT);
+    tree->SetScreenSize(LayoutScreenSize(orientation));
     // The desktop's way of turning the phone: the window takes the other shape.
     int longSide = std::max(options.windowWidth, options.windowHeight);
     int shortSide = std::min(options.windowWidth, options.windowHeight);

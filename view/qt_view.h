@@ -23,7 +23,7 @@ class UiTree;
 
 struct QtViewOptions {
     // Where bundled pictures live: ImageView::Source() names a file in <assetsDir>/images/.
-    // Empty: $ORVANE_ASSETS_DIR, else the source tree's assets folder.
+    // Empty: the app's assets folder (AppFiles).
     std::filesystem::path assetsDir;
     // The window's size in pixels before the device's orientation is applied.
     int windowWidth = 540;

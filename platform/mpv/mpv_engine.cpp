@@ -243,8 +243,10 @@ void MpvEngine::_Run()
             std::string text = message->text;
             while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
                 text.pop_back();
+            // mpv's own reports (audio output probing, ALSA through it) are library chatter: the
+            // player's failures reach the app as events.
             if (!text.empty())
-                DebugLog::Warning(std::string("mpv [") + message->prefix + "] " + text);
+                DebugLog::Library(std::string("mpv/") + message->prefix, text);
             break;
         }
         default:

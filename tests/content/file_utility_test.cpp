@@ -1,6 +1,7 @@
 #include "content/file_utility.h"
 
 #include "content_test_support.h"
+#include "tests/support/scoped_environment.h"
 #include "platform/log.h"
 
 #include <atomic>
@@ -45,31 +46,6 @@ bool IsWholeVersion(const std::string& text)
         return false;
     return text == Versioned(std::atol(text.substr(6, bar - 6).c_str()));
 }
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value)
-        : _Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            _Old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (_Old)
-            ::setenv(_Name, _Old->c_str(), 1);
-        else
-            ::unsetenv(_Name);
-    }
-
-private:
-    const char* _Name;
-    std::optional<std::string> _Old;
-};
 
 TEST(FileUtilityFolder, DefaultsToTheDesktopApplicationDataFolder)
 {

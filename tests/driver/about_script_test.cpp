@@ -52,7 +52,7 @@ TEST_F(AboutScriptTest, NavigatesTheModulesAndOpensACreditsLinkByItsIdentifier)
               "tap-link AboutScreen/CreditsModule/_CreditsList https://nowhere.example/\n"
               "tap-link AboutScreen/CreditsModule/_CreditsList https://www.studioparallax.io\n");
     EXPECT_NE(out.find("\"currentModule\":\"Credits\""), std::string::npos) << out;
-    EXPECT_NE(out.find("driver: tap-link: no link https://nowhere.example/"), std::string::npos) << out;
+    EXPECT_NE(out.find("script:4: tap-link: no link https://nowhere.example/"), std::string::npos) << out;
     EXPECT_EQ(Browser().Opened(), (std::vector<std::string> { "https://www.studioparallax.io" }));
     EXPECT_EQ(log.Count("link click"), 1u);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace orvane {
@@ -69,7 +70,8 @@ TEST_F(DriverTest, AScriptDrivesTheStateMachineAndPrintsItsLinesWithVirtualTimes
                                   "dump app\n"
                                   "tap NoSuch/Button\n"
                                   "tap NoConnectionScreen/_GotItButton\n");
-        EXPECT_TRUE(runner.Run(script));
+        // The tap on an element that is not there fails the script; the lines after it still run.
+        EXPECT_FALSE(runner.Run(script, "walk.txt"));
     }
     auto printed = ReadAll(capture);
     std::fclose(capture);
@@ -79,7 +81,7 @@ TEST_F(DriverTest, AScriptDrivesTheStateMachineAndPrintsItsLinesWithVirtualTimes
         EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
     EXPECT_EQ(out.str(),
         "dump: {\"currentState\":\"AboutState\",\"pendingState\":\"AboutState\",\"transitioning\":false,\"backButtonActive\":true,\"currentModule\":null}\n"
-        "driver: no element: NoSuch/Button\n"
+        "walk.txt:6: no element: NoSuch/Button\n"
         "driver: tap refused: NoConnectionScreen/_GotItButton: inactive\n");
 }
 
@@ -99,7 +101,43 @@ TEST_F(DriverTest, UnknownCommandsAndBadArgumentsAreReported)
     EXPECT_FALSE(runner.RunLine("fly away"));
     EXPECT_FALSE(runner.RunLine("wait soon"));
     EXPECT_TRUE(runner.RunLine("   # only a comment"));
-    EXPECT_EQ(out.str(), "driver: unknown command: fly\ndriver: wait: wait takes a number of seconds\n");
+    EXPECT_EQ(out.str(), "driver: unknown command: fly\ndriver: wait soon: wait takes a number of seconds\n");
+}
+
+// Each error names the script, the line number and, for arguments of the wrong form, the line.
+TEST_F(DriverTest, ScriptErrorsNameTheirLineAndRefuseWhatASliderOrKeyCannotTake)
+{
+    struct Case {
+        const char* line;
+        const char* printed;
+    } cases[] = {
+        { "tap HomeState/AboutButon", "script.txt:2: no element: HomeState/AboutButon\n" },
+        { "key spacebar", "script.txt:2: key spacebar: unknown key 'spacebar' (keys: space, escape, return, backspace, tab, left, right, up, down, a-z, 0-9)\n" },
+        { "slide Test/Slider 1.5", "script.txt:2: slide Test/Slider 1.5: 1.5 is outside the slider's range 0 to 1\n" },
+        { "slide Test/Slider -0.1", "script.txt:2: slide Test/Slider -0.1: -0.1 is outside the slider's range 0 to 1\n" },
+        { "slide HomeState/AboutButton 0.5", "script.txt:2: no slider: HomeState/AboutButton\n" },
+        { "screenshot home.png", "script.txt:2: screenshot: needs the view (--offscreen)\n" },
+    };
+    auto& sliderElement = scene->Components().ui.Create("Test/Slider", scene->Components().layers.alerts);
+    sliderElement.Rect().SetFrame({ 100, 400, 600, 60 });
+    auto& slider = sliderElement.AddSlider();
+    for (const auto& test : cases) {
+        std::ostringstream out;
+        ScriptRunner runner(*scene, out);
+        std::istringstream script(std::string("# a comment line counts too\n") + test.line + "\nkey space\nslide Test/Slider 0.5\n");
+        EXPECT_FALSE(runner.Run(script, "script.txt")) << test.line;
+        EXPECT_EQ(out.str(), test.printed);
+    }
+    EXPECT_FLOAT_EQ(slider.Value(), 0.5f);
+}
+
+TEST(ScreenshotTarget, SaysWhyAFileCannotBeWritten)
+{
+    auto folder = ::testing::TempDir() + "screenshot-target";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(ScriptRunner::ScreenshotTargetProblem(folder + "/home.png"), "");
+    EXPECT_EQ(ScriptRunner::ScreenshotTargetProblem(folder), folder + " is a folder");
+    EXPECT_EQ(ScriptRunner::ScreenshotTargetProblem(folder + "/missing/home.png"), "the folder " + folder + "/missing does not exist");
 }
 
 }

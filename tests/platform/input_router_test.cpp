@@ -265,15 +265,17 @@ TEST_F(InputRouterTest, SidewaysDragsOnAPagerAreaTurnItsPages)
     loop.Advance(1);
     EXPECT_EQ(dragBegins, 1) << "an upright drag is not a page turn";
     EXPECT_EQ(pager.CurrentPage(), 1);
+
+    router.Press({ 800, 1000 });
+    router.Release({ 300, 1000 });
+    loop.Advance(1);
+    EXPECT_FALSE(pager.IsDragging()) << "a flick reported only by its press and release ends its drag";
+    EXPECT_EQ(pager.CurrentPage(), 2);
 }
 
 
-TEST_F(InputRouterTest, BackKeysTapTheTopmostBackButtonThatATapReaches)
+TEST_F(InputRouterTest, BackKeysCloseWhatIsOpenElseGoBack)
 {
-    auto& back = tree.Create("Back");
-    back.Rect().SetFrame({ 0, 0, 90, 90 });
-    int backs = 0;
-    back.AddButton().OnClick.Subscribe([&] { ++backs; });
     auto& overlay = tree.Create("Overlay");
     overlay.Rect().SetFrame({ 0, 600, 1080, 600 });
     overlay.AddPanel();
@@ -281,8 +283,14 @@ TEST_F(InputRouterTest, BackKeysTapTheTopmostBackButtonThatATapReaches)
     close.Rect().SetFrame({ 900, 20, 100, 100 });
     int closes = 0;
     close.AddButton().OnClick.Subscribe([&] { ++closes; });
+    // The back button is drawn above the overlay, as the app's chrome is; what is open still
+    // closes first.
+    auto& back = tree.Create("Back");
+    back.Rect().SetFrame({ 0, 0, 90, 90 });
+    int backs = 0;
+    back.AddButton().OnClick.Subscribe([&] { ++backs; });
     router.AddBackButton(back);
-    router.AddBackButton(close);
+    router.AddCloseButton(close);
 
     struct Case {
         const char* key;
@@ -325,6 +333,7 @@ TEST_F(InputRouterTest, TabMovesAFocusOverTheReachableButtonsAndEnterTapsIt)
     make("Hidden", { 100, 1000, 300, 100 }).SetActive(false);
     make("Off screen", { 100, 2500, 300, 100 });
     make("Covered", { 100, 1300, 300, 100 });
+    make("Faded", { 100, 1600, 300, 100 }).AddPanel().SetAlpha(0);
     auto& cover = tree.Create("Cover");
     cover.Rect().SetFrame({ 0, 1250, 1080, 200 });
     cover.AddPanel();

@@ -20,7 +20,7 @@ void SoakLog::Write(LogLevel level, std::string_view text)
     ++_Counts[static_cast<int>(level)];
     if (_Out)
         std::fprintf(_Out, "[t=%.3f] %s: %.*s\n", _Clock(), LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
-    if (level == LogLevel::Info)
+    if (level <= LogLevel::Info)
         return;
     std::string key(LogLevelName(level));
     key += ": ";

@@ -36,7 +36,7 @@ private:
     std::FILE* _Out;
     // Lines may come while the run reads the counts.
     mutable std::mutex _Mutex;
-    std::size_t _Counts[3] = {};
+    std::size_t _Counts[4] = {}; // by LogLevel: debug, info, warning, error
     std::map<std::string, std::size_t> _Problems;
 };
 

@@ -323,6 +323,20 @@ TEST_F(QtViewTest, AHeldHoveredOrFocusedButtonLooksDifferentFromItsRest)
     QCoreApplication::sendEvent(window, &tab);
     ASSERT_TRUE(play->GetButton()->Focused()) << "the first button in reading order takes the focus";
     EXPECT_GT(At(Grab(), ring).lightness(), 200) << "the focus ring is drawn around the button";
+
+    // Shift+Tab arrives as Backtab or as Tab with Shift held; either goes back, here round to the last.
+    auto* other = tree.Find("Half/Button")->GetButton();
+    QKeyEvent shiftTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(window, &shiftTab);
+    EXPECT_TRUE(other->Focused());
+    QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(window, &backtab);
+    EXPECT_TRUE(play->GetButton()->Focused());
+    int clicks = 0;
+    play->GetButton()->OnClick.Subscribe([&] { ++clicks; });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    EXPECT_EQ(clicks, 1) << "Enter taps the focused button";
 }
 
 TEST_F(QtViewTest, ButtonsAndSlidersAreAccessible)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/log.h"
+
+#include <cstdio>
+
+namespace orvane {
+
+// Prints the debug-log lines of `level` and above as "LEVEL: TEXT" (the window's terminal).
+class TerminalLog final : public LogSink {
+public:
+    explicit TerminalLog(LogLevel level, std::FILE* out = stderr);
+    ~TerminalLog() override;
+    TerminalLog(const TerminalLog&) = delete;
+    TerminalLog& operator=(const TerminalLog&) = delete;
+    void Write(LogLevel level, std::string_view text) override;
+
+private:
+    LogLevel _Level;
+    std::FILE* _Out;
+};
+
+}

@@ -1,0 +1,113 @@
+#include "tests/platform/pulse/pulse_daemon.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// stderr without the start-up figures that ORVANE_MEASURE_STARTUP asks for (it makes the window
+// quit at Home).
+std::string WithoutStartupFigures(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("view: first frame after ", 0) != 0 && line.rfind("startup: Home first frame after ", 0) != 0)
+            kept += line + "\n";
+    return kept;
+}
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The installed-style start: from the root folder, the view on Qt's offscreen platform, a real
+// sound server, a fresh data folder.
+class OrvaneProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        pulse = testing::PulseDaemon::Start({}, error);
+        ASSERT_TRUE(pulse) << error;
+        folder = fs::path(::testing::TempDir()) / ("orvane-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+
+    Finished Run(const std::string& arguments, const std::string& environment = "")
+    {
+        auto out = folder / "stdout";
+        auto err = folder / "stderr";
+        auto command = "cd / && env QT_QPA_PLATFORM=offscreen PULSE_SERVER=" + pulse->Server() + " " + environment + " " ORVANE_BINARY
+            + " --data-dir " + (folder / "data").string() + " " + arguments + " >" + out.string() + " 2>" + err.string();
+        int status = std::system(command.c_str());
+        return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(out), ReadWhole(err) };
+    }
+
+    std::unique_ptr<testing::PulseDaemon> pulse;
+    fs::path folder;
+};
+
+// A plain windowed start that reaches Home prints nothing; --log-level info prints what the app
+// did, as before; the log file has those lines either way.
+TEST_F(OrvaneProgram, AWindowedStartIsQuietUnlessAskedToTell)
+{
+    auto quiet = Run("", "ORVANE_MEASURE_STARTUP=exit");
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_NE(quiet.err.find("startup: Home first frame after "), std::string::npos) << quiet.err;
+    EXPECT_EQ(WithoutStartupFigures(quiet.err), "");
+    EXPECT_NE(ReadWhole(folder / "data" / "orvane.log").find("info: Home state show"), std::string::npos);
+
+    auto told = Run("--log-level info", "ORVANE_MEASURE_STARTUP=exit");
+    EXPECT_EQ(told.exitCode, 0) << told.err;
+    for (auto line : { "info: Transitioning to State: HomeState\n", "info: Home state show\n", "info: Screen size: " })
+        EXPECT_NE(told.err.find(line), std::string::npos) << line << "\n" << told.err;
+    EXPECT_EQ(told.err.find("debug: "), std::string::npos) << told.err;
+    EXPECT_EQ(told.err.find("\"items\""), std::string::npos) << "response bodies are debug lines";
+}
+
+TEST_F(OrvaneProgram, AScriptErrorNamesItsFileAndLine)
+{
+    auto script = folder / "script.txt";
+    std::ofstream(script) << "wait 3\n# Home is there\ntap HomeState/AboutButon\ndump app\n";
+    auto run = Run("--headless --script " + script.string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("\nscript.txt:3: no element: HomeState/AboutButon\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("dump: {\"currentState\":\"HomeState\""), std::string::npos) << run.out;
+}
+
+TEST_F(OrvaneProgram, HelpAndVersionPrintAndExitZero)
+{
+    auto help = Run("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: orvane", 0), 0u) << help.out;
+    auto version = Run("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("orvane ", 0), 0u);
+    auto bad = Run("--config /");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("the config file / is a folder"), std::string::npos) << bad.err;
+}
+
+}
+}
