@@ -35,7 +35,8 @@ class AppWindow:
         self.log_path = log_path
         self.data_dir = Path(data_dir) if data_dir else Path(tempfile.mkdtemp(prefix="orvane-window-data-"))
         self._own_data = data_dir is None
-        argv = [str(program), "--data-dir", str(self.data_dir)]
+        # The terminal shows info lines too: the captured log is what a failed check is read with.
+        argv = [str(program), "--data-dir", str(self.data_dir), "--log-level", "info"]
         for setting in arguments:
             argv += ["--set", setting]
         self._log = open(log_path, "wb")
