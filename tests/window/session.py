@@ -53,7 +53,8 @@ def free_port():
 
 
 class Session:
-    """One X server and its buses for the whole run; `env` is the environment an app inside it gets."""
+    """One X server and its buses for the whole run; `env` is the environment of the X clients in it,
+    `app_env()` that of one launch of the app."""
 
     def __init__(self, folder: Path):
         self.folder = folder
@@ -118,11 +119,9 @@ class Session:
         env = dict(self.env)
         # Without a sound server the socket named here does not exist, and nothing is autospawned.
         env["PULSE_SERVER"] = self.pulse_server if sound and self.pulse_server else f"unix:{self.folder}/no-sound-server"
-        if not sound:
-            env["AUDIODEV"] = "/dev/null/none"
         if accessibility:
+            # Qt joins the accessibility bus only when asked to (a screen reader turns this on).
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-            env["QT_ACCESSIBILITY"] = "1"
         env.update(extra or {})
         return env
 
