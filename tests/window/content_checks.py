@@ -15,6 +15,10 @@ from session import ContentService, Gate
 from suite import DEMO_SPACE_ID, DEMO_TOKEN, Check, inset, is_primary_button
 
 
+# curl's words for a connection to a closed port.
+REFUSED = "Couldn't connect to server"
+
+
 @contextlib.contextmanager
 def demo_service(check_, faults=()):
     service = ContentService(check_.run.service_program, check_.run.demo, check_.folder, faults)
@@ -48,7 +52,12 @@ def unreachable_start(check_):
         app = check_.launch(settings=service.settings(DEMO_SPACE_ID, DEMO_TOKEN, gate.port), wait_home=False)
         check_.wait_for(app, lambda shot: no_connection_shown(app, shot), 60, "the no-connection card")
         for attempt in (1, 2):
-            check_.changes(app, lambda: app.click(places.GOT_IT_BUTTON), places.NO_CONNECTION_CARD, f"Got it {attempt} taken")
+            # A retry against a closed port fails at once, so the card may be gone for less time than a
+            # screenshot takes: the attempt shows as a new refused connection in the app's log.
+            refused = app.log_text().count(REFUSED)
+            app.click(places.GOT_IT_BUTTON)
+            check_.wait_for(app, lambda shot: app.log_text().count(REFUSED) > refused or not no_connection_shown(app, shot),
+                            10, f"a new attempt after Got it {attempt}")
             check_.wait_for(app, lambda shot: no_connection_shown(app, shot), 30, f"the no-connection card after Got it {attempt}")
         gate.open()
         check_.wait_for_home(app, 75, "Home once the service is back, without a tap")
