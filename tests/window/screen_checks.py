@@ -30,7 +30,7 @@ def open_first_image(check_, app):
     check_.wait_for(app, lambda shot: varied(app.layout_crop(shot, inset(places.cell(0), 20))), 20, "the first picture of the grid")
     grid = module_picture(app, check_.shot(app, "gallery-grid"))
     check_.changes(app, lambda: app.click(places.cell(0)), places.DETAIL_PICTURE, "the image detail")
-    time.sleep(1.0)
+    check_.wait_for(app, lambda shot: varied(app.layout_crop(shot, (100, 450, 880, 500))), 15, "the detail's picture", settle=0.5)
     return grid
 
 
@@ -39,24 +39,33 @@ def varied(picture, spread=12):
     return ImageStat.Stat(picture.convert("L")).stddev[0] > spread
 
 
-@check("gallery")
-def gallery(check_):
-    """Gallery, grid, image: a drag shows the neighbour while it moves; the information sheet opens and
-    slides away completely."""
+def open_gallery_image(check_):
     app = check_.launch()
     open_about(check_, app)
     open_module(check_, app, "Gallery")
     open_first_image(check_, app)
+    return app
+
+
+@check("gallery-drag")
+def gallery_drag(check_):
+    """Gallery, grid, image: while a page is dragged and held, the neighbouring image is shown."""
+    app = open_gallery_image(check_)
     # Half a page to the left, held: the next image comes in from the right.
     app.press((900, 700, 0, 0))
     app.drag_to((400, 700))
     time.sleep(0.4)
-    mid = check_.shot(app, "mid-drag")
-    neighbour = app.layout_crop(mid, (700, 300, 340, 800))
+    neighbour = app.layout_crop(check_.shot(app, "mid-drag"), (700, 300, 340, 800))
     app.release()
-    expect(varied(neighbour), "the neighbouring image is blank while the page is dragged "
-           f"(brightness spread {ImageStat.Stat(neighbour.convert('L')).stddev[0]:.1f})")
-    time.sleep(1.5)
+    spread = ImageStat.Stat(neighbour.convert("L")).stddev[0]
+    expect(varied(neighbour), f"the neighbouring image is blank while the page is dragged (brightness spread {spread:.1f})")
+    check_.stop(app)
+
+
+@check("info-sheet")
+def info_sheet(check_):
+    """Gallery, image: the information sheet opens and, closed, slides away with nothing left on screen."""
+    app = open_gallery_image(check_)
     before = app.layout_crop(check_.shot(app, "detail-at-rest"), places.DETAIL_BOTTOM)
     check_.changes(app, lambda: app.click(places.INFO_BUTTON), places.INFO_SHEET, "the information sheet", share=0.1)
     time.sleep(1.0)
