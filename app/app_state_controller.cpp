@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_controller.h"
 #include "app/base_app_state.h"
+#include "app/content_load_retry.h"
 #include "app/orvane_app.h"
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
@@ -25,6 +26,8 @@ AppStateController::AppStateController(Services& services)
     : _Services(services)
 {
 }
+
+AppStateController::~AppStateController() = default;
 
 void AppStateController::Awake()
 {
@@ -56,12 +59,10 @@ void AppStateController::Init(OrvaneApp& app, class ContentController& contentCo
     contentController.OnConnectionFailure.Subscribe([this] { _ConnectionFailure(); });
     contentController.OnContentLoaded.Subscribe([this] { _OnManifestLoaded(); });
     // A first start that found neither the service nor a cache shows the no-connection screen over
-    // the load screen; dismissing it tries the load again, as long as no state has been entered.
-    _NoInternetScreen->GotItButton().OnClick.Subscribe([this] {
-        if (!_CurrentState && !_IsPerformingTransition)
-            _ContentController->LoadManifest();
-    });
-    contentController.LoadManifest();
+    // the load screen and keeps trying; dismissing the screen tries again at once.
+    _LoadRetry = std::make_unique<ContentLoadRetry>(_Services.loop, contentController, *_ConnectionUtility);
+    _NoInternetScreen->GotItButton().OnClick.Subscribe([this] { _LoadRetry->RetryNow(); });
+    _LoadRetry->Begin();
     _LoadScreen->Show();
 }
 
@@ -104,6 +105,9 @@ void AppStateController::_OnBackButtonClick() { TransitionToState(HomeState); }
 
 void AppStateController::_OnManifestLoaded()
 {
+    // A retry that succeeded on its own leaves no no-connection screen over Home.
+    if (_NoInternetScreen->Canvas().Owner().ActiveSelf())
+        _NoInternetScreen->Hide();
     _LoadScreen->Hide();
     TransitionToState(HomeState);
 }

@@ -2,10 +2,13 @@
 
 #include "app/gyroscope_event.h"
 
+#include <memory>
+
 namespace orvane {
 
 class AnalyticsController;
 class BaseAppState;
+class ContentLoadRetry;
 class Button;
 class ConnectionUtility;
 class ContentController;
@@ -20,6 +23,7 @@ struct Services;
 class AppStateController {
 public:
     explicit AppStateController(Services& services);
+    ~AppStateController();
 
     // Scene references.
     BaseAppState* HomeState = nullptr;
@@ -65,6 +69,7 @@ private:
     BaseAppState* _CurrentState = nullptr;
     BaseAppState* _PendingState = nullptr;
     class ContentController* _ContentController = nullptr;
+    std::unique_ptr<ContentLoadRetry> _LoadRetry;
 };
 
 }

@@ -2,10 +2,13 @@
 
 #include "content/about_manifest_parse.h"
 #include "content/content_error_response.h"
+#include "content/content_locale.h"
 #include "content/content_model.h"
+#include "content/content_snapshot.h"
 #include "content/contentful_constants.h"
 #include "content/file_utility.h"
 #include "content/connection_utility.h"
+#include "content/gallery_image_addresses.h"
 #include "content/gallery_manifest_parse.h"
 #include "content/image_versions.h"
 #include "content/manifest_pages.h"
@@ -14,10 +17,13 @@
 #include "platform/image_loader.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace orvane {
 
@@ -55,11 +61,55 @@ void ContentController::Init()
     if (auto problem = ContentfulConstants::Configure(_Services.settings))
         DebugLog::Warning("Content service settings: " + *problem);
     _BaseURL = ContentfulConstants::EntriesUrl();
+    auto locale = _Services.settings.Get(Settings::CONTENT_LOCALE);
+    if (locale == ContentLocale::AUTO)
+        _LocaleChoice = LocaleChoice::FromSystem;
+    else if (ContentLocale::IsCode(locale))
+        _Locale = locale;
+    else if (!locale.empty())
+        DebugLog::Warning("content.locale '" + locale.substr(0, 40) + "' is not a locale code; the space's default locale is used");
 }
 
-void ContentController::LoadManifest() { _Services.loop.Start(_LoadManifest(_BaseURL)); }
+void ContentController::LoadManifest() { _Services.loop.Start(_BeginLoad()); }
 
-void ContentController::LoadGalleryManifest() { _Services.loop.Start(_LoadGalleryManifest(_BaseURL)); }
+Routine ContentController::_BeginLoad()
+{
+    if (_LocaleChoice == LocaleChoice::FromSystem) {
+        auto system = ContentLocale::FromEnvironment();
+        // The space's list comes from the service, else from the copy kept the last time.
+        auto fetch = co_await *_Fetch(ContentfulConstants::LocalesUrl());
+        auto cache = DataFile(ContentLocale::LOCALES_FILE);
+        std::optional<std::vector<std::string>> codes;
+        if (fetch.outcome == ManifestFetch::Outcome::Ok && (codes = ContentLocale::ParseLocales(fetch.body))) {
+            FileUtility::SaveFile(cache, fetch.body);
+        } else if (FileUtility::FileExists(cache)) {
+            if (auto cached = FileUtility::LoadJSON(cache))
+                codes = ContentLocale::ParseLocales(cached.Text);
+        }
+        if (codes) {
+            _Locale = ContentLocale::Match(system, *codes);
+            _LocaleChoice = LocaleChoice::Resolved;
+        }
+        DebugLog::Info("Content locale for the system's " + (system.empty() ? std::string("(none)") : system) + ": "
+            + (_Locale.empty() ? std::string("the space's default") : _Locale));
+    }
+    _SeedFromSnapshot();
+    _Services.loop.Start(_LoadManifestOf(ABOUT_MANIFEST, _BaseURL));
+}
+
+void ContentController::_SeedFromSnapshot()
+{
+    auto snapshot = _Services.settings.Get(Settings::CONTENT_SNAPSHOT);
+    if (snapshot.empty() || std::exchange(_SnapshotTried, true))
+        return;
+    auto seeding = ContentSnapshot::Seed(snapshot, FileUtility::GetDataFolderPath(), ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, _Locale).substr(1),
+        ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, _Locale).substr(1), ContentfulConstants::SPACE_ID(), _Locale);
+    DebugLog::Info("Content snapshot " + snapshot + ": " + std::string(ContentSnapshot::SeedingText(seeding)));
+}
+
+std::string ContentController::_CacheFileOf(const ManifestKind& kind) const { return DataFile(ContentLocale::CacheFile(kind.cacheFile, _Locale)); }
+
+void ContentController::LoadGalleryManifest() { _StartGalleryLoad(); }
 
 HttpRequest ContentController::_ManifestRequest(const std::string& url) const
 {
@@ -129,84 +179,66 @@ Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<
     result->Set({ ManifestFetch::Outcome::Ok, url, std::move(*merged), {} });
 }
 
-Routine ContentController::_LoadManifest(std::string url)
+const ContentController::ManifestKind ContentController::ABOUT_MANIFEST { ContentfulConstants::ABOUT_CONTENT_TYPE, FileUtility::MANIFEST_FILE,
+    "about manifest", "About manifest", "Entries parsed:", &ContentController::_Apply<AboutManifestParse>, &ContentController::_StartGalleryLoad };
+const ContentController::ManifestKind ContentController::GALLERY_MANIFEST { ContentfulConstants::GALLERY_CONTENT_TYPE,
+    FileUtility::GALLERY_MANIFEST_FILE, "gallery manifest", "Gallery manifest", "", &ContentController::_Apply<GalleryManifestParse>,
+    &ContentController::_RaiseContentLoaded };
+
+Routine ContentController::_LoadManifestOf(const ManifestKind& kind, std::string url)
 {
-    auto fetch = co_await *_Fetch(url + "?content_type=" + std::string(ContentfulConstants::ABOUT_CONTENT_TYPE));
+    // Built before the co_await: GCC 12 frees a conditional's temporaries in an awaited expression twice.
+    std::string address = url + "?content_type=" + std::string(kind.contentType);
+    if (!_Locale.empty())
+        address += "&locale=" + _Locale;
+    auto fetch = co_await *_Fetch(std::move(address));
     DebugLog::Info(fetch.url);
     if (fetch.outcome == ManifestFetch::Outcome::Ok) {
         DebugLog::Debug(LoggedBody(fetch.body));
-        DebugLog::Info("Entries parsed:");
-        if (_ParseManifest(fetch.body))
+        if (!kind.receivedLine.empty())
+            DebugLog::Info(std::string(kind.receivedLine));
+        if ((this->*kind.apply)(kind, fetch.body, Save::Yes)) {
+            (this->*kind.then)();
             co_return;
-        DebugLog::Warning("The about manifest could not be used; reading the cached copy");
+        }
+        DebugLog::Warning("The " + std::string(kind.name) + " could not be used; reading the cached copy");
     } else {
         DebugLog::Info(fetch.error);
     }
-    auto cache = DataFile(FileUtility::MANIFEST_FILE);
+    auto cache = _CacheFileOf(kind);
     if (FileUtility::FileExists(cache)) {
         auto cached = FileUtility::LoadJSON(cache);
-        if (cached && _ParseManifest(cached.Text))
+        // The cached copy is read, never written back: it is already what the cache holds.
+        if (cached && (this->*kind.apply)(kind, cached.Text, Save::No)) {
+            (this->*kind.then)();
             co_return;
-        DebugLog::Warning("The cached about manifest cannot be used: " + (cached ? std::string("it does not parse") : cached.Status.Detail));
+        }
+        DebugLog::Warning("The cached " + std::string(kind.name) + " cannot be used: " + (cached ? std::string("it does not parse") : cached.Status.Detail));
     } else if (std::error_code error; std::filesystem::exists(cache, error)) {
-        DebugLog::Warning("The cached about manifest cannot be used: " + cache + " is not a file");
+        DebugLog::Warning("The cached " + std::string(kind.name) + " cannot be used: " + cache + " is not a file");
     }
     OnConnectionFailure.Raise();
 }
 
-bool ContentController::_ParseManifest(const std::string& rawData)
+template <typename Parser>
+bool ContentController::_Apply(const ManifestKind& kind, const std::string& body, Save save)
 {
-    auto manifest = AboutManifestParse::Parse(rawData);
+    auto manifest = Parser::Parse(body);
     if (!manifest) {
-        DebugLog::Warning("About manifest: " + manifest.Failure().Text());
+        DebugLog::Warning(std::string(kind.title) + ": " + manifest.Failure().Text());
         return false;
     }
     // Saved only once it has parsed, so a bad answer never replaces a good cache.
-    FileUtility::SaveFile(DataFile(FileUtility::MANIFEST_FILE), rawData);
+    if (save == Save::Yes)
+        FileUtility::SaveFile(_CacheFileOf(kind), body);
     manifest->WriteParseLog();
     std::move(*manifest).ApplyTo(*_Model);
-    _Services.loop.Start(_LoadGalleryManifest(_BaseURL));
     return true;
 }
 
-Routine ContentController::_LoadGalleryManifest(std::string url)
-{
-    auto fetch = co_await *_Fetch(url + "?content_type=" + std::string(ContentfulConstants::GALLERY_CONTENT_TYPE));
-    DebugLog::Info(fetch.url);
-    if (fetch.outcome == ManifestFetch::Outcome::Ok) {
-        DebugLog::Debug(LoggedBody(fetch.body));
-        if (_ParseGallery(fetch.body, Save::Yes))
-            co_return;
-        DebugLog::Warning("The gallery manifest could not be used; reading the cached copy");
-    } else {
-        DebugLog::Info(fetch.error);
-    }
-    auto cache = DataFile(FileUtility::GALLERY_MANIFEST_FILE);
-    if (FileUtility::FileExists(cache)) {
-        auto cached = FileUtility::LoadJSON(cache);
-        if (cached && _ParseGallery(cached.Text, Save::No))
-            co_return;
-        DebugLog::Warning("The cached gallery manifest cannot be used: " + (cached ? std::string("it does not parse") : cached.Status.Detail));
-    } else if (std::error_code error; std::filesystem::exists(cache, error)) {
-        DebugLog::Warning("The cached gallery manifest cannot be used: " + cache + " is not a file");
-    }
-    OnConnectionFailure.Raise();
-}
+void ContentController::_StartGalleryLoad() { _Services.loop.Start(_LoadManifestOf(GALLERY_MANIFEST, _BaseURL)); }
 
-bool ContentController::_ParseGallery(const std::string& body, Save save)
-{
-    auto gallery = GalleryManifestParse::Parse(body);
-    if (!gallery) {
-        DebugLog::Warning("Gallery manifest: " + gallery.Failure().Text());
-        return false;
-    }
-    if (save == Save::Yes)
-        FileUtility::SaveFile(DataFile(FileUtility::GALLERY_MANIFEST_FILE), body);
-    gallery->WriteParseLog();
-    std::move(*gallery).ApplyTo(*_Model);
-    OnContentLoaded.Raise();
-    return true;
-}
+void ContentController::_RaiseContentLoaded() { OnContentLoaded.Raise(); }
 
 void ContentController::LoadImages()
 {
@@ -243,12 +275,17 @@ void ContentController::LoadImages()
         _ConnectionUtility->PingConnection();
 }
 
+bool ContentController::GalleryImagesOnDevice() const
+{
+    return _ImageLoader && _ImageLoader->HoldsAll(GalleryImageAddresses::Of(_Model->AssetData()));
+}
+
 std::vector<std::string> ContentController::_GetImagePaths() const
 {
     std::vector<std::string> paths;
     for (const auto& asset : _Model->AssetData()) {
         DebugLog::Info("Has newer version");
-        paths.push_back("https:" + asset.FileName);
+        paths.push_back(GalleryImageAddresses::Of(asset));
     }
     return paths;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane {
@@ -46,8 +47,12 @@ public:
     // Downloads one image per gallery asset; progress per image, then OnGalleryImagesLoaded. Each
     // call starts a batch of its own, whatever is still running. Returns at once.
     void LoadImages();
+    // Whether the image cache holds every gallery image, so that LoadImages needs no network.
+    bool GalleryImagesOnDevice() const;
 
     class ContentModel& ContentModel() const { return *_Model; }
+    // The locale every entries request asks for; empty for the space's default (no locale=).
+    const std::string& Locale() const { return _Locale; }
     const std::string& BaseURL() const { return _BaseURL; }
 
     int m_MaxCacheFilesPerFolder = 100;
@@ -86,16 +91,44 @@ private:
         }
     };
 
-    Routine _LoadManifest(std::string url);
-    Routine _LoadGalleryManifest(std::string url);
-    bool _ParseManifest(const std::string& rawData);
-    bool _ParseGallery(const std::string& body, Save save);
+    // One of the two manifests: what the load asks for, where its cached copy lives, how its body
+    // goes into the model, and what follows once it has.
+    struct ManifestKind {
+        std::string_view contentType;
+        std::string_view cacheFile;
+        // For the log: "about manifest" within a sentence, "About manifest" before a parse failure.
+        std::string_view name;
+        std::string_view title;
+        // Logged when the service's body is taken up, before it is parsed; may be empty.
+        std::string_view receivedLine;
+        bool (ContentController::*apply)(const ManifestKind& kind, const std::string& body, Save save);
+        void (ContentController::*then)();
+    };
+    static const ManifestKind ABOUT_MANIFEST;
+    static const ManifestKind GALLERY_MANIFEST;
+
+    // Before the first manifest load: the locale (content.locale "auto" asks the space which it
+    // has), then the data folder seeded from a content snapshot when it has no cache.
+    Routine _BeginLoad();
+    void _SeedFromSnapshot();
+    std::string _CacheFileOf(const ManifestKind& kind) const;
+    // The load of either manifest: the service's answer, or else the cached copy, or else
+    // OnConnectionFailure. Only a body that parsed is applied, and only a fresh one is saved.
+    Routine _LoadManifestOf(const ManifestKind& kind, std::string url);
+    template <typename Parser>
+    bool _Apply(const ManifestKind& kind, const std::string& body, Save save);
+    void _StartGalleryLoad();
+    void _RaiseContentLoaded();
     HttpRequest _ManifestRequest(const std::string& url) const;
     std::shared_ptr<Pending<ManifestFetch>> _Fetch(std::string url);
     Routine _FetchPages(std::string url, std::shared_ptr<Pending<ManifestFetch>> result);
 
     Services& _Services;
     std::string _BaseURL;
+    std::string _Locale;
+    enum class LocaleChoice { Fixed, FromSystem, Resolved };
+    LocaleChoice _LocaleChoice = LocaleChoice::Fixed;
+    bool _SnapshotTried = false;
     bool _ImagesLoaded = false;
     std::vector<std::string> _ImagePaths;
     // Image callbacks hold it weakly: a batch that ends after the controller is gone calls nothing.

@@ -82,4 +82,9 @@ std::string ContentfulConstants::EntriesUrl()
     return CONTENTFUL_BASE_URL() + "/spaces/" + SPACE_ID() + "/environments/" + std::string(DEV_CONTENT) + "/entries";
 }
 
+std::string ContentfulConstants::LocalesUrl()
+{
+    return CONTENTFUL_BASE_URL() + "/spaces/" + SPACE_ID() + "/environments/" + std::string(DEV_CONTENT) + "/locales";
+}
+
 }

@@ -34,6 +34,8 @@ public:
 
     // CONTENTFUL_BASE_URL + "/spaces/" + SPACE_ID + "/environments/dev/entries"
     static std::string EntriesUrl();
+    // CONTENTFUL_BASE_URL + "/spaces/" + SPACE_ID + "/environments/dev/locales"
+    static std::string LocalesUrl();
 };
 
 }

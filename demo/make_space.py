@@ -92,6 +92,39 @@ Companion app by [Northlight Interactive](https://www.northlight-interactive.com
 More about the film at [orvane-film.com](https://www.orvane-film.com/credits).""",
 }
 
+# Norwegian Bokmål texts of the sections; a field left out here falls back to the English one.
+NB_NO = {
+    "about": {
+        "title": "Om Orvane",
+        "overviewContent": (
+            "<i>Orvane</i> er konsertfilmen fra Sable Meridians to utsolgte kvelder i Halvorsen-kuppelen, "
+            "planetariet fra 1968 ved havna i Tromsø, der bandet spilte under en himmel som projektoren "
+            "tegnet direkte til musikken.\n\n"
+            "Denne appen følger filmen. Start konsertopplevelsen for å se åpningen av showet i fullskjerm, "
+            "og utforsk så rulleteksten, traileren og et galleri med stillbilder, himler og skisser fra "
+            "innspillingen."),
+        "appInfo": (
+            "Versjon 1.4.0\n"
+            "Laget av Northlight Interactive for Lumen Fjord Films.\n\n"
+            "Galleriet laster ned bildene første gang du åpner det; tekstene og bildelisten lagres på "
+            "enheten, så Om-delen virker også uten nett. Appen rapporterer hvilke skjermer som åpnes og "
+            "hvilke knapper som trykkes, uten personopplysninger, for å hjelpe oss å gjøre den bedre."),
+    },
+    "credits": {
+        "title": "Medvirkende",
+        "creditsOverview": (
+            "Orvane ble filmet 14. og 15. mars 2024 med elleve kameraer, ett av dem rettet rett opp i "
+            "kuppelen. Takk til alle som sto i kø i snøen."),
+    },
+    "film": {
+        "filmDescription": (
+            "En konsertfilm av Ines Marlow. 94 minutter.\n\n"
+            "Da Halvorsen-kuppelen åpnet igjen etter restaureringen, ba Sable Meridian om å få spille de "
+            "første kveldene. To kvelder i mars gikk den gamle stjerneprojektoren side om side med bandets "
+            "synthesizere."),
+    },
+}
+
 FILM = {
     "title": "Orvane",
     "filmDescription": (
@@ -268,6 +301,10 @@ def main():
         "spaceId": SPACE_ID,
         "accessToken": ACCESS_TOKEN,
         "environments": ["master", "dev"],
+        "locales": [
+            {"code": "en-US", "name": "English (United States)", "default": True, "fallbackCode": None},
+            {"code": "nb-NO", "name": "Norwegian Bokmål", "default": False, "fallbackCode": "en-US"},
+        ],
     })
 
     # The about manifest: one aboutSections entry that links the four
@@ -283,10 +320,13 @@ def main():
         "fields": {"title": "About Orvane", "sections": [link("Entry", sid) for sid, _, _, _ in sections]},
     })
     for number, (sid, identifier, fields, revision) in enumerate(sections, start=2):
-        write(ENTRIES, f"{number:03d}-{sid}.json", {
+        entry = {
             "sys": entry_sys(sid, "section", revision, stamp("03-18", "09:30"), stamp("04-02", "16:3%d" % number)),
             "fields": dict({"sectionIdentifier": identifier}, **fields),
-        })
+        }
+        if identifier in NB_NO:
+            entry["localized"] = {"nb-NO": NB_NO[identifier]}
+        write(ENTRIES, f"{number:03d}-{sid}.json", entry)
 
     # The gallery manifest: galleryItem entries, each linking its image asset.
     for k, (file_name, title, description) in enumerate(GALLERY, start=1):

@@ -65,7 +65,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const auto& argument = arguments[i];
         auto takesValue = argument == "--script" || argument == "--data-dir" || argument == "--config" || argument == "--set"
-            || argument == "--log-level";
+            || argument == "--log-level" || argument == "--snapshot";
         if (takesValue && i + 1 >= arguments.size())
             return UsageError(argument + " needs a value");
         if (argument == "-h" || argument == "--help")
@@ -80,6 +80,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
             line.script = arguments[++i];
         } else if (argument == "--data-dir") {
             line.dataDir = arguments[++i];
+        } else if (argument == "--snapshot") {
+            line.snapshot = arguments[++i];
         } else if (argument == "--config") {
             configFiles.push_back(arguments[++i]);
         } else if (argument == "--set") {
@@ -93,7 +95,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
             return UsageError("unknown argument " + argument);
         }
     }
-    if (line.mode != RunMode::Window && line.script.empty())
+    if (line.mode != RunMode::Window && line.script.empty() && line.snapshot.empty())
         return UsageError("--headless and --offscreen need --script FILE");
 
     if (!level) {
@@ -131,6 +133,8 @@ std::string CommandLine::HelpText()
                        "  --offscreen          run a driver script with the view on Qt's offscreen platform\n"
                        "  --script FILE        the driver script of --headless and --offscreen\n"
                        "  --data-dir DIR       the data folder (default: $XDG_DATA_HOME/Orvane, else ~/.local/share/Orvane)\n"
+                       "  --snapshot DIR       write a content snapshot of the configured space (both manifests and\n"
+                       "                       the gallery's images, with an index) to DIR and exit\n"
                        "  --config FILE        read settings from FILE, one 'key = value' a line; keep it mode 0600\n"
                        "                       when it holds a secret\n"
                        "  --set KEY=VALUE      set one setting (visible to other users in the process list: pass\n"

@@ -17,6 +17,8 @@ enum class RunMode { Window, Headless, Offscreen };
 struct CommandLine {
     RunMode mode = RunMode::Window;
     std::filesystem::path script;
+    // Set: write a content snapshot of the configured space to this folder and exit.
+    std::filesystem::path snapshot;
     // Empty: the desktop's data folder.
     std::filesystem::path dataDir;
     // What the terminal shows: warnings and errors in the window, every line in driver runs,

@@ -7,6 +7,7 @@
 #include "driver/library_logs.h"
 #include "driver/log_file.h"
 #include "driver/script_runner.h"
+#include "driver/snapshot_command.h"
 #include "driver/stamped_log.h"
 #include "driver/terminal_log.h"
 #include "content/file_utility.h"
@@ -24,6 +25,7 @@
 
 #ifdef ORVANE_WITH_VIEW
 #include "view/qt_browser.h"
+#include "view/qt_clipboard.h"
 #include "view/qt_log_bridge.h"
 #include "view/qt_view.h"
 #endif
@@ -71,6 +73,19 @@ int main(int argc, char** argv)
     auto files = orvane::AppFiles::Locate();
     if (files.assets.empty())
         return Fail("cannot find the app's files (share/orvane/ beside the binary's folder, or a build tree's source folder); set ORVANE_ASSETS_DIR and ORVANE_DEMO_DIR");
+    if (!args.snapshot.empty()) {
+        orvane::DebugLog::SetStderrFallback(false);
+        orvane::SceneOptions options;
+        options.settings = std::move(args.settings);
+        options.assetsDir = files.assets;
+        if (orvane::NeedsDemoContent(options))
+            orvane::ServeDemoContent(options, files.demo);
+        return orvane::MakeSnapshot(std::move(options), args.snapshot, std::cout, std::cerr);
+    }
+    // An installed copy carries the demo space's snapshot beside its assets.
+    if (auto bundled = files.assets.parent_path() / "snapshot"; args.settings.Get(orvane::Settings::CONTENT_SNAPSHOT).empty()
+        && std::filesystem::exists(bundled / "index.txt"))
+        args.settings.Set(orvane::Settings::CONTENT_SNAPSHOT, bundled.string());
     auto opened = orvane::DataFolder::Open(args.dataDir.empty() ? std::filesystem::path(orvane::FileUtility::GetDataFolderPath()) : args.dataDir);
     if (auto* error = std::get_if<std::string>(&opened))
         return Fail(*error, 1);
@@ -95,8 +110,10 @@ int main(int argc, char** argv)
 #ifdef ORVANE_WITH_VIEW
     orvane::RouteQtMessagesToLog();
     // Only the window opens pages; driver runs keep the logging browser and never leave the app.
-    if (!driverRun)
-        options.makeBrowser = [] { return std::make_unique<orvane::QtBrowser>(); };
+    if (!driverRun) {
+        options.makeBrowser = [](orvane::MainThreadQueue& queue) { return std::make_unique<orvane::QtBrowser>(queue); };
+        options.makeClipboard = [] { return std::make_unique<orvane::QtClipboard>(); };
+    }
 #endif
     if (orvane::NeedsDemoContent(options))
         orvane::ServeDemoContent(options, files.demo);

@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "platform/ui_tree.h"
 #include "platform/local_system_volume.h"
+#include "platform/logging_browser.h"
 #include "platform/pager.h"
 #include "scene/scene.h"
 
@@ -108,6 +109,14 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
         if (args.size() != 1 || (args[0] != "off" && args[0] != "on"))
             throw std::invalid_argument("network takes off or on");
         _Scene.Http().SetNetworkEnabled(args[0] == "on");
+    });
+    SetCommand("browser", [this](const Arguments& args) {
+        if (args.size() != 1 || (args[0] != "off" && args[0] != "on"))
+            throw std::invalid_argument("browser takes off or on");
+        auto* browser = dynamic_cast<LoggingBrowser*>(&_Scene.PlatformBrowser());
+        if (!browser)
+            throw std::invalid_argument("only the driver's own browser can be turned off");
+        browser->SetAvailable(args[0] == "on");
     });
     SetCommand("volume", [this](const Arguments& args) {
         float volume = 0;

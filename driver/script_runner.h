@@ -16,7 +16,8 @@ class Scene;
 
 // Runs a driver script against a scene on the virtual clock, one command a line:
 //   wait S | tap PATH | tap-link PATH ID | slide PATH VALUE | drag PATH DX | touch down|up | key NAME
-//   tilt X Y Z W | volume V | network off|on | dump [PATH] | dump app | screenshot FILE | quit
+//   tilt X Y Z W | volume V | network off|on | browser off|on | dump [PATH] | dump app
+//   screenshot FILE | quit
 // '#' starts a comment. What a command prints goes to `out`, with the debug log. A line that cannot
 // be run (an unknown command, bad arguments, no such element, a key without a name, a slider value
 // outside its range) is an error, printed with its place: "script.txt:12: no element: PATH".

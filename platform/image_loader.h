@@ -56,6 +56,10 @@ public:
 
     virtual void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
         CompletionCallback onComplete) = 0;
+
+    // Whether the loader's cache holds a copy (fresh or stale) of every address, so that a batch of
+    // them needs no network. False for an empty list and for a loader without a cache.
+    virtual bool HoldsAll(const std::vector<std::string>&) const { return false; }
 };
 
 }

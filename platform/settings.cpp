@@ -17,6 +17,9 @@
 #ifndef ORVANE_DEFAULT_CONTENT_ACCESS_TOKEN
 #define ORVANE_DEFAULT_CONTENT_ACCESS_TOKEN ""
 #endif
+#ifndef ORVANE_DEFAULT_CONTENT_SNAPSHOT
+#define ORVANE_DEFAULT_CONTENT_SNAPSHOT ""
+#endif
 #ifndef ORVANE_DEFAULT_FILM_WEBSITE_URL
 #define ORVANE_DEFAULT_FILM_WEBSITE_URL "https://www.orvane-film.com/"
 #endif
@@ -45,7 +48,7 @@ std::string Trim(std::string_view text)
 const std::vector<std::string_view>& Settings::KnownKeys()
 {
     static const std::vector<std::string_view> keys {
-        CONTENT_BASE_URL, CONTENT_SPACE_ID, CONTENT_ACCESS_TOKEN, TLS_CA_FILE, CONNECTIVITY_URL,
+        CONTENT_BASE_URL, CONTENT_SPACE_ID, CONTENT_ACCESS_TOKEN, CONTENT_LOCALE, CONTENT_SNAPSHOT, TLS_CA_FILE, CONNECTIVITY_URL,
         ANALYTICS_ENDPOINT, ANALYTICS_FIREBASE_APP_ID, ANALYTICS_API_SECRET, FILM_WEBSITE_URL,
         FILM_TRAILER_URL,
     };
@@ -58,6 +61,8 @@ std::string_view Settings::Meaning(std::string_view key)
         { CONTENT_BASE_URL, "the content service's https address; empty: the built-in demo content service" },
         { CONTENT_SPACE_ID, "the Contentful space whose entries the app shows" },
         { CONTENT_ACCESS_TOKEN, "the space's Content Delivery API access token (a secret)" },
+        { CONTENT_LOCALE, "the language of the texts: a locale code of the space, or auto (from LANG and LC_MESSAGES); empty: the space's default" },
+        { CONTENT_SNAPSHOT, "a content snapshot folder (orvane --snapshot) that seeds a data folder without a cache" },
         { TLS_CA_FILE, "a PEM file of extra certificate authorities to trust for HTTPS" },
         { CONNECTIVITY_URL, "the address the app reaches to tell whether it is online" },
         { ANALYTICS_ENDPOINT, "the GA4 Measurement Protocol address; empty: no reports are sent" },
@@ -92,6 +97,8 @@ Settings Settings::Defaults()
     settings.Set(CONTENT_BASE_URL, ORVANE_DEFAULT_CONTENT_BASE_URL);
     settings.Set(CONTENT_SPACE_ID, ORVANE_DEFAULT_CONTENT_SPACE_ID);
     settings.Set(CONTENT_ACCESS_TOKEN, ORVANE_DEFAULT_CONTENT_ACCESS_TOKEN);
+    if (std::string_view(ORVANE_DEFAULT_CONTENT_SNAPSHOT) != "")
+        settings.Set(CONTENT_SNAPSHOT, ORVANE_DEFAULT_CONTENT_SNAPSHOT);
     settings.Set(CONNECTIVITY_URL, ORVANE_DEFAULT_CONNECTIVITY_URL);
     settings.Set(FILM_WEBSITE_URL, ORVANE_DEFAULT_FILM_WEBSITE_URL);
     settings.Set(FILM_TRAILER_URL, ORVANE_DEFAULT_FILM_TRAILER_URL);

@@ -15,6 +15,10 @@ public:
     static constexpr std::string_view CONTENT_BASE_URL = "content.base_url";
     static constexpr std::string_view CONTENT_SPACE_ID = "content.space_id";
     static constexpr std::string_view CONTENT_ACCESS_TOKEN = "content.access_token";
+    // A language code of the space ("nb-NO"), or "auto" for the system's; empty: the space's default.
+    static constexpr std::string_view CONTENT_LOCALE = "content.locale";
+    // A content snapshot folder that seeds a data folder without a cache.
+    static constexpr std::string_view CONTENT_SNAPSHOT = "content.snapshot";
     static constexpr std::string_view TLS_CA_FILE = "tls.ca_file";
     static constexpr std::string_view CONNECTIVITY_URL = "connectivity.url";
     static constexpr std::string_view ANALYTICS_ENDPOINT = "analytics.endpoint";

@@ -21,6 +21,7 @@ void BuildPlatform(Scene::Parts& parts)
     analytics.dataFolder = FileUtility::GetDataFolderPath();
     analytics.tls = options;
     parts.analyticsService = std::make_unique<Ga4AnalyticsService>(Ga4Configuration::FromSettings(parts.settings), std::move(analytics));
+    parts.clipboard = parts.options.makeClipboard ? parts.options.makeClipboard() : std::make_unique<LoggingClipboard>();
 }
 
 void BuildServices(Scene::Parts& parts)

@@ -67,7 +67,11 @@ bool Scene::AtHome() const
     return controller.CurrentState() == controller.HomeState;
 }
 
+ContentController& Scene::Content() { return *_Parts->contentController; }
+
 SystemVolume* Scene::Volume() { return _Parts->systemVolume.get(); }
+
+Browser& Scene::PlatformBrowser() { return *_Parts->about.browser; }
 
 std::vector<VideoSurface> Scene::VideoSurfaces()
 {

@@ -11,6 +11,8 @@
 namespace orvane {
 
 class Browser;
+class Clipboard;
+class ContentController;
 class Device;
 class Element;
 class FrameLoop;
@@ -50,7 +52,9 @@ struct SceneOptions {
     std::shared_ptr<void> keepAlive;
     // Makes the in-app browser; empty: the logging browser (headless runs, the driver, tests),
     // which never opens a page.
-    std::function<std::unique_ptr<Browser>()> makeBrowser;
+    std::function<std::unique_ptr<Browser>(MainThreadQueue& queue)> makeBrowser;
+    // Makes the clipboard; empty: the logging clipboard, which only logs and keeps the text.
+    std::function<std::unique_ptr<Clipboard>()> makeClipboard;
 };
 
 // The composition root: creates every component once, sets every scene reference, and starts the
@@ -75,8 +79,12 @@ public:
     std::string AppStateJson() const;
     // True once the Home state is the current state.
     bool AtHome() const;
+    // The content controller: its loads and events, for the snapshot command.
+    ContentController& Content();
     // The system volume service the concert screen's slider follows; null where there is none.
     SystemVolume* Volume();
+    // The platform's browser, which the app's pages open in (the logging one unless made otherwise).
+    Browser& PlatformBrowser();
 
     // What a view draws beyond the tree: each video surface with its own player, and the pagers.
     std::vector<VideoSurface> VideoSurfaces();

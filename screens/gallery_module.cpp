@@ -54,11 +54,15 @@ void GalleryModule::Show()
 void GalleryModule::_OnConnectionCheck(bool isConnected)
 {
     _AppStateController->ConnectionUtility()->OnConnectionCheck.RemoveAll();
-    if (!isConnected) {
-        _AppStateController->ShowNoInternet();
-        return;
-    }
     auto& content = *_AppStateController->ContentController();
+    if (!isConnected) {
+        // A user who has every picture on the device sees them offline too.
+        if (!content.GalleryImagesOnDevice()) {
+            _AppStateController->ShowNoInternet();
+            return;
+        }
+        DebugLog::Info("Offline: the gallery opens from the images on the device");
+    }
     // Nothing to download: the loader is never started and no completion would come, so the grid
     // (empty, or of placeholders) is built at once and the progress screen stays away.
     if (content.ContentModel().AssetData().empty()) {
@@ -105,6 +109,9 @@ void GalleryModule::_BuildGallery(const std::vector<GalleryItemData>& galleryCol
             std::shared_ptr<const Texture> shown = texture != textures.end() ? texture->second : nullptr;
             if (!shown)
                 DebugLog::Warning("No image for gallery item " + galleryCollection[i].Id + "; showing the placeholder");
+            // A screen reader names each cell after its picture.
+            if (!galleryCollection[i].Title.empty())
+                button->GetButton()->SetAccessibleName(galleryCollection[i].Title);
             auto cell = std::make_unique<GalleryListItem>(*button->GetButton(), *image->GetImage(), *image->GetFitter());
             cell->Init(static_cast<std::int32_t>(i), std::move(shown), [this](std::int32_t index) { _OnItemClick(index); });
             _Cells.push_back(std::move(cell));

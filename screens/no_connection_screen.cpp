@@ -26,6 +26,9 @@ void NoConnectionScreen::Init()
 
 void NoConnectionScreen::Show()
 {
+    // A hide still fading would deactivate the screen just shown (a retry that fails at once after
+    // the got-it tap), leaving nothing to tap.
+    _Services.tweener.Cancel(&_Canvas);
     _Canvas.Owner().SetActive(true);
     _Services.tweener.Fade(_Canvas, 1, FADE_SECONDS);
 }

@@ -156,6 +156,12 @@ void CachedImageBatchLoader::LoadBatch(std::vector<std::string> urls, ImageBatch
     _StartNext(batch);
 }
 
+bool CachedImageBatchLoader::HoldsAll(const std::vector<std::string>& urls) const
+{
+    ImageDiskCache* cache = _Parts->cache;
+    return cache && !urls.empty() && std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->Holds(url); });
+}
+
 void CachedImageBatchLoader::_StartNext(const std::shared_ptr<Batch>& batch)
 {
     const int count = int(batch->urls.size());

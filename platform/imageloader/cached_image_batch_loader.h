@@ -33,6 +33,7 @@ public:
 
     void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
         CompletionCallback onComplete) override;
+    bool HoldsAll(const std::vector<std::string>& urls) const override;
 
     // The warning written for an image that yields the placeholder.
     static std::string FailureText(std::string_view url, std::string_view reason);

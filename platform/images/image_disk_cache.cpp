@@ -160,6 +160,15 @@ std::optional<CachedImage> ImageDiskCache::Lookup(
     return image;
 }
 
+bool ImageDiskCache::Holds(std::string_view url) const
+{
+    std::lock_guard lock(_Mutex);
+    const auto name = FileNameFor(url);
+    auto metadata = _ReadMetadata(name, url);
+    std::error_code error;
+    return metadata && fs::file_size(_DataPath(name), error) == metadata->size && !error;
+}
+
 bool ImageDiskCache::Store(
     std::string_view url, std::string_view bytes, std::string_view etag, std::string_view lastModified)
 {

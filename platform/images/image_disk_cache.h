@@ -70,6 +70,11 @@ public:
     // lookup (a batch's "longest time to keep a cached file").
     std::optional<CachedImage> Lookup(std::string_view url, std::optional<std::chrono::seconds> maxAge = {}) const;
 
+    // Whether a copy for `url` is stored, fresh or stale: its metadata reads and its data file has
+    // the recorded size. Cheaper than Lookup (the bytes are not read or hashed), so a damaged copy
+    // that still has its size passes here and is a miss at its Lookup.
+    bool Holds(std::string_view url) const;
+
     // Stores the downloaded bytes with the server's validators. False, with a warning, when the
     // files cannot be written; the previous copy then stays as it was.
     bool Store(

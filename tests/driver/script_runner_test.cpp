@@ -112,7 +112,7 @@ TEST_F(DriverTest, ScriptErrorsNameTheirLineAndRefuseWhatASliderOrKeyCannotTake)
         const char* printed;
     } cases[] = {
         { "tap HomeState/AboutButon", "script.txt:2: no element: HomeState/AboutButon\n" },
-        { "key spacebar", "script.txt:2: key spacebar: unknown key 'spacebar' (keys: space, escape, return, backspace, tab, left, right, up, down, a-z, 0-9)\n" },
+        { "key spacebar", "script.txt:2: key spacebar: unknown key 'spacebar' (keys: space, escape, back, return, backspace, tab, shift+tab, left, right, up, down, a-z, 0-9)\n" },
         { "slide Test/Slider 1.5", "script.txt:2: slide Test/Slider 1.5: 1.5 is outside the slider's range 0 to 1\n" },
         { "slide Test/Slider -0.1", "script.txt:2: slide Test/Slider -0.1: -0.1 is outside the slider's range 0 to 1\n" },
         { "slide HomeState/AboutButton 0.5", "script.txt:2: no slider: HomeState/AboutButton\n" },

@@ -9,6 +9,7 @@
 #include "scene/scene_parts.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
+#include "screens/imge_load_screen.h"
 #include "tests/e2e/picture_checks.h"
 #include "tests/view/qt_test_application.h"
 #include "tools/content-service/content_service.h"
@@ -276,6 +277,40 @@ TEST_F(EndToEndView, TappingACreditsLinkWhereItIsDrawnReportsAndOpensIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(reported()) << "no click report carrying " << *link;
+}
+
+// The gallery's download progress shows how far it has come and how far it has to go: the bar's
+// track is drawn under its fill.
+TEST_F(EndToEndView, TheDownloadProgressBarDrawsItsTrackUnderItsFill)
+{
+    Run("wait 3\ntap HomeState/AboutButton\nwait 3\n");
+    auto& progress = *scene->Components().gallery.loadScreen;
+    progress.Show();
+    progress.UpdateProgress(0.25f);
+    Run("wait 1\n");
+    auto image = Shot("progress-25");
+    auto bar = PixelRect(view->View(), image, Find("ImgeLoadScreen/_ProgressFill"));
+    ASSERT_GT(bar.width(), 40);
+    auto y = bar.center().y();
+    auto filled = image.pixelColor(bar.left() + bar.width() / 8, y);
+    auto track = image.pixelColor(bar.left() + bar.width() * 5 / 8, y);
+    auto around = image.pixelColor(bar.left() + bar.width() * 5 / 8, bar.top() - bar.height());
+    auto distance = [](QColor a, QColor b) { return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()); };
+    EXPECT_GT(distance(filled, track), 60) << "the fill stands out from the track";
+    EXPECT_GT(distance(track, around), 30) << "the track stands out from the screen around it";
+    EXPECT_EQ(Find("ImgeLoadScreen/_ProgressText").GetText()->Text(), "25%");
+}
+
+// Where no browser can be started, a tapped link shows the toast over the credits for a while.
+TEST_F(EndToEndView, WithoutABrowserATappedLinkShowsTheToast)
+{
+    Run("browser off\nwait 3\ntap HomeState/AboutButton\nwait 3\ntap AboutState/NavBar/Credits\nwait 2\n"
+        "tap-link AboutScreen/CreditsModule/_CreditsList https://www.studioparallax.io\nwait 0.5\n");
+    auto shown = Shot("toast");
+    ExpectText(shown, "Toast/_Message");
+    ExpectLit(shown, "Toast/_Canvas", 0.05);
+    Run("wait 4\n");
+    EXPECT_FALSE(Find("Toast/_Canvas").ActiveSelf()) << "the toast goes by itself";
 }
 
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -68,10 +69,14 @@ inline std::map<std::string, std::string> CacheFiles(const fs::path& dataDir)
 // virtual clock with its data folder in `dataDir`. Driven with driver script lines.
 class AppUnderFault {
 public:
-    AppUnderFault(LocalService& local, const fs::path& dataDir, bool networkOn = true, std::chrono::milliseconds timeout = SHORT_TIMEOUT)
+    // `configure` changes the settings after the service's have been applied.
+    AppUnderFault(LocalService& local, const fs::path& dataDir, bool networkOn = true, std::chrono::milliseconds timeout = SHORT_TIMEOUT,
+        const std::function<void(Settings&)>& configure = nullptr)
     {
         SceneOptions options;
         local.ApplyTo(options.settings);
+        if (configure)
+            configure(options.settings);
         options.dataDir = dataDir;
         options.assetsDir = "assets";
         scene = Scene::Create(std::move(options));

@@ -27,7 +27,7 @@ struct Case {
     // A part of the log line that says what went wrong.
     std::string logged;
     Outcome outcome = Outcome::FallsBack;
-    // Requests the route sees in the first load; 0 when not checked.
+    // Requests the route sees in one load; 0 when not checked.
     int requests = 0;
     // What a used answer put in the model.
     std::function<void(AppUnderFault&)> check = nullptr;
@@ -113,8 +113,12 @@ protected:
             {
                 AppUnderFault app(*local, folder, true, c.timeout);
                 app.Run(START_WAIT);
-                if (c.requests) {
+                // With no cache to fall back on the app goes on trying, so only the run with a
+                // cache shows the requests of exactly one load.
+                if (c.requests && withCache) {
                     EXPECT_EQ(local->service.Stats(route).requests, c.requests);
+                } else if (c.requests) {
+                    EXPECT_GE(local->service.Stats(route).requests, c.requests);
                 }
                 EXPECT_TRUE(LoggedAny(app, c.logged)) << "no log line with: " << c.logged << "\n" << app.LogDigest();
                 auto files = CacheFiles(folder);

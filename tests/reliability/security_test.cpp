@@ -105,11 +105,11 @@ TEST(Security, OnlyHttpAndHttpsLinksAreOpened)
         "data:text/html,<b>x</b>", "intent://scan/#Intent;end", "tel:123", "//example.com/no-scheme", "https:///no-host",
         "https://exa mple.com/", "", "HTTPS:" };
     for (const char* url : refused)
-        EXPECT_FALSE(browser.Open(url, {})) << url;
+        EXPECT_EQ(browser.Open(url, {}), BrowserResult::NotWebAddress) << url;
     EXPECT_TRUE(browser.Opened().empty());
     EXPECT_EQ(log.Count("Browser: not a web address, not opened: javascript:alert(1)"), 1u);
-    EXPECT_TRUE(browser.Open("https://example.com/film", {}));
-    EXPECT_TRUE(browser.Open("HTTP://example.com/", {}));
+    EXPECT_EQ(browser.Open("https://example.com/film", {}), BrowserResult::Opened);
+    EXPECT_EQ(browser.Open("HTTP://example.com/", {}), BrowserResult::Opened);
     EXPECT_EQ(browser.Opened().size(), 2u);
 }
 

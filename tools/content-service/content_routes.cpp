@@ -74,7 +74,7 @@ std::string ContentRoutes::HttpDate(std::time_t time)
     return text;
 }
 
-Reply ContentRoutes::Entries(const std::string& spaceId, const std::string& environment,
+std::optional<Reply> ContentRoutes::Refusal(const std::string& spaceId, const std::string& environment,
     const std::multimap<std::string, std::string>& parameters, const std::string& authorization, const std::string& requestId) const
 {
     // The token may come as a bearer header or as a query parameter, as the delivery API allows.
@@ -91,16 +91,55 @@ Reply ContentRoutes::Entries(const std::string& spaceId, const std::string& envi
     if (!environment.empty()
         && std::find(_Space.Environments.begin(), _Space.Environments.end(), environment) == _Space.Environments.end())
         return Error(404, requestId);
+    return std::nullopt;
+}
+
+Reply ContentRoutes::Entries(const std::string& spaceId, const std::string& environment,
+    const std::multimap<std::string, std::string>& parameters, const std::string& authorization, const std::string& requestId) const
+{
+    if (auto refusal = Refusal(spaceId, environment, parameters, authorization, requestId))
+        return *refusal;
     std::string problem;
     const auto query = EntriesQuery::Parse(parameters, problem);
-    if (!query) {
+    auto invalid = [&](const std::string& why) {
         Reply reply;
         reply.status = 400;
-        reply.body = ServiceError::Body("InvalidQuery", "The query you sent was invalid: " + problem + ".", requestId);
+        reply.body = ServiceError::Body("InvalidQuery", "The query you sent was invalid: " + why + ".", requestId);
         return reply;
-    }
+    };
+    if (!query)
+        return invalid(problem);
+    // Without locale= the default locale's texts; with it, each field from the first locale of
+    // the asked one's fallback chain that has it.
+    const std::string locale = Parameter(parameters, "locale");
+    const auto chain = _Space.FallbackChain(locale.empty() ? _Space.DefaultLocale() : locale);
+    if (chain.empty())
+        return invalid("unknown locale " + locale);
+    auto page = _Index.Page(*query);
+    for (auto& item : page["items"])
+        item = ContentSpace::Localized(item, chain);
+    if (page.contains("includes") && page["includes"].contains("Entry"))
+        for (auto& entry : page["includes"]["Entry"])
+            entry = ContentSpace::Localized(entry, chain);
     Reply reply;
-    reply.body = _Index.Page(*query).dump();
+    reply.body = page.dump();
+    reply.contentType = "application/vnd.contentful.delivery.v1+json";
+    return reply;
+}
+
+Reply ContentRoutes::Locales(const std::string& spaceId, const std::string& environment,
+    const std::multimap<std::string, std::string>& parameters, const std::string& authorization, const std::string& requestId) const
+{
+    if (auto refusal = Refusal(spaceId, environment, parameters, authorization, requestId))
+        return *refusal;
+    SpaceJson items = SpaceJson::array();
+    for (const auto& locale : _Space.Locales)
+        items.push_back(locale);
+    if (items.empty())
+        items.push_back({ { "code", _Space.DefaultLocale() }, { "name", _Space.DefaultLocale() }, { "default", true }, { "fallbackCode", nullptr } });
+    SpaceJson page = { { "sys", { { "type", "Array" } } }, { "total", items.size() }, { "skip", 0 }, { "limit", 1000 }, { "items", items } };
+    Reply reply;
+    reply.body = page.dump();
     reply.contentType = "application/vnd.contentful.delivery.v1+json";
     return reply;
 }

@@ -5,6 +5,7 @@
 #include "tools/content-service/entries_index.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace orvane {
@@ -26,11 +27,17 @@ public:
     // `environment` is empty for /spaces/{space}/entries. `bearer` is the Authorization header's value.
     Reply Entries(const std::string& spaceId, const std::string& environment, const std::multimap<std::string, std::string>& parameters,
         const std::string& authorization, const std::string& requestId) const;
+    // The space's locales: {"sys":{"type":"Array"},"total","skip","limit","items"}.
+    Reply Locales(const std::string& spaceId, const std::string& environment, const std::multimap<std::string, std::string>& parameters,
+        const std::string& authorization, const std::string& requestId) const;
     Reply Asset(const std::string& name, const std::string& ifNoneMatch, const std::string& ifModifiedSince, const std::string& requestId) const;
     static Reply Probe();
     Reply Collect(const std::multimap<std::string, std::string>& parameters, const std::string& body) const;
 
     static Reply Error(int status, const std::string& requestId);
+    // The refusal when the token, space or environment is wrong; none when they are right.
+    std::optional<Reply> Refusal(const std::string& spaceId, const std::string& environment,
+        const std::multimap<std::string, std::string>& parameters, const std::string& authorization, const std::string& requestId) const;
     static std::string HttpDate(std::time_t time);
 
 private:

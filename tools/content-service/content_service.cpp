@@ -181,6 +181,11 @@ struct ContentService::Server {
         http.Get(R"(/spaces/([^/]+)/entries)", [entries](const httplib::Request& request, httplib::Response& response) {
             entries(request, response, {});
         });
+        http.Get(R"(/spaces/([^/]+)/environments/([^/]+)/locales)", [this](const httplib::Request& request, httplib::Response& response) {
+            Serve("locales", request, response, [&](const std::string& requestId) {
+                return routes->Locales(request.matches[1], request.matches[2], request.params, request.get_header_value("Authorization"), requestId);
+            });
+        });
         http.Get(R"(/assets/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
             Serve("assets", request, response, [&](const std::string& requestId) {
                 return routes->Asset(request.matches[1], request.get_header_value("If-None-Match"),
@@ -248,7 +253,8 @@ int ContentService::Start()
         http.set_logger([](const httplib::Request& request, const httplib::Response& response) {
             std::fprintf(stderr, "%s %s -> %d\n", request.method.c_str(), request.path.c_str(), response.status);
         });
-    int port = _Options.port;
+    // A restart listens where the service listened before, so clients that know it find it again.
+    int port = _Port ? _Port : _Options.port;
     if (port == 0)
         port = http.bind_to_any_port(_Options.host);
     else if (!http.bind_to_port(_Options.host, port))

@@ -42,7 +42,8 @@ public:
     ContentService(const ContentService&) = delete;
     ContentService& operator=(const ContentService&) = delete;
 
-    // Binds and starts serving; returns the bound port, or 0 when it cannot (the reason is logged).
+    // Binds (a restart the port of the earlier start) and starts serving; returns the bound port, or 0
+    // when it cannot (the reason is logged).
     int Start();
     // Stops serving; delayed answers are cut short. Safe to call twice.
     void Stop();

@@ -120,6 +120,10 @@ std::optional<ContentSpace> ContentSpace::Load(const fs::path& folder, std::stri
             if (name.is_string())
                 space.Environments.push_back(name.get<std::string>());
     }
+    if (auto locales = settings.find("locales"); locales != settings.end() && locales->is_array())
+        for (const json& locale : *locales)
+            if (locale.is_object() && locale.contains("code") && locale["code"].is_string())
+                space.Locales.push_back(locale);
     if (auto analytics = settings.find("analytics"); analytics != settings.end() && analytics->is_object()) {
         space.FirebaseAppId = StringMember(*analytics, "firebaseAppId");
         space.ApiSecret = StringMember(*analytics, "apiSecret");
@@ -210,6 +214,59 @@ std::vector<json> ContentSpace::ResolvedAssets(const std::string& fileHost) cons
         resolved.push_back(std::move(asset));
     }
     return resolved;
+}
+
+}
+
+namespace orvane {
+
+std::string ContentSpace::DefaultLocale() const
+{
+    for (const auto& locale : Locales)
+        if (locale.value("default", false))
+            return locale["code"].get<std::string>();
+    return Locales.empty() ? std::string("en-US") : Locales.front()["code"].get<std::string>();
+}
+
+std::vector<std::string> ContentSpace::FallbackChain(const std::string& code) const
+{
+    std::vector<std::string> chain;
+    for (std::string next = code; !next.empty() && std::find(chain.begin(), chain.end(), next) == chain.end();) {
+        auto found = std::find_if(Locales.begin(), Locales.end(), [&](const SpaceJson& locale) { return locale["code"] == next; });
+        if (found == Locales.end())
+            break;
+        chain.push_back(next);
+        auto fallback = found->find("fallbackCode");
+        next = fallback != found->end() && fallback->is_string() ? fallback->get<std::string>() : std::string();
+    }
+    if (chain.empty())
+        return code == DefaultLocale() ? std::vector<std::string> { code } : chain;
+    if (chain.back() != DefaultLocale())
+        chain.push_back(DefaultLocale());
+    return chain;
+}
+
+SpaceJson ContentSpace::Localized(const SpaceJson& entry, const std::vector<std::string>& chain)
+{
+    SpaceJson served = entry;
+    served.erase("localized");
+    if (chain.empty())
+        return served;
+    if (served.contains("sys") && served["sys"].is_object())
+        served["sys"]["locale"] = chain.front();
+    auto localized = entry.find("localized");
+    if (localized == entry.end() || !localized->is_object() || !served.contains("fields"))
+        return served;
+    for (auto& [name, value] : served["fields"].items()) {
+        for (const auto& code : chain) {
+            auto texts = localized->find(code);
+            if (texts != localized->end() && texts->is_object() && texts->contains(name)) {
+                value = (*texts)[name];
+                break;
+            }
+        }
+    }
+    return served;
 }
 
 }

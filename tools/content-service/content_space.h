@@ -33,6 +33,10 @@ public:
     std::string FirebaseAppId;
     std::string ApiSecret;
     // In the order the service lists them. Asset urls may hold BASE_PLACEHOLDER.
+    // The space's locales as the locales endpoint lists them ({"code","name","default","fallbackCode"}),
+    // the default first. An entry's plain fields are in the default locale; its other locales' texts
+    // are in a top-level member "localized": {"nb-NO": {"title": ...}}, which is never served.
+    std::vector<SpaceJson> Locales;
     std::vector<SpaceJson> Entries;
     std::vector<SpaceJson> Assets;
     std::map<std::string, SpaceFile> Files;
@@ -43,6 +47,14 @@ public:
 
     // The content type id of an entry ("" when it has none).
     static std::string ContentTypeOf(const SpaceJson& entry);
+    // The default locale's code.
+    std::string DefaultLocale() const;
+    // The locale of `code` and its fallbacks in order, ending at the default; empty for a code the
+    // space does not have.
+    std::vector<std::string> FallbackChain(const std::string& code) const;
+    // `entry` as served in the locale whose chain is `chain`: each field from the first locale of
+    // the chain that has it, sys.locale set to the chain's first code, "localized" dropped.
+    static SpaceJson Localized(const SpaceJson& entry, const std::vector<std::string>& chain);
     // Whether `name` is a plain file name that may be served (no folders, no "..", no control characters).
     static bool IsPlainFileName(const std::string& name);
     // A content type by file extension, for serving files.

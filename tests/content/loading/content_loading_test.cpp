@@ -72,11 +72,12 @@ TEST_F(ContentLoadingTest, LogLinesNameEachAssetAndItemAndNeverTheToken)
         EXPECT_EQ(line.find(SyntheticSpace::ACCESS_TOKEN), std::string::npos) << line;
 }
 
-TEST_F(ContentLoadingTest, ALaterStartOfflineReadsBothCacheFilesAndRewritesOnlyTheAboutManifest)
+TEST_F(ContentLoadingTest, ALaterStartOfflineReadsBothCacheFilesAndRewritesNeither)
 {
     LoadOnce();
     auto galleryTime = fs::last_write_time(Gallery());
     auto galleryText = ReadFile(Gallery());
+    auto manifestTime = fs::last_write_time(Manifest());
     ContentRig rig(local, dataDir);
     rig.http->SetNetworkEnabled(false);
     rig.Load();
@@ -86,6 +87,7 @@ TEST_F(ContentLoadingTest, ALaterStartOfflineReadsBothCacheFilesAndRewritesOnlyT
     EXPECT_EQ(fs::last_write_time(Gallery()), galleryTime);
     EXPECT_EQ(ReadFile(Gallery()), galleryText);
     EXPECT_EQ(ReadFile(Manifest()), BodyOf("aboutSections"));
+    EXPECT_EQ(fs::last_write_time(Manifest()), manifestTime);
 }
 
 TEST_F(ContentLoadingTest, RefusedOrBrokenAnswersLeaveAGoodCacheUntouchedAndStartFromIt)

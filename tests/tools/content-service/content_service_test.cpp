@@ -270,3 +270,58 @@ TEST_F(ContentServiceTest, StopCutsLongDelaysShort)
 
 }
 }
+
+namespace orvane {
+namespace {
+
+// A space of two locales: nb-NO has its own title and falls back to en-US for the rest.
+ContentSpace TwoLocales()
+{
+    ContentSpace space = SyntheticSpace::Make({ .galleryItems = 1, .imageSide = 8 });
+    space.Locales = { { { "code", "en-US" }, { "name", "English" }, { "default", true }, { "fallbackCode", nullptr } },
+        { { "code", "nb-NO" }, { "name", "Norsk bokmål" }, { "default", false }, { "fallbackCode", "en-US" } } };
+    for (auto& entry : space.Entries)
+        if (ContentSpace::ContentTypeOf(entry) == "galleryItem")
+            entry["localized"] = { { "nb-NO", { { "title", "Tittel" } } } };
+    return space;
+}
+
+TEST(ContentServiceLocales, EntriesAreServedInTheAskedLocaleWithItsFallbackAndTheLocalesAreListed)
+{
+    LocalService local(TwoLocales());
+    ASSERT_TRUE(local.Started());
+    LocalClient http(local);
+    auto item = [&](const std::string& query) {
+        auto response = http.Fetch(local.AuthorizedRequest("galleryItem", query));
+        EXPECT_EQ(response.status, 200) << response.body;
+        return json::parse(response.body)["items"][0];
+    };
+    auto english = item("");
+    auto norwegian = item("&locale=nb-NO");
+    EXPECT_EQ(english["sys"]["locale"], "en-US");
+    EXPECT_EQ(norwegian["sys"]["locale"], "nb-NO");
+    EXPECT_EQ(norwegian["fields"]["title"], "Tittel");
+    EXPECT_NE(english["fields"]["title"], "Tittel");
+    // What nb-NO lacks comes from en-US.
+    EXPECT_EQ(norwegian["fields"]["fullImageFile"], english["fields"]["fullImageFile"]);
+    EXPECT_FALSE(norwegian.contains("localized"));
+    EXPECT_FALSE(english.contains("localized"));
+
+    auto unknown = http.Fetch(local.AuthorizedRequest("galleryItem", "&locale=xx-XX"));
+    EXPECT_EQ(unknown.status, 400);
+    EXPECT_NE(unknown.body.find("unknown locale xx-XX"), std::string::npos);
+
+    auto request = local.AuthorizedRequest("galleryItem");
+    request.url = local.service.BaseUrl() + "/spaces/" + local.service.Space().SpaceId + "/environments/dev/locales";
+    auto locales = http.Fetch(request);
+    ASSERT_EQ(locales.status, 200) << locales.body;
+    auto items = json::parse(locales.body)["items"];
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1]["code"], "nb-NO");
+    EXPECT_EQ(items[1]["fallbackCode"], "en-US");
+    request.headers.clear();
+    EXPECT_EQ(http.Fetch(request).status, 401);
+}
+
+}
+}

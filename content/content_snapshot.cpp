@@ -1,0 +1,226 @@
+#include "content/content_snapshot.h"
+
+#include "platform/atomic_file.h"
+#include "platform/json.h"
+#include "platform/log.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+namespace orvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view VERSION_LINE = "orvane-snapshot 1";
+
+bool IsHash(std::string_view text)
+{
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The names a data folder's caches use: no folders but the image cache, nothing that climbs out.
+bool IsCacheFileName(std::string_view name)
+{
+    auto plain = [](std::string_view part) {
+        return !part.empty() && part.find("..") == std::string_view::npos
+            && std::all_of(part.begin(), part.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_'; });
+    };
+    std::string_view folder = ContentSnapshot::IMAGE_CACHE_FOLDER;
+    if (name.starts_with(folder) && name.size() > folder.size() && name[folder.size()] == '/') {
+        auto file = name.substr(folder.size() + 1);
+        auto dot = file.find('.');
+        return dot != std::string_view::npos && IsHash(file.substr(0, dot)) && (file.substr(dot) == ".img" || file.substr(dot) == ".meta");
+    }
+    return plain(name) && name.ends_with(".txt");
+}
+
+void Newest(JsonValue value, std::string& newest)
+{
+    auto kind = value.Kind();
+    if (!kind)
+        return;
+    if (*kind == JsonKind::Array) {
+        (void)value.ForEachElement([&](JsonValue& element, std::size_t) { Newest(element, newest); });
+    } else if (*kind == JsonKind::Object) {
+        (void)value.ForEachMember([&](std::string_view name, JsonValue& member) {
+            if (name == "updatedAt") {
+                if (auto text = member.RawString(); text && *text > newest)
+                    newest = std::string(*text);
+                return;
+            }
+            Newest(member, newest);
+        });
+    }
+}
+
+}
+
+std::string_view ContentSnapshot::SeedingText(Seeding seeding)
+{
+    switch (seeding) {
+    case Seeding::Seeded:
+        return "seeded";
+    case Seeding::CacheThere:
+        return "a cache is there";
+    case Seeding::NoSnapshot:
+        return "no snapshot";
+    case Seeding::Damaged:
+        return "damaged";
+    case Seeding::OtherSpace:
+        return "another space";
+    case Seeding::OtherLocale:
+        return "another locale";
+    }
+    return "?";
+}
+
+std::string ContentSnapshot::Sha256Hex(std::string_view bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += HEX[digest[i] >> 4];
+        text += HEX[digest[i] & 0xF];
+    }
+    return text;
+}
+
+std::string SnapshotIndex::Serialise() const
+{
+    std::string text = std::string(VERSION_LINE) + "\nspace " + Space + "\nlocale " + Locale + "\nupdatedAt " + NewestUpdatedAt + "\n";
+    for (const auto& file : Files)
+        text += "file " + file.Name + " " + std::to_string(file.Size) + " " + file.Sha256 + "\n";
+    return text;
+}
+
+std::optional<SnapshotIndex> SnapshotIndex::Parse(std::string_view text, std::string& problem)
+{
+    std::istringstream lines { std::string(text) };
+    std::string line;
+    if (!std::getline(lines, line) || line != VERSION_LINE) {
+        problem = "not a snapshot index";
+        return std::nullopt;
+    }
+    SnapshotIndex index;
+    bool sawSpace = false;
+    bool sawLocale = false;
+    bool sawUpdated = false;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("space ") && !sawSpace) {
+            index.Space = line.substr(6);
+            sawSpace = true;
+        } else if (line.starts_with("locale ") && !sawLocale) {
+            index.Locale = line.substr(7);
+            sawLocale = true;
+        } else if (line.starts_with("updatedAt ") && !sawUpdated) {
+            index.NewestUpdatedAt = line.substr(10);
+            sawUpdated = true;
+        } else if (line.starts_with("file ")) {
+            std::istringstream words(line.substr(5));
+            SnapshotFile file;
+            std::string rest;
+            if (!(words >> file.Name >> file.Size >> file.Sha256) || (words >> rest) || !IsCacheFileName(file.Name) || !IsHash(file.Sha256)) {
+                problem = "a file line cannot be read: " + line.substr(0, 200);
+                return std::nullopt;
+            }
+            index.Files.push_back(std::move(file));
+        } else {
+            problem = "a line cannot be read: " + line.substr(0, 200);
+            return std::nullopt;
+        }
+    }
+    if (!sawSpace || !sawLocale || !sawUpdated) {
+        problem = "the space, locale or updatedAt line is missing";
+        return std::nullopt;
+    }
+    return index;
+}
+
+std::optional<std::string> ContentSnapshot::Write(const fs::path& dataFolder, const std::vector<std::string>& files, SnapshotIndex index,
+    const fs::path& dir)
+{
+    index.Files.clear();
+    for (const auto& name : files) {
+        if (!IsCacheFileName(name))
+            return "not a cache file name: " + name;
+        std::string bytes;
+        if (auto status = AtomicFile::Read((dataFolder / name).string(), bytes); !status)
+            return status.Detail;
+        if (auto status = AtomicFile::Write((dir / name).string(), bytes, AtomicFile::SHARED_MODE); !status)
+            return status.Detail;
+        index.Files.push_back({ name, bytes.size(), Sha256Hex(bytes) });
+    }
+    if (auto status = AtomicFile::Write((dir / SnapshotIndex::FILE_NAME).string(), index.Serialise(), AtomicFile::SHARED_MODE); !status)
+        return status.Detail;
+    return std::nullopt;
+}
+
+ContentSnapshot::Seeding ContentSnapshot::Seed(const fs::path& snapshot, const fs::path& dataFolder, std::string_view manifestFile,
+    std::string_view galleryManifestFile, const std::string& space, const std::string& locale)
+{
+    std::error_code error;
+    if (fs::exists(dataFolder / manifestFile, error) || fs::exists(dataFolder / galleryManifestFile, error))
+        return Seeding::CacheThere;
+    std::string text;
+    if (snapshot.empty() || !AtomicFile::Read((snapshot / SnapshotIndex::FILE_NAME).string(), text))
+        return Seeding::NoSnapshot;
+    auto damaged = [&](const std::string& why) {
+        DebugLog::Warning("Content snapshot " + snapshot.string() + " is skipped: " + why);
+        return Seeding::Damaged;
+    };
+    std::string problem;
+    auto index = SnapshotIndex::Parse(text, problem);
+    if (!index)
+        return damaged(problem);
+    if (index->Space != space)
+        return Seeding::OtherSpace;
+    if (index->Locale != locale)
+        return Seeding::OtherLocale;
+    // Every file is read and checked before the first is copied: a damaged snapshot seeds nothing.
+    std::vector<std::string> contents;
+    for (const auto& file : index->Files) {
+        std::string bytes;
+        if (auto status = AtomicFile::Read((snapshot / file.Name).string(), bytes); !status)
+            return damaged(file.Name + ": " + status.Detail);
+        if (bytes.size() != file.Size || Sha256Hex(bytes) != file.Sha256)
+            return damaged(file.Name + " does not match the index");
+        contents.push_back(std::move(bytes));
+    }
+    // The manifests go last: a start cut short leaves no manifest without its images.
+    std::vector<std::size_t> order(index->Files.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return index->Files[i].Name.find('/') != std::string::npos; });
+    for (std::size_t i : order) {
+        auto target = dataFolder / index->Files[i].Name;
+        if (fs::exists(target, error))
+            continue;
+        if (auto status = AtomicFile::Write(target.string(), contents[i], AtomicFile::SHARED_MODE); !status)
+            DebugLog::Warning("Content snapshot: " + index->Files[i].Name + " could not be copied: " + status.Detail);
+    }
+    DebugLog::Info("Content snapshot of " + index->NewestUpdatedAt + " seeded the data folder");
+    return Seeding::Seeded;
+}
+
+std::string ContentSnapshot::NewestUpdatedAt(std::string_view manifest)
+{
+    auto document = JsonDocument::Parse(manifest);
+    if (!document)
+        return {};
+    auto root = document->Root();
+    if (!root)
+        return {};
+    std::string newest;
+    Newest(*root, newest);
+    return newest;
+}
+
+}

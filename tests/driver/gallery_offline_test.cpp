@@ -1,0 +1,114 @@
+#include "content/file_utility.h"
+#include "driver/demo_content.h"
+#include "driver/script_runner.h"
+#include "platform/images/image_disk_cache.h"
+#include "platform/texture.h"
+#include "scene/scene.h"
+#include "scene/scene_parts.h"
+#include "screens/gallery_list_item.h"
+#include "screens/gallery_module.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* OPEN_GALLERY = "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 4\n";
+
+std::unique_ptr<Scene> DemoScene(const fs::path& dataDir)
+{
+    SceneOptions options;
+    options.dataDir = dataDir;
+    ServeDemoContent(options, "demo");
+    options.assetsDir = "assets";
+    return Scene::Create(std::move(options));
+}
+
+std::string RunScript(Scene& scene, const std::string& script)
+{
+    std::ostringstream out;
+    ScriptRunner runner(scene, out);
+    std::istringstream in(script);
+    EXPECT_TRUE(runner.Run(in)) << out.str();
+    return out.str();
+}
+
+// A data folder in which an online start opened the gallery: both manifests and every image cached.
+class GalleryOffline : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        online = new fs::path(fs::path(::testing::TempDir()) / ("gallery-offline-" + std::to_string(::getpid())));
+        fs::remove_all(*online);
+        auto scene = DemoScene(*online);
+        scene->Start();
+        RunScript(*scene, OPEN_GALLERY);
+        ASSERT_TRUE(scene->Components().gallery.module->IsGalleryBuilt());
+        scene.reset();
+        FileUtility::WaitForPendingWrites();
+    }
+    static void TearDownTestSuite()
+    {
+        fs::remove_all(*online);
+        delete online;
+    }
+    static fs::path* online;
+};
+
+fs::path* GalleryOffline::online = nullptr;
+
+TEST_F(GalleryOffline, TheFirstOpeningOfflineBuildsTheGridFromTheCacheOnlyWhenEveryImageIsThere)
+{
+    struct Case {
+        const char* name;
+        // What happens to the cached images before the offline start.
+        std::function<void(const fs::path& imageCache)> change;
+        bool opens;
+    };
+    auto removeOne = [](const fs::path& imageCache) {
+        for (auto& entry : fs::directory_iterator(imageCache))
+            if (entry.path().extension() == ".img") {
+                fs::remove(entry.path());
+                return;
+            }
+    };
+    for (const auto& c : { Case { "every image cached", [](const fs::path&) { }, true }, Case { "one image missing", removeOne, false },
+             Case { "no image cache", [](const fs::path& imageCache) { fs::remove_all(imageCache); }, false } }) {
+        SCOPED_TRACE(c.name);
+        auto folder = fs::path(::testing::TempDir()) / ("gallery-offline-copy-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::copy(*online, folder, fs::copy_options::recursive);
+        c.change(ImageDiskCache::FolderIn(folder));
+        {
+            auto scene = DemoScene(folder);
+            scene->Http().SetNetworkEnabled(false);
+            scene->Start();
+            auto out = RunScript(*scene, OPEN_GALLERY);
+            auto& parts = scene->Components();
+            auto& gallery = *parts.gallery.module;
+            EXPECT_EQ(gallery.IsGalleryBuilt(), c.opens) << out;
+            EXPECT_EQ(parts.noConnectionScreen->Canvas().Owner().ActiveSelf(), !c.opens);
+            if (c.opens) {
+                ASSERT_EQ(gallery.Cells().size(), parts.contentModel->GalleryItems().size());
+                for (auto& cell : gallery.Cells())
+                    EXPECT_FALSE(cell->ImageContainer().TextureRef()->IsPlaceholder());
+                EXPECT_FLOAT_EQ(gallery.Canvas().Alpha(), 1);
+            } else {
+                EXPECT_FALSE(gallery.Canvas().Owner().ActiveSelf());
+            }
+        }
+        FileUtility::WaitForPendingWrites();
+        fs::remove_all(folder);
+    }
+}
+
+}
+}
