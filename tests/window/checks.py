@@ -48,6 +48,12 @@ def video_is_playing(check_, app, area, what, before=None):
     expect(moved > 0.002, f"{what}: the picture did not change in a second (changed share {moved:.4f})")
 
 
+def cross_shown(app, shot, button):
+    """A close button is up: the middle of its white cross is lit (the video behind it rarely is)."""
+    middle_x, middle_y = app.centre(button)
+    return pictures.lit_share(app.layout_crop(shot, (middle_x - 10, middle_y - 10, 20, 20)), level=180) > 0.3
+
+
 def start_concert(check_, app):
     check_.changes(app, lambda: app.click(places.CONCERT_BUTTON), places.CONCERT_BUTTON, "the concert start screen")
     check_.wait_for(app, lambda shot: is_primary_button(app.layout_crop(shot, inset(places.PLAY_BUTTON, 40))), 10,

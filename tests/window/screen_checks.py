@@ -9,7 +9,8 @@ from PIL import ImageDraw, ImageStat
 
 import pictures
 import places
-from checks import check, expect, module_picture, open_about, open_module, open_trailer, shows_same, start_concert, video_is_playing
+from checks import (check, cross_shown, expect, module_picture, open_about, open_module, open_trailer, shows_same,
+                    start_concert, video_is_playing)
 from suite import TRAILER_FILE, inset, no_browser_env
 
 WEBSITE = "https://www.orvane-film.com/"
@@ -25,12 +26,16 @@ def about_modules(check_):
     check_.stop(app)
 
 
-def open_first_image(check_, app):
-    """From the Gallery module: waits for the grid's first picture and opens it; gives the grid's picture."""
+def open_first_image(check_, app, until_drawn=True):
+    """From the Gallery module: waits for the grid's first picture and opens it (and, `until_drawn`,
+    waits for the detail to draw it); gives the grid's picture."""
     check_.wait_for(app, lambda shot: varied(app.layout_crop(shot, inset(places.cell(0), 20))), 20, "the first picture of the grid")
     grid = module_picture(app, check_.shot(app, "gallery-grid"))
     check_.changes(app, lambda: app.click(places.cell(0)), places.DETAIL_PICTURE, "the image detail")
-    check_.wait_for(app, lambda shot: varied(app.layout_crop(shot, (100, 450, 880, 500))), 15, "the detail's picture", settle=0.5)
+    if until_drawn:
+        check_.wait_for(app, lambda shot: varied(app.layout_crop(shot, (100, 450, 880, 500))), 15, "the detail's picture", settle=0.5)
+    else:
+        time.sleep(1.0)
     return grid
 
 
@@ -117,11 +122,10 @@ def escape_closes(check_):
     video_is_playing(check_, app, places.VIDEO_PICTURE, "the concert video")
     # Keys reach the window: space brings back the close button once it has hidden.
     time.sleep(6.5)
-    hidden = app.layout_crop(check_.shot(app, "close-button-hidden"), places.VIDEO_CLOSE_BUTTON)
+    check_.wait_for(app, lambda shot: not cross_shown(app, shot, places.VIDEO_CLOSE_BUTTON), 3, "the close button hidden")
     app.move((960, 540))
     app.key("space")
-    check_.wait_for(app, lambda shot: pictures.changed_share(hidden, app.layout_crop(shot, places.VIDEO_CLOSE_BUTTON)) > 0.05, 3,
-                    "the close button after the space key")
+    check_.wait_for(app, lambda shot: cross_shown(app, shot, places.VIDEO_CLOSE_BUTTON), 3, "the close button after the space key")
     escape(app)
     check_.wait_for_home(app, 10, "Home after Escape in the video")
     film = open_trailer(check_, app)
@@ -130,7 +134,7 @@ def escape_closes(check_):
     shows_same(check_, app, module_picture(app, film), places.MODULE_AREA, "the Film module after Escape in the trailer")
     # About stays open below the trailer.
     open_module(check_, app, "Gallery")
-    grid = open_first_image(check_, app)
+    grid = open_first_image(check_, app, until_drawn=False)
     escape(app)
     shows_same(check_, app, grid, places.MODULE_AREA, "the grid after Escape in the image detail", share=0.05)
     escape(app)

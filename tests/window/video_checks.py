@@ -2,9 +2,8 @@
 
 import time
 
-import pictures
 import places
-from checks import check, module_picture, open_trailer, shows_same, start_concert, video_is_playing
+from checks import check, cross_shown, module_picture, open_trailer, shows_same, start_concert, video_is_playing
 from suite import TRAILER_FILE
 
 @check("concert")
@@ -15,11 +14,10 @@ def concert(check_):
     video_is_playing(check_, app, places.VIDEO_PICTURE, "the concert video")
     # The close button hides after five seconds without a touch.
     time.sleep(6.5)
-    hidden = app.layout_crop(check_.shot(app, "close-button-hidden"), places.VIDEO_CLOSE_BUTTON)
+    check_.wait_for(app, lambda shot: not cross_shown(app, shot, places.VIDEO_CLOSE_BUTTON), 3, "the close button hidden")
     app.move((960, 540))
     app.click((900, 500, 120, 80))
-    check_.wait_for(app, lambda shot: pictures.changed_share(hidden, app.layout_crop(shot, places.VIDEO_CLOSE_BUTTON)) > 0.05, 3,
-                    "the close button after a quick click")
+    check_.wait_for(app, lambda shot: cross_shown(app, shot, places.VIDEO_CLOSE_BUTTON), 3, "the close button after a quick click")
     time.sleep(0.6)
     app.click(places.VIDEO_CLOSE_BUTTON)
     check_.wait_for_home(app, 10, "Home after closing the video")
