@@ -115,6 +115,9 @@ int main(int argc, char** argv)
         options.makeClipboard = [] { return std::make_unique<orvane::QtClipboard>(); };
     }
 #endif
+    // The window plays video in real time; driver runs show it on their virtual clock.
+    if (!driverRun)
+        options.videoClock = orvane::VideoClock::Own;
     if (orvane::NeedsDemoContent(options))
         orvane::ServeDemoContent(options, files.demo);
     scene = orvane::Scene::Create(std::move(options));

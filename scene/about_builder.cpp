@@ -4,7 +4,7 @@
 #include "app/about_nav_button_item.h"
 #include "app/about_state.h"
 #include "platform/logging_browser.h"
-#include "platform/mpv/mpv_media_player.h"
+#include "platform/mpv/create_media_player.h"
 #include "platform/settings.h"
 #include "screens/about_info_module.h"
 #include "screens/about_screen.h"
@@ -72,9 +72,12 @@ void BuildAbout(Scene::Parts& parts)
     parts.ui.Alias("AboutState/AboutScreen", screen);
     about.browser = parts.options.makeBrowser ? parts.options.makeBrowser(parts.queue) : std::make_unique<LoggingBrowser>();
     about.pages = std::make_unique<BrowserFallback>(*about.browser, *parts.clipboard, *parts.toast);
-    MpvMediaPlayer::Options playerOptions;
+    MediaPlayerOptions playerOptions;
     playerOptions.assetsFolder = parts.options.assetsDir;
-    about.trailerPlayer = std::make_unique<MpvMediaPlayer>(parts.queue, playerOptions);
+    playerOptions.trustedCertificates = parts.trustedCertificates;
+    if (parts.options.videoClock == VideoClock::FrameLoop)
+        playerOptions.clock = &parts.loop;
+    about.trailerPlayer = CreateMediaPlayer(parts.queue, playerOptions);
 
     auto info = MakeModule(parts, "InfoModule", screen, 1720);
     const std::string infoPath = "AboutScreen/InfoModule/";

@@ -1,7 +1,7 @@
 #include "scene/scene_builders.h"
 
 #include "app/concert_experience_state.h"
-#include "platform/mpv/mpv_media_player.h"
+#include "platform/mpv/create_media_player.h"
 #include "platform/pulse/create_system_volume.h"
 #include "platform/volume.h"
 #include "screens/concert_start_screen.h"
@@ -42,9 +42,12 @@ void BuildVideoCanvas(Scene::Parts& parts)
     progress.OnDragEnd.Subscribe([controls] { controls->OnDragEnd(); });
     progress.OnValueChanged.Subscribe([controls](float value) { controls->_OnVideoScrub(value); });
 
-    MpvMediaPlayer::Options options;
+    MediaPlayerOptions options;
     options.assetsFolder = parts.options.assetsDir;
-    parts.mediaPlayer = std::make_unique<MpvMediaPlayer>(parts.queue, options);
+    options.trustedCertificates = parts.trustedCertificates;
+    if (parts.options.videoClock == VideoClock::FrameLoop)
+        options.clock = &parts.loop;
+    parts.mediaPlayer = CreateMediaPlayer(parts.queue, options);
     parts.videoCanvas = std::make_unique<VideoCanvas>(*parts.services, *parts.mediaPlayer, close, view.AddPanel(),
         display.AddPanel(), *parts.videoControls, *parts.analyticsController);
     // Hidden until the first play; the close button's time-out runs only while it is up.

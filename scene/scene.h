@@ -26,6 +26,15 @@ class Tweener;
 class UiTree;
 struct Services;
 
+// Which clock the media players' pictures follow.
+enum class VideoClock {
+    // The frame loop's: on the virtual clock (driver runs, tests) each frame shows the picture of
+    // its time, and the clock waits for it.
+    FrameLoop,
+    // mpv's own, in real time (the window).
+    Own,
+};
+
 // A surface of the scene that draws a media player's pictures.
 struct VideoSurface {
     const Element* element;
@@ -55,6 +64,7 @@ struct SceneOptions {
     std::function<std::unique_ptr<Browser>(MainThreadQueue& queue)> makeBrowser;
     // Makes the clipboard; empty: the logging clipboard, which only logs and keeps the text.
     std::function<std::unique_ptr<Clipboard>()> makeClipboard;
+    VideoClock videoClock = VideoClock::FrameLoop;
 };
 
 // The composition root: creates every component once, sets every scene reference, and starts the

@@ -64,6 +64,8 @@ struct Scene::Parts {
     InputRouter input { ui, &device };
     Settings settings;
     std::unique_ptr<HttpClient> http;
+    // The certificates the HTTP client trusts (PEM; empty for the system store), for the players' streams.
+    std::string trustedCertificates;
     std::unique_ptr<Services> services;
     std::unique_ptr<AnalyticsService> analyticsService;
     std::unique_ptr<Clipboard> clipboard;

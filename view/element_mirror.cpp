@@ -4,6 +4,7 @@
 #include "view/image_library.h"
 #include "view/rich_text_markup.h"
 #include "view/style_table.h"
+#include "view/video_surface_item.h"
 #include "platform/input_router.h"
 #include "platform/media_player.h"
 #include "platform/texture.h"
@@ -51,6 +52,7 @@ struct ElementMirror::_Mirror {
     QQuickItem* item = nullptr;
     QQuickItem* background = nullptr;
     QQuickItem* picture = nullptr;
+    VideoSurfaceItem* video = nullptr;
     QQuickItem* label = nullptr;
     QQuickItem* slider = nullptr;
     QQuickItem* accessible = nullptr;
@@ -243,19 +245,13 @@ bool ElementMirror::SyncVideo()
 
 bool ElementMirror::_SyncVideoFrame(_Mirror& mirror, MediaPlayer& player)
 {
-    if (!mirror.picture) {
-        mirror.picture = _Parts.Create(PartKind::Picture, *mirror.item);
-        if (!mirror.picture)
-            return false;
-        mirror.picture->setProperty("preserveAspect", true);
-    }
+    if (!mirror.video)
+        mirror.video = new VideoSurfaceItem(mirror.item);
     auto frame = player.CurrentFrame();
     if (frame == mirror.frame || (frame && mirror.frame && frame->Serial() == mirror.frame->Serial()))
         return false;
     mirror.frame = frame;
-    auto url = _Images->UrlForVideoFrame(frame);
-    mirror.pictureUrl = url;
-    mirror.picture->setProperty("source", url);
+    mirror.video->SetFrame(frame);
     return true;
 }
 

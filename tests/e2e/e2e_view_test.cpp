@@ -279,6 +279,46 @@ TEST_F(EndToEndView, TappingACreditsLinkWhereItIsDrawnReportsAndOpensIt)
     EXPECT_TRUE(reported()) << "no click report carrying " << *link;
 }
 
+// On the virtual clock the film shows the picture of its own time: seconds into the film the star
+// field is on the screen, it moves on with the clock, and the end of the film, reached on that clock,
+// takes the app home by itself.
+TEST_F(EndToEndView, TheFilmShowsThePictureOfItsTimeAndEndsOnTheVirtualClock)
+{
+    Run("wait 3\ntap HomeState/ConcertButton\nwait 3\ntap ConcertExperienceState/PlayButton\nwait 3\n");
+    auto early = Shot("film-at-3s");
+    auto surface = PixelRect(view->View(), early, Find("VideoCanvas/_VideoDisplay"));
+    auto atThree = Measure(early, surface);
+    Run("wait 7\n");
+    auto later = Shot("film-at-10s");
+    auto atTen = Measure(later, surface);
+    // The film's night sky: a faint glow (black has a mean of 0) and its stars.
+    for (auto& figures : { atThree, atTen }) {
+        EXPECT_GT(figures.mean, 5) << "the film, not black: " << Describe(figures);
+        EXPECT_GT(figures.litShare, 0.001) << "the film's stars: " << Describe(figures);
+    }
+    EXPECT_NE(early, later) << "the picture moves on with the clock";
+
+    Run("wait 21\ndump app\n");
+    EXPECT_NE(out.str().find("\"currentState\":\"HomeState\""), std::string::npos) << "the film's end leads home";
+}
+
+// The trailer's surface shows the trailer's player: with the concert's player never opened, the
+// film's night sky on the trailer overlay can only be the trailer's picture.
+TEST_F(EndToEndView, TheTrailerShowsItsOwnPicture)
+{
+    Run("wait 3\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.5\n"
+        "tap AboutScreen/FilmModule/_PlayButton\nwait 3\n");
+    ASSERT_TRUE(scene->Components().mediaPlayer->CurrentFrame()->IsEmpty()) << "the concert's player shows nothing";
+    auto trailer = Shot("trailer-at-3s");
+    // The 16:9 picture is fitted into the surface, centred: only that band is measured.
+    auto surface = PixelRect(view->View(), trailer, Find("YouTubeFilmOverlay/_Player"));
+    int band = surface.width() * 9 / 16;
+    auto picture = QRect(surface.left(), surface.center().y() - band / 2, surface.width(), band).intersected(surface);
+    auto figures = Measure(trailer, picture);
+    EXPECT_GT(figures.mean, 5) << "the trailer, not black: " << Describe(figures);
+    EXPECT_GT(figures.litShare, 0.001) << "the trailer's stars: " << Describe(figures);
+}
+
 // The gallery's download progress shows how far it has come and how far it has to go: the bar's
 // track is drawn under its fill.
 TEST_F(EndToEndView, TheDownloadProgressBarDrawsItsTrackUnderItsFill)
