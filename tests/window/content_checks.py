@@ -12,7 +12,7 @@ import places
 from checks import check, expect, open_about, open_module
 from screen_checks import varied
 from session import ContentService, Gate
-from suite import DEMO_SPACE_ID, DEMO_TOKEN, Check, inset, is_primary_button
+from suite import DEMO_SPACE_ID, DEMO_TOKEN, inset, is_primary_button
 
 
 # curl's words for a connection to a closed port.
@@ -39,9 +39,8 @@ def gated(service):
 
 
 def no_connection_shown(app, shot):
-    """The no-connection card: a lit "Got it" button on a card over a dimmed screen."""
-    card = app.layout_crop(shot, inset(places.NO_CONNECTION_CARD, 30))
-    return varied(card, spread=20) and not Check.home_shown(app, shot)
+    """The no-connection card, known by its filled blue "Got it" button."""
+    return is_primary_button(app.layout_crop(shot, inset(places.GOT_IT_BUTTON, 25)))
 
 
 @check("unreachable-start")
