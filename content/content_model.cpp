@@ -2,8 +2,8 @@
 
 #include "content/file_utility.h"
 #include "content/image_versions.h"
-#include "platform/log.h"
-#include "platform/texture.h"
+#include "platform/core/log.h"
+#include "platform/core/texture.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ namespace orvane {
 
 void ContentModel::Init()
 {
-    _TextureLookup = TextureMap();
+    _TextureLookup.Clear();
     _ImageVersionLookup.clear();
     auto path = FileUtility::GetDataFolderPath() + std::string(FileUtility::IMAGE_VERSION_FILE);
     if (!FileUtility::FileExists(path))

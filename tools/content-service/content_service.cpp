@@ -1,6 +1,6 @@
 #include "tools/content-service/content_service.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "tools/content-service/content_routes.h"
 #include "tools/content-service/self_signed_certificate.h"
 #include "tools/content-service/service_error.h"
@@ -201,7 +201,7 @@ struct ContentService::Server {
         });
         http.Get(R"(/assets/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
             Serve("assets", request, response, [&](const std::string& requestId) {
-                return routes->Asset(request.matches[1], request.get_header_value("If-None-Match"),
+                return routes->Asset(request.matches[1], request.params, request.get_header_value("If-None-Match"),
                     request.get_header_value("If-Modified-Since"), requestId);
             });
         });
