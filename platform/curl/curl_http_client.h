@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/curl/ca_store.h"
 #include "platform/curl/curl_http_options.h"
 #include "platform/http.h"
 #include "platform/main_thread_queue.h"
@@ -44,8 +45,8 @@ private:
 
     MainThreadQueue& _Queue;
     const CurlHttpOptions _Options;
-    // The system bundle plus the extra CAs, or empty for the system store alone. Transfers point into it.
-    const std::string _CaBundle;
+    // The system bundle plus the extra CAs, or null for the system store alone. Transfers point to it.
+    const std::shared_ptr<const CaStore> _CaStore;
     std::shared_ptr<std::atomic<bool>> _Alive;
     std::atomic<bool> _NetworkEnabled { true };
 

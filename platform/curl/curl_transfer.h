@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/curl/ca_store.h"
 #include "platform/curl/curl_http_options.h"
 #include "platform/http.h"
 #include "platform/main_thread_queue.h"
@@ -22,8 +23,8 @@ public:
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
     // Builds the easy handle; false (with the reason in `error`) when curl refuses the request.
-    // `caBundle` must outlive the transfer; empty means the system store alone.
-    bool Prepare(const CurlHttpOptions& options, const std::string& caBundle, std::string& error);
+    // `caStore` must outlive the transfer; null means the system store alone.
+    bool Prepare(const CurlHttpOptions& options, const CaStore* caStore, std::string& error);
     CURL* Handle() const { return _Easy; }
 
     // The response for a transfer that curl has finished with `result`.

@@ -1,0 +1,81 @@
+#include "platform/curl/ca_store.h"
+
+#include "platform/curl/ca_bundle.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/log.h"
+#include "tools/content-service/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+TEST(CaStoreTest, OneStorePerBundleTextNoneForAnEmptyOne)
+{
+    LocalService first;
+    LocalService second;
+    ASSERT_TRUE(first.Started() && second.Started());
+    const std::string bundle = CaBundle::Build(first.ClientOptions());
+    const auto store = CaStore::Shared(bundle);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->IsParsed());
+    EXPECT_EQ(CaStore::Shared(bundle), store);
+    EXPECT_NE(CaStore::Shared(CaBundle::Build(second.ClientOptions())), store);
+    EXPECT_EQ(CaStore::Shared(""), nullptr);
+}
+
+TEST(CaStoreTest, StoreOutlivesItsFirstHolders)
+{
+    LocalService local;
+    ASSERT_TRUE(local.Started());
+    const std::string bundle = CaBundle::Build(local.ClientOptions());
+    CaStore::Shared(bundle).reset();
+    const auto again = CaStore::Shared(bundle);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->IsParsed());
+}
+
+// The parsed store is the whole bundle, and nothing more: each CA in it is trusted, a service whose
+// CA is not in it is refused before any request reaches it.
+TEST(CaStoreTest, ClientTrustsEveryCaOfItsBundleAndNoOther)
+{
+    LocalService first;
+    LocalService second;
+    LocalService stranger;
+    ASSERT_TRUE(first.Started() && second.Started() && stranger.Started());
+    CurlHttpOptions options;
+    options.caPem = first.service.CaPem() + second.service.CaPem();
+    ASSERT_TRUE(CaStore::Shared(CaBundle::Build(options))->IsParsed());
+    MainThreadQueue queue;
+    CurlHttpClient client(queue, options);
+    for (LocalService* trusted : { &first, &second }) {
+        const auto response = SendAndWait(client, queue, GetRequest(trusted->service.ProbeUrl()));
+        ASSERT_TRUE(response);
+        EXPECT_TRUE(response->Succeeded()) << response->error;
+    }
+    const auto refused = SendAndWait(client, queue, GetRequest(stranger.service.ProbeUrl()));
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->isNetworkError);
+    EXPECT_NE(refused->error.find("certificate"), std::string::npos) << refused->error;
+    EXPECT_EQ(stranger.service.Stats("probe").requests, 0);
+}
+
+// A block OpenSSL cannot read leaves the text to curl, which trusts nothing of such a bundle.
+TEST(CaStoreTest, BundleWithAnUnreadableBlockTrustsNothing)
+{
+    LocalService local;
+    ASSERT_TRUE(local.Started());
+    CaptureLog log;
+    CurlHttpOptions options;
+    options.caPem = local.service.CaPem() + "-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n";
+    MainThreadQueue queue;
+    CurlHttpClient client(queue, options);
+    const auto response = SendAndWait(client, queue, GetRequest(local.service.ProbeUrl()));
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->isNetworkError);
+    EXPECT_EQ(local.service.Stats("probe").requests, 0);
+    EXPECT_TRUE(log.Contains("TLS: cannot parse the CA bundle ahead; curl reads it for each connection"));
+}
+
+}
+}
