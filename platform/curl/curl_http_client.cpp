@@ -28,7 +28,8 @@ constexpr int POLL_LIMIT_MS = 1000;
 CurlHttpClient::CurlHttpClient(MainThreadQueue& queue, CurlHttpOptions options)
     : _Queue(queue)
     , _Options((InitialiseCurlOnce(), std::move(options)))
-    , _CaStore(CaStore::Shared(CaBundle::Build(_Options)))
+    , _CaBundle(CaBundle::Build(_Options))
+    , _CaStore(CaStore::Shared(_CaBundle))
     , _Alive(std::make_shared<std::atomic<bool>>(true))
 {
     _Multi = curl_multi_init();

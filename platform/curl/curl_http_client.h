@@ -45,7 +45,9 @@ private:
 
     MainThreadQueue& _Queue;
     const CurlHttpOptions _Options;
-    // The system bundle plus the extra CAs, or null for the system store alone. Transfers point to it.
+    // The system bundle plus the extra CAs, or empty for the system store alone.
+    const std::string _CaBundle;
+    // The bundle parsed, shared with every client that trusts the same; transfers point to it.
     const std::shared_ptr<const CaStore> _CaStore;
     std::shared_ptr<std::atomic<bool>> _Alive;
     std::atomic<bool> _NetworkEnabled { true };
