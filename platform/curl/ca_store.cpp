@@ -1,5 +1,6 @@
 #include "platform/curl/ca_store.h"
 
+#include "platform/curl/ca_lookup.h"
 #include "platform/log.h"
 
 #include <openssl/pem.h>
@@ -61,7 +62,11 @@ X509_STORE* Parse(const std::string& bundle)
 {
     if (!CurlUsesOpenSsl())
         return nullptr;
-    X509_STORE* store = ParseText(bundle);
+    X509_STORE* store = X509_STORE_new();
+    if (store && AddCertificatesOnDemand(store, bundle))
+        return store;
+    X509_STORE_free(store);
+    store = ParseText(bundle);
     if (!store)
         DebugLog::Warning("TLS: cannot parse the CA bundle ahead; curl reads it for each connection");
     return store;
