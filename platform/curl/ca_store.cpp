@@ -27,9 +27,9 @@ bool CurlUsesOpenSsl()
     return openSsl;
 }
 
-// The certificates and CRLs of a PEM text, as curl reads a CA blob; null when it holds no certificate
-// or a block OpenSSL cannot read.
-X509_STORE* ParseText(const std::string& bundle)
+// The certificates and CRLs of a PEM text decoded at once, as curl reads a CA blob; null when it
+// holds no certificate or a block OpenSSL cannot read.
+X509_STORE* ParseWhole(const std::string& bundle)
 {
     BIO* text = BIO_new_mem_buf(bundle.data(), static_cast<int>(bundle.size()));
     if (!text)
@@ -66,7 +66,7 @@ X509_STORE* Parse(const std::string& bundle)
     if (store && AddCertificatesOnDemand(store, bundle))
         return store;
     X509_STORE_free(store);
-    store = ParseText(bundle);
+    store = ParseWhole(bundle);
     if (!store)
         DebugLog::Warning("TLS: cannot parse the CA bundle ahead; curl reads it for each connection");
     return store;
@@ -91,20 +91,18 @@ std::shared_ptr<const CaStore> CaStore::Shared(const std::string& bundle)
     return store;
 }
 
-// Deferred (parsed by the first user) when no thread can be started.
 CaStore::CaStore(std::string bundle)
     : _Bundle(std::move(bundle))
-    , _Store(std::async(std::launch::async | std::launch::deferred, [this]() -> void* { return Parse(_Bundle); }))
+    , _Store(Parse(_Bundle))
 {
 }
 
-CaStore::~CaStore() { X509_STORE_free(static_cast<X509_STORE*>(_Store.get())); }
+CaStore::~CaStore() { X509_STORE_free(static_cast<X509_STORE*>(_Store)); }
 
 void CaStore::UseFor(CURL* easy) const
 {
-    void* store = _Store.get();
-    if (store && curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CaStore::_InstallStore) == CURLE_OK) {
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, store);
+    if (_Store && curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CaStore::_InstallStore) == CURLE_OK) {
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, _Store);
         // Nothing for curl to load before the callback puts the parsed store in place.
         curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);

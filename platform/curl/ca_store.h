@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <future>
 #include <memory>
 #include <string>
 
@@ -10,10 +9,9 @@ namespace orvane {
 
 // A CA bundle parsed once for the whole process. Handed to curl as text, the bundle (the system
 // store plus the extra CAs, some 200 KB of PEM) is parsed again for every TLS connection; parsed
-// here, every connection of every client that trusts the same bundle shares one OpenSSL store.
+// here (each certificate decoded when a verification first asks for it, see ca_lookup.h), every
+// connection of every client that trusts the same bundle shares one OpenSSL store.
 // Verification stays curl's own: peer and host checks, the flags curl gives its store, its errors.
-// The parse runs on a thread of its own from construction, so that the caller does not wait for it;
-// the first connection does, if it comes sooner.
 class CaStore {
 public:
     // The store of `bundle` (PEM text from CaBundle::Build), shared with every other holder of the
@@ -21,7 +19,6 @@ public:
     static std::shared_ptr<const CaStore> Shared(const std::string& bundle);
 
     explicit CaStore(std::string bundle);
-    // Waits for the parse.
     ~CaStore();
     CaStore(const CaStore&) = delete;
     CaStore& operator=(const CaStore&) = delete;
@@ -30,7 +27,7 @@ public:
     // a bundle OpenSSL cannot read) curl gets the text and judges it as before. The store must
     // outlive the transfer.
     void UseFor(CURL* easy) const;
-    bool IsParsed() const { return _Store.get() != nullptr; }
+    bool IsParsed() const { return _Store != nullptr; }
 
 private:
     static CURLcode _InstallStore(CURL* easy, void* sslContext, void* store);
@@ -38,7 +35,7 @@ private:
     const std::string _Bundle;
     // An X509_STORE, null when there is none; void here so that users of this header need no
     // OpenSSL headers.
-    const std::shared_future<void*> _Store;
+    void* const _Store;
 };
 
 }

@@ -6,6 +6,7 @@
 #include "tools/content-service/test_support.h"
 
 #include <gtest/gtest.h>
+#include <openssl/pem.h>
 
 namespace orvane {
 namespace {
@@ -24,7 +25,7 @@ TEST(CaStoreTest, OneStorePerBundleTextNoneForAnEmptyOne)
     EXPECT_EQ(CaStore::Shared(""), nullptr);
 }
 
-TEST(CaStoreTest, StoreOutlivesItsFirstHolders)
+TEST(CaStoreTest, BundleWhoseStoreWasReleasedGetsANewOne)
 {
     LocalService local;
     ASSERT_TRUE(local.Started());
@@ -58,6 +59,46 @@ TEST(CaStoreTest, ClientTrustsEveryCaOfItsBundleAndNoOther)
     EXPECT_TRUE(refused->isNetworkError);
     EXPECT_NE(refused->error.find("certificate"), std::string::npos) << refused->error;
     EXPECT_EQ(stranger.service.Stats("probe").requests, 0);
+}
+
+// The same certificate as a "TRUSTED CERTIFICATE" block, which only OpenSSL's own reader takes.
+std::string AsTrustedCertificate(const std::string& pem)
+{
+    BIO* in = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* certificate = PEM_read_bio_X509(in, nullptr, nullptr, nullptr);
+    BIO_free(in);
+    BIO* out = BIO_new(BIO_s_mem());
+    std::string text;
+    if (certificate && PEM_write_bio_X509_AUX(out, certificate) == 1) {
+        char* data = nullptr;
+        const long length = BIO_get_mem_data(out, &data);
+        text.assign(data, static_cast<std::size_t>(length));
+    }
+    BIO_free(out);
+    X509_free(certificate);
+    return text;
+}
+
+TEST(CaStoreTest, BundleWithOtherBlocksIsParsedWholeAndTrustsTheSame)
+{
+    LocalService asTrusted;
+    LocalService plain;
+    LocalService stranger;
+    ASSERT_TRUE(asTrusted.Started() && plain.Started() && stranger.Started());
+    CurlHttpOptions options;
+    options.caPem = AsTrustedCertificate(asTrusted.service.CaPem()) + plain.service.CaPem();
+    ASSERT_NE(options.caPem.find("BEGIN TRUSTED CERTIFICATE"), std::string::npos);
+    ASSERT_TRUE(CaStore::Shared(CaBundle::Build(options))->IsParsed());
+    MainThreadQueue queue;
+    CurlHttpClient client(queue, options);
+    for (LocalService* trusted : { &asTrusted, &plain }) {
+        const auto response = SendAndWait(client, queue, GetRequest(trusted->service.ProbeUrl()));
+        ASSERT_TRUE(response);
+        EXPECT_TRUE(response->Succeeded()) << response->error;
+    }
+    const auto refused = SendAndWait(client, queue, GetRequest(stranger.service.ProbeUrl()));
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->isNetworkError);
 }
 
 // A block OpenSSL cannot read leaves the text to curl, which trusts nothing of such a bundle.
