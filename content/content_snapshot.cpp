@@ -1,5 +1,7 @@
 #include "content/content_snapshot.h"
 
+#include "content/file_utility.h"
+
 #include "platform/atomic_file.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -15,6 +17,9 @@ namespace orvane {
 namespace fs = std::filesystem;
 
 namespace {
+
+// An index names a few dozen files in a line each.
+constexpr std::size_t MAX_INDEX_BYTES = 1024 * 1024;
 
 constexpr std::string_view VERSION_LINE = "orvane-snapshot 1";
 
@@ -152,7 +157,7 @@ std::optional<std::string> ContentSnapshot::Write(const fs::path& dataFolder, co
         if (!IsCacheFileName(name))
             return "not a cache file name: " + name;
         std::string bytes;
-        if (auto status = AtomicFile::Read((dataFolder / name).string(), bytes); !status)
+        if (auto status = AtomicFile::Read((dataFolder / name).string(), bytes, FileUtility::MAX_CACHE_FILE_BYTES); !status)
             return status.Detail;
         if (auto status = AtomicFile::Write((dir / name).string(), bytes, AtomicFile::SHARED_MODE); !status)
             return status.Detail;
@@ -170,7 +175,7 @@ ContentSnapshot::Seeding ContentSnapshot::Seed(const fs::path& snapshot, const f
     if (fs::exists(dataFolder / manifestFile, error) || fs::exists(dataFolder / galleryManifestFile, error))
         return Seeding::CacheThere;
     std::string text;
-    if (snapshot.empty() || !AtomicFile::Read((snapshot / SnapshotIndex::FILE_NAME).string(), text))
+    if (snapshot.empty() || !AtomicFile::Read((snapshot / SnapshotIndex::FILE_NAME).string(), text, MAX_INDEX_BYTES))
         return Seeding::NoSnapshot;
     auto damaged = [&](const std::string& why) {
         DebugLog::Warning("Content snapshot " + snapshot.string() + " is skipped: " + why);
@@ -188,7 +193,8 @@ ContentSnapshot::Seeding ContentSnapshot::Seed(const fs::path& snapshot, const f
     std::vector<std::string> contents;
     for (const auto& file : index->Files) {
         std::string bytes;
-        if (auto status = AtomicFile::Read((snapshot / file.Name).string(), bytes); !status)
+        // A file longer than the index says is refused as it is read.
+        if (auto status = AtomicFile::Read((snapshot / file.Name).string(), bytes, static_cast<std::size_t>(std::min<std::uint64_t>(file.Size, FileUtility::MAX_CACHE_FILE_BYTES))); !status)
             return damaged(file.Name + ": " + status.Detail);
         if (bytes.size() != file.Size || Sha256Hex(bytes) != file.Sha256)
             return damaged(file.Name + " does not match the index");

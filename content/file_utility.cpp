@@ -164,10 +164,10 @@ bool FileUtility::FileExists(const std::string& path)
     return std::filesystem::is_regular_file(path, error);
 }
 
-FileText FileUtility::LoadJSON(const std::string& path)
+FileText FileUtility::LoadJSON(const std::string& path, std::size_t maxBytes)
 {
     FileText result;
-    result.Status = AtomicFile::Read(path, result.Text);
+    result.Status = AtomicFile::Read(path, result.Text, maxBytes);
     return result;
 }
 

@@ -3,6 +3,7 @@
 // FileFailure and FileStatus come with the shared whole-file write.
 #include "platform/atomic_file.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ public:
     static constexpr std::string_view MANIFEST_FILE = "/manifest.txt";
     static constexpr std::string_view GALLERY_MANIFEST_FILE = "/galleryManifest.txt";
     static constexpr std::string_view IMAGE_VERSION_FILE = "/imageVersion.txt";
+    // The largest cache file read back: many times the largest gallery the service pages out,
+    // small enough that a file that is no cache of ours never fills memory.
+    static constexpr std::size_t MAX_CACHE_FILE_BYTES = 64u * 1024u * 1024u;
 
     // The data folder, without a trailing separator: the one set with SetDataFolderPath, otherwise
     // the application data folder of the desktop ($XDG_DATA_HOME/Orvane, by default
@@ -43,8 +47,9 @@ public:
     static void WaitForPendingWrites();
 
     static bool FileExists(const std::string& path);
-    // The whole text of the file, read on the calling thread.
-    static FileText LoadJSON(const std::string& path);
+    // The whole text of the file, read on the calling thread. Only a regular file of at most
+    // `maxBytes` is read (FileFailure::NotRegular, FileFailure::TooLarge otherwise).
+    static FileText LoadJSON(const std::string& path, std::size_t maxBytes = MAX_CACHE_FILE_BYTES);
     static FileStatus DeleteFile(const std::string& path);
 };
 

@@ -4,23 +4,33 @@
 #include "content/manifest_reading.h"
 #include "platform/log.h"
 
+#include <optional>
+
 namespace orvane {
 
 namespace {
 
 using Reading = ManifestReading;
 
+// What a list of records held: its elements, and why the first one left out was.
+struct RecordsRead {
+    std::size_t Elements = 0;
+    std::optional<JsonFailure> FirstLeftOut;
+};
+
 // Reads `member`, whose elements are records, into `records`; a record that cannot be read is
 // left out with a warning naming it.
 template <class Record, class ReadRecord>
 JsonStatus ReadRecords(JsonValue& member, std::string_view name, std::string_view what, std::vector<Record>& records,
-    ReadRecord readRecord)
+    RecordsRead& read, ReadRecord readRecord)
 {
     if (auto status = Reading::ExpectKind(member, JsonKind::Array, name); !status)
         return status;
     // A second member of the same name replaces the first, as in any JSON reader.
     records.clear();
+    read = {};
     return member.ForEachElement([&](JsonValue& element, std::size_t index) -> JsonStatus {
+        ++read.Elements;
         auto record = readRecord(element);
         if (record) {
             records.push_back(std::move(*record));
@@ -30,6 +40,8 @@ JsonStatus ReadRecords(JsonValue& member, std::string_view name, std::string_vie
             return std::move(record).Failure().Within(index).Within(name);
         DebugLog::Warning(std::string(what) + " " + std::to_string(index) + " left out of the gallery: "
             + record.Failure().Text());
+        if (!read.FirstLeftOut)
+            read.FirstLeftOut = std::move(record).Failure().Within(index).Within(name);
         return {};
     });
 }
@@ -89,19 +101,28 @@ JsonResult<GalleryManifest> GalleryManifestParse::Parse(const std::string& body)
     if (!response)
         return std::move(response).Failure();
     GalleryManifest manifest;
+    RecordsRead items;
+    RecordsRead assets;
     auto walked = Reading::WalkResponse(
         *response,
-        [&](JsonValue& items) {
-            return ReadRecords(items, "items", "Gallery item", manifest.Items, [](JsonValue& item) { return ReadItem(item); });
+        [&](JsonValue& list) {
+            return ReadRecords(list, "items", "Gallery item", manifest.Items, items, [](JsonValue& item) { return ReadItem(item); });
         },
         [&](std::string_view name, JsonValue& list) -> JsonStatus {
             if (name != "Asset")
                 return {};
-            return ReadRecords(list, name, "Gallery asset", manifest.Assets, [](JsonValue& asset) { return ReadAsset(asset); });
+            return ReadRecords(list, name, "Gallery asset", manifest.Assets, assets, [](JsonValue& asset) { return ReadAsset(asset); });
         },
         [](std::string_view, JsonValue&) { return JsonStatus {}; });
     if (!walked)
         return std::move(walked).Failure();
+    // Items of which none can be shown are a broken answer, not an emptied gallery: taking it would
+    // replace a good cached copy with nothing. No items at all is an emptied gallery, and is taken.
+    if (items.Elements > 0 && manifest.Items.empty()) {
+        const JsonFailure& first = *items.FirstLeftOut;
+        return JsonFailure { first.Error, "items",
+            "none of the " + std::to_string(items.Elements) + " items is usable (the first: " + first.Text() + ")" };
+    }
     return manifest;
 }
 

@@ -31,7 +31,9 @@ struct GalleryManifest {
 // no assets. Anything else fails with a reason for the log, and the caller keeps its cached copy.
 // A single item or asset that lacks what the gallery needs (an item's sys.id, integer
 // sys.revision, fields.title and fields.fullImageFile.sys.id; an asset's sys.id, integer
-// sys.revision and fields.file.url) is left out with a warning, and the rest is kept.
+// sys.revision and fields.file.url) is left out with a warning, and the rest is kept. A body whose
+// `items` hold records but none usable fails, naming the first record's fault; an empty `items`
+// (an emptied gallery) is usable.
 class GalleryManifestParse {
 public:
     // Reads `body` where it lies when it has room for the reader's padding.

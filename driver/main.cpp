@@ -25,6 +25,7 @@
 
 #ifdef ORVANE_WITH_VIEW
 #include "view/qt_browser.h"
+#include "view/qt_clipboard.h"
 #include "view/qt_log_bridge.h"
 #include "view/qt_view.h"
 #endif
@@ -109,9 +110,14 @@ int main(int argc, char** argv)
 #ifdef ORVANE_WITH_VIEW
     orvane::RouteQtMessagesToLog();
     // Only the window opens pages; driver runs keep the logging browser and never leave the app.
-    if (!driverRun)
-        options.makeBrowser = [] { return std::make_unique<orvane::QtBrowser>(); };
+    if (!driverRun) {
+        options.makeBrowser = [](orvane::MainThreadQueue& queue) { return std::make_unique<orvane::QtBrowser>(queue); };
+        options.makeClipboard = [] { return std::make_unique<orvane::QtClipboard>(); };
+    }
 #endif
+    // The window plays video in real time; driver runs show it on their virtual clock.
+    if (!driverRun)
+        options.videoClock = orvane::VideoClock::Own;
     if (orvane::NeedsDemoContent(options))
         orvane::ServeDemoContent(options, files.demo);
     scene = orvane::Scene::Create(std::move(options));

@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "platform/ui_tree.h"
 #include "platform/local_system_volume.h"
+#include "platform/logging_browser.h"
 #include "platform/pager.h"
 #include "scene/scene.h"
 
@@ -83,6 +84,7 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
     SetCommand("tap-link", [this](const Arguments& args) { _TapLink(args); });
     SetCommand("slide", [this](const Arguments& args) { _Slide(args); });
     SetCommand("drag", [this](const Arguments& args) { _Drag(args); });
+    SetCommand("swipe", [this](const Arguments& args) { _Swipe(args); });
     SetCommand("touch", [this](const Arguments& args) {
         if (args.size() != 1 || (args[0] != "down" && args[0] != "up"))
             throw std::invalid_argument("touch takes down or up");
@@ -108,6 +110,14 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
         if (args.size() != 1 || (args[0] != "off" && args[0] != "on"))
             throw std::invalid_argument("network takes off or on");
         _Scene.Http().SetNetworkEnabled(args[0] == "on");
+    });
+    SetCommand("browser", [this](const Arguments& args) {
+        if (args.size() != 1 || (args[0] != "off" && args[0] != "on"))
+            throw std::invalid_argument("browser takes off or on");
+        auto* browser = dynamic_cast<LoggingBrowser*>(&_Scene.PlatformBrowser());
+        if (!browser)
+            throw std::invalid_argument("only the driver's own browser can be turned off");
+        browser->SetAvailable(args[0] == "on");
     });
     SetCommand("volume", [this](const Arguments& args) {
         float volume = 0;
@@ -226,11 +236,17 @@ void ScriptRunner::_Slide(const Arguments& args)
 
 // A finger pressed at the middle of a scroll view or a swipe pager's area, moved DX units (down
 // or, on a pager, sideways) and lifted at rest, so a pager snaps by distance.
-void ScriptRunner::_Drag(const Arguments& args)
+void ScriptRunner::_Drag(const Arguments& args) { _Pull(args, "drag", ReleaseSpeed::AtRest); }
+
+// The same move made within one frame and lifted while moving: a flick, so a pager goes on to the
+// next page however short the move.
+void ScriptRunner::_Swipe(const Arguments& args) { _Pull(args, "swipe", ReleaseSpeed::Measured); }
+
+void ScriptRunner::_Pull(const Arguments& args, const char* command, ReleaseSpeed speed)
 {
     float delta = 0;
     if (args.size() != 2 || !ParseFloat(args[1], delta))
-        throw std::invalid_argument("drag takes a path and a distance");
+        throw std::invalid_argument(std::string(command) + " takes a path and a distance");
     auto* element = _Scene.Ui().Find(args[0]);
     auto& input = _Scene.Input();
     bool sideways = element && input.IsPagerArea(*element);
@@ -245,10 +261,10 @@ void ScriptRunner::_Drag(const Arguments& args)
         const char* reason = !element->ActiveInHierarchy() ? "inactive"
             : std::abs(delta) <= InputRouter::TAP_SLOP  ? "too short to be a drag"
                                                         : "does not take the drag";
-        _Out << "driver: drag refused: " << args[0] << ": " << reason << "\n";
+        _Out << "driver: " << command << " refused: " << args[0] << ": " << reason << "\n";
         return;
     }
-    input.Release(to, ReleaseSpeed::AtRest);
+    input.Release(to, speed);
 }
 
 void ScriptRunner::_Dump(const Arguments& args)

@@ -12,11 +12,13 @@
 namespace orvane {
 
 class Element;
+enum class ReleaseSpeed;
 class Scene;
 
 // Runs a driver script against a scene on the virtual clock, one command a line:
-//   wait S | tap PATH | tap-link PATH ID | slide PATH VALUE | drag PATH DX | touch down|up | key NAME
-//   tilt X Y Z W | volume V | network off|on | dump [PATH] | dump app | screenshot FILE | quit
+//   wait S | tap PATH | tap-link PATH ID | slide PATH VALUE | drag PATH DX | swipe PATH DX
+//   touch down|up | key NAME | tilt X Y Z W | volume V | network off|on | browser off|on
+//   dump [PATH] | dump app | screenshot FILE | quit
 // '#' starts a comment. What a command prints goes to `out`, with the debug log. A line that cannot
 // be run (an unknown command, bad arguments, no such element, a key without a name, a slider value
 // outside its range) is an error, printed with its place: "script.txt:12: no element: PATH".
@@ -54,6 +56,9 @@ private:
     void _OutsideVolumeChange(float volume);
     void _Slide(const Arguments& args);
     void _Drag(const Arguments& args);
+    void _Swipe(const Arguments& args);
+    // A drag of DX units over a scroll view or a pager's area, let go at `speed`.
+    void _Pull(const Arguments& args, const char* command, ReleaseSpeed speed);
     void _Dump(const Arguments& args);
 
     Scene& _Scene;

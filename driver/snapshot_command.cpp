@@ -106,7 +106,7 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
         std::string newest;
         for (std::size_t i = 0; i < 2; ++i) {
             std::string body;
-            (void)AtomicFile::Read((work / files[i]).string(), body);
+            (void)AtomicFile::Read((work / files[i]).string(), body, FileUtility::MAX_CACHE_FILE_BYTES);
             newest = std::max(newest, ContentSnapshot::NewestUpdatedAt(body));
         }
         SnapshotIndex index;

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -40,6 +42,10 @@ std::string_view FileFailureName(FileFailure failure)
         return "missing";
     case FileFailure::NoAccess:
         return "no access";
+    case FileFailure::NotRegular:
+        return "not a regular file";
+    case FileFailure::TooLarge:
+        return "too large";
     case FileFailure::Failed:
         return "failed";
     }
@@ -93,30 +99,45 @@ FileStatus AtomicFile::Write(const std::string& path, std::string_view text, uns
     return {};
 }
 
-FileStatus AtomicFile::Read(const std::string& path, std::string& text)
+FileStatus AtomicFile::Read(const std::string& path, std::string& text, std::size_t maxBytes)
 {
     text.clear();
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0)
         return FileStatus::FromError(errno, "cannot open " + path);
-    FileStatus status;
+    const auto failed = [&](FileStatus status) {
+        ::close(descriptor);
+        text.clear();
+        return status;
+    };
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
+        return failed(FileStatus::FromError(errno, "cannot read " + path));
+    if (!S_ISREG(info.st_mode))
+        return failed({ FileFailure::NotRegular, path + " is not a regular file" });
+    const auto tooLarge = [&](const std::string& size) {
+        return FileStatus { FileFailure::TooLarge, path + " holds " + size + " bytes, more than the " + std::to_string(maxBytes) + " it may hold" };
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return failed(tooLarge(std::to_string(info.st_size)));
+    text.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[64 * 1024];
     for (;;) {
         const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            // A folder opens but does not read: it is no file.
-            status = FileStatus::FromError(errno, "cannot read " + path);
-            text.clear();
-            break;
+            return failed(FileStatus::FromError(errno, "cannot read " + path));
         }
         if (count == 0)
             break;
+        // The file may grow while it is read.
+        if (text.size() + static_cast<std::size_t>(count) > maxBytes)
+            return failed(tooLarge("over " + std::to_string(maxBytes)));
         text.append(chunk, static_cast<std::size_t>(count));
     }
     ::close(descriptor);
-    return status;
+    return {};
 }
 
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace orvane {
 
 // What kind of failure a file operation met, for callers that react differently to each.
-enum class FileFailure { None, Missing, NoAccess, Failed };
+// NotRegular: a folder, device, FIFO or socket where a file should be. TooLarge: more bytes than the
+// reader allows for that file.
+enum class FileFailure { None, Missing, NoAccess, NotRegular, TooLarge, Failed };
 
 std::string_view FileFailureName(FileFailure failure);
 
@@ -37,8 +40,10 @@ public:
     // and no temporary file is left behind.
     static FileStatus Write(const std::string& path, std::string_view text, unsigned mode = PRIVATE_MODE);
     // The whole content of `path` in `text` (binary, as it is on disk). On failure `text` is empty;
-    // a file that is not there is FileFailure::Missing.
-    static FileStatus Read(const std::string& path, std::string& text);
+    // a file that is not there is FileFailure::Missing. Only a regular file of at most `maxBytes`
+    // is read: the open never waits (a FIFO would hold it until a writer comes), and a device such
+    // as /dev/zero, or a file grown past what its reader expects, never fills memory.
+    static FileStatus Read(const std::string& path, std::string& text, std::size_t maxBytes);
 };
 
 }

@@ -32,14 +32,13 @@ bool Browser::IsWebAddress(std::string_view url)
     return false;
 }
 
-bool Browser::Open(const std::string& url, BrowserOptions options)
+BrowserResult Browser::Open(const std::string& url, BrowserOptions options)
 {
     if (!IsWebAddress(url)) {
         DebugLog::Warning("Browser: not a web address, not opened: " + url);
-        return false;
+        return BrowserResult::NotWebAddress;
     }
-    _Show(url, options);
-    return true;
+    return _Show(url, options) == BrowserResult::Opened ? BrowserResult::Opened : BrowserResult::NoBrowser;
 }
 
 }

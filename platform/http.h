@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,10 @@ struct HttpRequest {
     std::string body;
     std::chrono::milliseconds connectTimeout { 10'000 };
     std::chrono::milliseconds totalTimeout { 30'000 };
+    // A smaller bound on the body than the client's own (0: the client's). A response that announces
+    // more (Content-Length) is refused on its header; one without a length is stopped at the bound.
+    // Either way the request ends with a network error.
+    std::size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {

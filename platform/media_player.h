@@ -62,6 +62,9 @@ enum class MediaError {
     RejectedPath,
     // The media could not be opened or played: missing file, unreachable or unplayable address.
     OpenFailed,
+    // A stream's server did not prove who it is: its certificate does not chain to a trusted CA,
+    // or names another host.
+    UntrustedServer,
     // The playback engine could not be started.
     EngineFailed,
 };
@@ -73,6 +76,8 @@ inline std::string_view MediaErrorText(MediaError error)
         return "path refused";
     case MediaError::OpenFailed:
         return "media could not be opened";
+    case MediaError::UntrustedServer:
+        return "the server's certificate is not trusted";
     case MediaError::EngineFailed:
         return "playback engine could not start";
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -33,6 +34,9 @@
 namespace orvane {
 
 namespace {
+
+// A config file is a few dozen lines; one far larger is not a config file.
+constexpr std::size_t MAX_CONFIG_FILE_BYTES = 1024 * 1024;
 
 std::string Trim(std::string_view text)
 {
@@ -142,7 +146,7 @@ std::optional<std::string> Settings::ApplyFile(const std::string& path)
     if (std::filesystem::is_directory(path, error))
         return "the config file " + path + " is a folder, not a file";
     std::string text;
-    if (auto status = AtomicFile::Read(path, text); !status)
+    if (auto status = AtomicFile::Read(path, text, MAX_CONFIG_FILE_BYTES); !status)
         return "the config file cannot be read: " + status.Detail;
     std::istringstream file(text);
     std::string line;

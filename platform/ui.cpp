@@ -88,6 +88,7 @@ void Panel::SetInteractive(bool interactive) { Assign(_Owner, _Interactive, inte
 void Panel::SetBlocksInput(bool blocks) { Assign(_Owner, _BlocksInput, blocks); }
 
 void Button::SetInteractable(bool interactable) { Assign(_Owner, _Interactable, interactable); }
+void Button::SetAccessibleName(std::string name) { Assign(_Owner, _AccessibleName, name); }
 void Button::SetPointer(PointerState state) { Assign(_Owner, _Pointer, state); }
 void Button::SetFocused(bool focused) { Assign(_Owner, _Focused, focused); }
 
@@ -146,6 +147,7 @@ void Slider::SetValue(float value)
 }
 
 void Slider::SetValueWithoutNotify(float value) { _Assign(value); }
+void Slider::SetAccessibleName(std::string name) { Assign(_Owner, _AccessibleName, name); }
 
 void Slider::SetRange(float min, float max)
 {

@@ -91,7 +91,7 @@ public:
     void SetInteractable(bool interactable);
     // The name a screen reader says ("Close", "Play").
     const std::string& AccessibleName() const { return _AccessibleName; }
-    void SetAccessibleName(std::string name) { _AccessibleName = std::move(name); }
+    void SetAccessibleName(std::string name);
     // Set by the input router: held by a finger or the mouse, or under the mouse.
     PointerState Pointer() const { return _Pointer; }
     void SetPointer(PointerState state);
@@ -194,6 +194,9 @@ public:
     float MinValue() const { return _Min; }
     float MaxValue() const { return _Max; }
     void SetRange(float min, float max);
+    // What the slider sets, as a screen reader says it ("Volume").
+    const std::string& AccessibleName() const { return _AccessibleName; }
+    void SetAccessibleName(std::string name);
 
     Event<float> OnValueChanged;
     Event<> OnDragStart;
@@ -205,6 +208,7 @@ private:
     float _Value = 0;
     float _Min = 0;
     float _Max = 1;
+    std::string _AccessibleName;
 };
 
 class ScrollView {

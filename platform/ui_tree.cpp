@@ -158,11 +158,9 @@ TapResult UiTree::_Deliver(TapResult result, Vec2 point)
     return result;
 }
 
-TapResult UiTree::Tap(Element& element)
-{
-    auto point = element.Rect().WorldRect().Center();
-    return _Deliver(_Check(element, point), point);
-}
+TapResult UiTree::Tap(Element& element) { return Tap(element, element.Rect().WorldRect().Center()); }
+
+TapResult UiTree::Tap(Element& element, Vec2 point) { return _Deliver(_Check(element, point), point); }
 
 TapResult UiTree::CheckTap(Element& element) const
 {

@@ -58,6 +58,9 @@ public:
 
     // A tap at the centre of `element`, delivered to it alone (a screen reader's press).
     TapResult Tap(Element& element);
+    // A tap at `point` of `element`, delivered to it alone, whatever is drawn over it there (a
+    // screen reader's press of a link in a label).
+    TapResult Tap(Element& element, Vec2 point);
     // What a tap at the centre of `element` would do, without doing it: refused, with the reason,
     // when a finger there would not reach `element`.
     TapResult CheckTap(Element& element) const;

@@ -4,10 +4,11 @@
 #include "app/about_nav_button_item.h"
 #include "app/about_state.h"
 #include "platform/logging_browser.h"
-#include "platform/mpv/mpv_media_player.h"
+#include "platform/mpv/create_media_player.h"
 #include "platform/settings.h"
 #include "screens/about_info_module.h"
 #include "screens/about_screen.h"
+#include "screens/browser_fallback.h"
 #include "screens/credits_module.h"
 #include "screens/film_module.h"
 #include "screens/gallery_module.h"
@@ -69,10 +70,14 @@ void BuildAbout(Scene::Parts& parts)
     auto& about = parts.about;
     auto& screen = MakeElement(parts, "AboutScreen/_Canvas", parts.layers.states, "screen");
     parts.ui.Alias("AboutState/AboutScreen", screen);
-    about.browser = parts.options.makeBrowser ? parts.options.makeBrowser() : std::make_unique<LoggingBrowser>();
-    MpvMediaPlayer::Options playerOptions;
+    about.browser = parts.options.makeBrowser ? parts.options.makeBrowser(parts.queue) : std::make_unique<LoggingBrowser>();
+    about.pages = std::make_unique<BrowserFallback>(*about.browser, *parts.clipboard, *parts.toast);
+    MediaPlayerOptions playerOptions;
     playerOptions.assetsFolder = parts.options.assetsDir;
-    about.trailerPlayer = std::make_unique<MpvMediaPlayer>(parts.queue, playerOptions);
+    playerOptions.trustedCertificates = parts.trustedCertificates;
+    if (parts.options.videoClock == VideoClock::FrameLoop)
+        playerOptions.clock = &parts.loop;
+    about.trailerPlayer = CreateMediaPlayer(parts.queue, playerOptions);
 
     auto info = MakeModule(parts, "InfoModule", screen, 1720);
     const std::string infoPath = "AboutScreen/InfoModule/";
@@ -88,7 +93,7 @@ void BuildAbout(Scene::Parts& parts)
     about.creditsModule = std::make_unique<CreditsModule>(*parts.services, credits.canvas.AddPanel(), &credits.scroller,
         Text(parts, creditsPath + "_Title", credits.content, { 90, CONTENT_TOP, 900, 120 }, "heading"),
         Text(parts, creditsPath + "_Overview", credits.content, { 90, 160, 900, 240 }, "body"), creditsList);
-    about.creditsLinks = std::make_unique<TextFieldClickHandler>(parts.ui, creditsList, *about.browser, *parts.analyticsController);
+    about.creditsLinks = std::make_unique<TextFieldClickHandler>(parts.ui, creditsList, *about.pages, *parts.analyticsController);
 
     auto gallery = MakeGridModule(parts, "GalleryModule", screen);
     about.galleryModule = BuildGallery(parts, screen, gallery.canvas.AddPanel(), gallery.scroller, gallery.content);
@@ -129,7 +134,7 @@ void BuildAbout(Scene::Parts& parts)
         parts.settings.Get(Settings::FILM_TRAILER_URL));
     about.filmModule = std::make_unique<FilmModule>(*parts.services, film.canvas.AddPanel(), &film.scroller, *about.filmOverlay, play, website,
         Text(parts, filmPath + "_Title", film.content, { 90, 410, 900, 110 }, "heading"),
-        Text(parts, filmPath + "_Description", film.content, { 90, 740, 900, 1000 }, "body"), *about.browser,
+        Text(parts, filmPath + "_Description", film.content, { 90, 740, 900, 1000 }, "body"), *about.pages,
         parts.settings.Get(Settings::FILM_WEBSITE_URL));
     play.OnClick.Subscribe([&parts] { parts.about.filmOverlay->Show(); });
 

@@ -12,6 +12,7 @@ class AboutScreen;
 class AboutState;
 class BaseAboutModule;
 class Browser;
+class BrowserFallback;
 class CreditsModule;
 class FilmModule;
 class MediaPlayer;
@@ -24,7 +25,9 @@ struct AboutParts {
     ~AboutParts();
     AboutParts(AboutParts&&) noexcept;
 
+    // The platform's browser, and the one the components open pages with.
     std::unique_ptr<Browser> browser;
+    std::unique_ptr<BrowserFallback> pages;
     std::unique_ptr<MediaPlayer> trailerPlayer;
     std::unique_ptr<AboutInfoModule> infoModule;
     std::unique_ptr<CreditsModule> creditsModule;

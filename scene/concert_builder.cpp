@@ -1,7 +1,7 @@
 #include "scene/scene_builders.h"
 
 #include "app/concert_experience_state.h"
-#include "platform/mpv/mpv_media_player.h"
+#include "platform/mpv/create_media_player.h"
 #include "platform/pulse/create_system_volume.h"
 #include "platform/volume.h"
 #include "screens/concert_start_screen.h"
@@ -32,6 +32,7 @@ void BuildVideoCanvas(Scene::Parts& parts)
     auto& playIcon = MakeLabel(parts, "VideoControls/_PlayPause/_PlayIcon", &playPause.Owner(), { 0, 0, 120, 120 }, ">", "icon");
     auto* currentTime = MakeLabel(parts, "VideoControls/_CurrentTime", &bar, { 190, 55, 160, 70 }, "00:00", "caption").GetText();
     auto& progress = MakeFramed(parts, "VideoControls/_ProgressBar", &bar, { 370, 60, 1200, 60 }, "slider").AddSlider();
+    progress.SetAccessibleName("Position in the video");
     auto* duration = MakeLabel(parts, "VideoControls/_Duration", &bar, { 1600, 55, 160, 70 }, "00:00", "caption").GetText();
 
     parts.playPauseButton = std::make_unique<PlayPauseButton>(playPause, pauseIcon, playIcon);
@@ -41,9 +42,12 @@ void BuildVideoCanvas(Scene::Parts& parts)
     progress.OnDragEnd.Subscribe([controls] { controls->OnDragEnd(); });
     progress.OnValueChanged.Subscribe([controls](float value) { controls->_OnVideoScrub(value); });
 
-    MpvMediaPlayer::Options options;
+    MediaPlayerOptions options;
     options.assetsFolder = parts.options.assetsDir;
-    parts.mediaPlayer = std::make_unique<MpvMediaPlayer>(parts.queue, options);
+    options.trustedCertificates = parts.trustedCertificates;
+    if (parts.options.videoClock == VideoClock::FrameLoop)
+        options.clock = &parts.loop;
+    parts.mediaPlayer = CreateMediaPlayer(parts.queue, options);
     parts.videoCanvas = std::make_unique<VideoCanvas>(*parts.services, *parts.mediaPlayer, close, view.AddPanel(),
         display.AddPanel(), *parts.videoControls, *parts.analyticsController);
     // Hidden until the first play; the close button's time-out runs only while it is up.
@@ -69,6 +73,7 @@ void BuildConcert(Scene::Parts& parts)
         "Turn your phone sideways and enjoy the flight", "body");
     auto& sliderElement = MakeFramed(parts, "ConcertStartScreen/_VolumeSlider", &screen, { 165, 1530, 750, 80 }, "slider");
     auto& slider = sliderElement.AddSlider();
+    slider.SetAccessibleName("Volume");
     auto& volumeInstructions = MakeLabel(parts, "ConcertStartScreen/_VolumeInstructions", &screen, { 90, 1630, 900, 110 },
         "Set the volume of the concert", "body");
 

@@ -14,13 +14,16 @@ void BuildPlatform(Scene::Parts& parts)
     CurlHttpOptions options;
     options.caFile = parts.settings.Get(Settings::TLS_CA_FILE);
     options.caPem = parts.options.trustedCaPem;
-    parts.http = std::make_unique<CurlHttpClient>(parts.queue, options);
+    auto http = std::make_unique<CurlHttpClient>(parts.queue, options);
+    parts.trustedCertificates = http->TrustedCertificates();
+    parts.http = std::move(http);
     parts.services = std::unique_ptr<Services>(new Services { parts.loop, parts.tweener, parts.ui, parts.device, parts.settings, *parts.http });
     // Without analytics settings the client's own check answers UnavailableMissing.
     Ga4Options analytics;
     analytics.dataFolder = FileUtility::GetDataFolderPath();
     analytics.tls = options;
     parts.analyticsService = std::make_unique<Ga4AnalyticsService>(Ga4Configuration::FromSettings(parts.settings), std::move(analytics));
+    parts.clipboard = parts.options.makeClipboard ? parts.options.makeClipboard() : std::make_unique<LoggingClipboard>();
 }
 
 void BuildServices(Scene::Parts& parts)

@@ -71,6 +71,8 @@ ContentController& Scene::Content() { return *_Parts->contentController; }
 
 SystemVolume* Scene::Volume() { return _Parts->systemVolume.get(); }
 
+Browser& Scene::PlatformBrowser() { return *_Parts->about.browser; }
+
 std::vector<VideoSurface> Scene::VideoSurfaces()
 {
     auto surface = [this](const std::string& path, MediaPlayer* player) {

@@ -11,6 +11,7 @@
 namespace orvane {
 
 class Browser;
+class Clipboard;
 class ContentController;
 class Device;
 class Element;
@@ -24,6 +25,15 @@ class SystemVolume;
 class Tweener;
 class UiTree;
 struct Services;
+
+// Which clock the media players' pictures follow.
+enum class VideoClock {
+    // The frame loop's: on the virtual clock (driver runs, tests) each frame shows the picture of
+    // its time, and the clock waits for it.
+    FrameLoop,
+    // mpv's own, in real time (the window).
+    Own,
+};
 
 // A surface of the scene that draws a media player's pictures.
 struct VideoSurface {
@@ -51,7 +61,10 @@ struct SceneOptions {
     std::shared_ptr<void> keepAlive;
     // Makes the in-app browser; empty: the logging browser (headless runs, the driver, tests),
     // which never opens a page.
-    std::function<std::unique_ptr<Browser>()> makeBrowser;
+    std::function<std::unique_ptr<Browser>(MainThreadQueue& queue)> makeBrowser;
+    // Makes the clipboard; empty: the logging clipboard, which only logs and keeps the text.
+    std::function<std::unique_ptr<Clipboard>()> makeClipboard;
+    VideoClock videoClock = VideoClock::FrameLoop;
 };
 
 // The composition root: creates every component once, sets every scene reference, and starts the
@@ -80,6 +93,8 @@ public:
     ContentController& Content();
     // The system volume service the concert screen's slider follows; null where there is none.
     SystemVolume* Volume();
+    // The platform's browser, which the app's pages open in (the logging one unless made otherwise).
+    Browser& PlatformBrowser();
 
     // What a view draws beyond the tree: each video surface with its own player, and the pagers.
     std::vector<VideoSurface> VideoSurfaces();

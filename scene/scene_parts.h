@@ -15,6 +15,7 @@
 #include "content/content_controller.h"
 #include "content/content_model.h"
 #include "platform/analytics_service.h"
+#include "platform/clipboard.h"
 #include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
@@ -30,6 +31,7 @@
 #include "screens/load_screen.h"
 #include "screens/no_connection_screen.h"
 #include "screens/screen_controller.h"
+#include "screens/toast.h"
 #include "video/play_pause_button.h"
 #include "video/video_canvas.h"
 #include "video/video_controls.h"
@@ -46,6 +48,7 @@ struct SceneLayers {
     Element* chrome = nullptr;
     Element* load = nullptr;
     Element* alerts = nullptr;
+    Element* toasts = nullptr;
 };
 
 // Every component of the scene, created once by Scene::Create. Members are declared in the order
@@ -61,8 +64,11 @@ struct Scene::Parts {
     InputRouter input { ui, &device };
     Settings settings;
     std::unique_ptr<HttpClient> http;
+    // The certificates the HTTP client trusts (PEM; empty for the system store), for the players' streams.
+    std::string trustedCertificates;
     std::unique_ptr<Services> services;
     std::unique_ptr<AnalyticsService> analyticsService;
+    std::unique_ptr<Clipboard> clipboard;
 
     SceneLayers layers;
     std::unique_ptr<ContentModel> contentModel;
@@ -71,6 +77,7 @@ struct Scene::Parts {
     std::unique_ptr<AnalyticsController> analyticsController;
     std::unique_ptr<LoadScreen> loadScreen;
     std::unique_ptr<NoConnectionScreen> noConnectionScreen;
+    std::unique_ptr<Toast> toast;
     std::unique_ptr<ScreenController> screenController;
     std::unique_ptr<AppStateController> appStateController;
     std::unique_ptr<HomeScreen> homeScreen;

@@ -11,6 +11,7 @@ void BuildLayers(Scene::Parts& parts)
     parts.layers.chrome = &MakeElement(parts, "Scene/Chrome", &root);
     parts.layers.load = &MakeElement(parts, "Scene/Load", &root);
     parts.layers.alerts = &MakeElement(parts, "Scene/Alerts", &root);
+    parts.layers.toasts = &MakeElement(parts, "Scene/Toasts", &root);
 }
 
 void BuildStartupScreens(Scene::Parts& parts)
@@ -27,6 +28,11 @@ void BuildStartupScreens(Scene::Parts& parts)
         "Orvane can't reach its content right now. Check your connection and try again.", "body");
     auto& gotIt = MakeButton(parts, "NoConnectionScreen/_GotItButton", &card, { 270, 470, 360, 120 }, "Got it", "Got it");
     parts.noConnectionScreen = std::make_unique<NoConnectionScreen>(*parts.services, gotIt, alert.AddPanel());
+
+    // Above everything, clear of the About screen's navigation bar.
+    auto& toast = MakeFramed(parts, "Toast/_Canvas", parts.layers.toasts, { 90, 1500, 900, 170 }, "toast");
+    auto& message = *MakeLabel(parts, "Toast/_Message", &toast, { 30, 10, 840, 150 }, "", "toast-text").GetText();
+    parts.toast = std::make_unique<Toast>(*parts.services, toast.AddPanel(), message);
 }
 
 void BuildStateController(Scene::Parts& parts)

@@ -109,6 +109,9 @@ void GalleryModule::_BuildGallery(const std::vector<GalleryItemData>& galleryCol
             std::shared_ptr<const Texture> shown = texture != textures.end() ? texture->second : nullptr;
             if (!shown)
                 DebugLog::Warning("No image for gallery item " + galleryCollection[i].Id + "; showing the placeholder");
+            // A screen reader names each cell after its picture.
+            if (!galleryCollection[i].Title.empty())
+                button->GetButton()->SetAccessibleName(galleryCollection[i].Title);
             auto cell = std::make_unique<GalleryListItem>(*button->GetButton(), *image->GetImage(), *image->GetFitter());
             cell->Init(static_cast<std::int32_t>(i), std::move(shown), [this](std::int32_t index) { _OnItemClick(index); });
             _Cells.push_back(std::move(cell));

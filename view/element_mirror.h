@@ -55,6 +55,8 @@ public:
 
     // Called before a link is looked up, so the layout is the tree's current one.
     std::function<void()> BeforeLookup;
+    // Called after a screen reader's request (a press, a link, a value) reached the tree.
+    std::function<void()> AfterAccessibleRequest;
 
 private:
     struct _Mirror;
@@ -68,6 +70,8 @@ private:
     void _SyncLabel(_Mirror& mirror);
     void _SyncSlider(_Mirror& mirror);
     void _SyncAccessibility(_Mirror& mirror);
+    void _SyncAccessibleLinks(_Mirror& mirror);
+    void _AfterAccessibleRequest();
     // A button's pressed and hover shades and its focus ring, as the input router marks them.
     void _SyncButtonState(_Mirror& mirror);
 

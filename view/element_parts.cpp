@@ -68,17 +68,31 @@ QQuickItem* ElementParts::Create(PartKind kind, QQuickItem& element)
     return item;
 }
 
-AccessiblePressRelay::AccessiblePressRelay(QObject& part, std::function<void()> onPress)
+AccessibleRelay::AccessibleRelay(QObject& part, Handlers handlers)
     : QObject(&part)
-    , _OnPress(std::move(onPress))
+    , _Handlers(std::move(handlers))
 {
     connect(&part, SIGNAL(pressed()), this, SLOT(Press()));
+    connect(&part, SIGNAL(linkPressed(int)), this, SLOT(PressLink(int)));
+    connect(&part, SIGNAL(valueRequested(double)), this, SLOT(SetValue(double)));
 }
 
-void AccessiblePressRelay::Press()
+void AccessibleRelay::Press()
 {
-    if (_OnPress)
-        _OnPress();
+    if (_Handlers.press)
+        _Handlers.press();
+}
+
+void AccessibleRelay::PressLink(int link)
+{
+    if (_Handlers.pressLink)
+        _Handlers.pressLink(link);
+}
+
+void AccessibleRelay::SetValue(double value)
+{
+    if (_Handlers.setValue)
+        _Handlers.setValue(value);
 }
 
 }

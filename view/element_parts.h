@@ -34,16 +34,24 @@ private:
     std::array<std::unique_ptr<QQmlComponent>, 6> _Components;
 };
 
-// Carries an accessible part's press to a callback (QML signals need a receiving QObject).
-class AccessiblePressRelay : public QObject {
+// Carries what a screen reader asks of an accessible part to the core: a press, a press of one of
+// the label's links, a new slider value (QML signals need a receiving QObject).
+class AccessibleRelay : public QObject {
     Q_OBJECT
 public:
-    AccessiblePressRelay(QObject& part, std::function<void()> onPress);
+    struct Handlers {
+        std::function<void()> press;
+        std::function<void(int link)> pressLink;
+        std::function<void(double value)> setValue;
+    };
+    AccessibleRelay(QObject& part, Handlers handlers);
 public slots:
     void Press();
+    void PressLink(int link);
+    void SetValue(double value);
 
 private:
-    std::function<void()> _OnPress;
+    Handlers _Handlers;
 };
 
 }

@@ -106,22 +106,11 @@ QImage ImageLibrary::Wrap(const std::shared_ptr<const VideoFrame>& frame)
     if (!frame || frame->IsEmpty())
         return {};
     auto* keeper = new std::shared_ptr<const VideoFrame>(frame);
-    // B, G, R, A bytes with opaque alpha: Qt's ARGB32 on a little-endian machine.
+    // B, G, R, A bytes with opaque alpha: Qt's RGB32 on a little-endian machine. An opaque format
+    // lets the scene graph draw the video without blending, over nothing drawn beneath it.
     return QImage(
-        frame->Pixels(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_ARGB32,
+        frame->Pixels(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_RGB32,
         [](void* info) { delete static_cast<std::shared_ptr<const VideoFrame>*>(info); }, keeper);
-}
-
-QUrl ImageLibrary::UrlForVideoFrame(const std::shared_ptr<const VideoFrame>& frame)
-{
-    if (!frame || frame->IsEmpty())
-        return {};
-    std::lock_guard lock(_Mutex);
-    if (++_LookupsSincePurge >= PURGE_EVERY)
-        _ForgetExpiredTextures();
-    auto serial = ++_LastSerial;
-    _Frames[serial] = frame;
-    return _Url(QLatin1Char('v'), serial, {});
 }
 
 QUrl ImageLibrary::_Url(QChar kind, std::uint64_t serial, Color tint) const
@@ -170,7 +159,6 @@ void ImageLibrary::_ForgetExpiredTextures()
     _LookupsSincePurge = 0;
     std::erase_if(_TextureSerials, [](const auto& item) { return item.second.texture.expired(); });
     std::erase_if(_Textures, [](const auto& item) { return item.second.expired(); });
-    std::erase_if(_Frames, [](const auto& item) { return item.second.expired(); });
 }
 
 void ImageLibrary::Prefetch(const std::vector<std::string>& fileNames)
@@ -226,10 +214,6 @@ QImage ImageLibrary::Request(const QString& id)
         if (id[0] == QLatin1Char('t')) {
             auto it = _Textures.find(serial);
             if (it != _Textures.end())
-                image = Wrap(it->second.lock());
-        } else if (id[0] == QLatin1Char('v')) {
-            auto it = _Frames.find(serial);
-            if (it != _Frames.end())
                 image = Wrap(it->second.lock());
         } else if (id[0] == QLatin1Char('a') && _Sources.contains(serial)) {
             image = _LoadSource(serial);

@@ -33,8 +33,6 @@ public:
     // Empty URLs when there is nothing to draw (no texture, or a picture that cannot be read).
     QUrl UrlForTexture(const std::shared_ptr<const Texture>& texture, Color tint);
     QUrl UrlForSource(const std::string& fileName, Color tint);
-    // A media player's picture; each frame gets its own address. Empty frames get none.
-    QUrl UrlForVideoFrame(const std::shared_ptr<const VideoFrame>& frame);
 
     // Starts decoding these bundled pictures on worker threads, so that drawing one for the first
     // time finds it decoded, or waits only for the rest of its decode. The first few names count.
@@ -64,7 +62,6 @@ private:
     std::uint64_t _LastSerial = 0;
     std::map<const Texture*, _TextureEntry> _TextureSerials;
     std::map<std::uint64_t, std::weak_ptr<const Texture>> _Textures;
-    std::map<std::uint64_t, std::weak_ptr<const VideoFrame>> _Frames;
     std::map<std::string, std::uint64_t> _SourceSerials;
     std::map<std::uint64_t, std::string> _Sources;
     std::map<std::uint64_t, QImage> _DecodedSources;

@@ -26,6 +26,8 @@ QtAppHost::QtAppHost(FrameLoop& loop, Device& device, QtView& view)
     _Loop.Queue().SetOnPosted([this] { QMetaObject::invokeMethod(this, [this] { Wake(); }, Qt::QueuedConnection); });
     if (auto* app = QCoreApplication::instance())
         app->installEventFilter(this);
+    // A screen reader's press comes over its own bus, not as a window event.
+    _View.SetOnAccessibleInput([this] { Wake(); });
     std::weak_ptr<bool> alive = _Alive;
     _Device.OnSettingsChanged.Subscribe([this, alive] {
         if (alive.lock())
@@ -38,6 +40,7 @@ QtAppHost::~QtAppHost()
 {
     *_Alive = false;
     _Loop.Queue().SetOnPosted(nullptr);
+    _View.SetOnAccessibleInput({});
 }
 
 void QtAppHost::_ApplyDeviceSettings()

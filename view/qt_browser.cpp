@@ -1,8 +1,9 @@
 #include "view/qt_browser.h"
 
 #include "platform/log.h"
+#include "platform/main_thread_queue.h"
+#include "view/system_browser.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #ifdef ORVANE_WITH_WEBENGINE
@@ -63,7 +64,7 @@ bool QtBrowser::HasInAppWindow() { return true; }
 
 void QtBrowser::PrepareBeforeApplication() { QtWebEngineQuick::initialize(); }
 
-void QtBrowser::_Show(const std::string& url, BrowserOptions options)
+BrowserResult QtBrowser::_Show(const std::string& url, BrowserOptions options)
 {
     if (!_Window)
         _Window = std::make_unique<Window>();
@@ -76,14 +77,14 @@ void QtBrowser::_Show(const std::string& url, BrowserOptions options)
         if (!_Window->window) {
             DebugLog::Warning("Browser: the browser window could not be made (" + component.errorString().toStdString()
                 + "), opening the system browser");
-            QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-            return;
+            return _System->Open(url);
         }
         _Window->window->setParent(_Window->engine.get());
     }
     DebugLog::Info("Browser: open " + url);
     QMetaObject::invokeMethod(_Window->window, "load", Q_ARG(QVariant, QString::fromStdString(url)),
         Q_ARG(QVariant, options.ShowUrlAsTitle));
+    return BrowserResult::Opened;
 }
 
 #else
@@ -94,18 +95,28 @@ bool QtBrowser::HasInAppWindow() { return false; }
 
 void QtBrowser::PrepareBeforeApplication() {}
 
-void QtBrowser::_Show(const std::string& url, BrowserOptions)
+BrowserResult QtBrowser::_Show(const std::string& url, BrowserOptions)
 {
     // Without a web engine the system browser shows the page; the title option is its affair.
     DebugLog::Info("Browser: open " + url + " in the system browser");
-    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url))))
-        DebugLog::Warning("Browser: the system browser could not be started for " + url);
+    return _System->Open(url);
 }
 
 #endif
 
-QtBrowser::QtBrowser() = default;
+QtBrowser::QtBrowser(MainThreadQueue& queue)
+{
+    // The opener's late failure goes through the queue, which wakes a sleeping frame loop, so the
+    // app's answer to it (a toast) runs at once.
+    std::weak_ptr<bool> alive = _Alive;
+    _System = std::make_unique<SystemBrowser>([this, alive, &queue](const std::string& url) {
+        queue.Post([this, alive, url] {
+            if (alive.lock())
+                OnOpenFailed.Raise(url);
+        });
+    });
+}
 
-QtBrowser::~QtBrowser() = default;
+QtBrowser::~QtBrowser() { *_Alive = false; }
 
 }

@@ -9,12 +9,16 @@
 
 namespace orvane {
 
+class MainThreadQueue;
+class SystemBrowser;
+
 // With Qt WebEngine in the build: a browser window of its own whose title is the page's address
 // (when asked for), with back, reload and "Open in system browser". Without it: the system
-// browser. Needs the application object once a page is opened, not when made.
+// browser, whose opener's late failure (no browser found after all) is raised as OnOpenFailed
+// through `queue`. Needs the application object once a page is opened, not when made.
 class QtBrowser final : public Browser {
 public:
-    QtBrowser();
+    explicit QtBrowser(MainThreadQueue& queue);
     ~QtBrowser() override;
     QtBrowser(const QtBrowser&) = delete;
     QtBrowser& operator=(const QtBrowser&) = delete;
@@ -25,11 +29,13 @@ public:
     static void PrepareBeforeApplication();
 
 protected:
-    void _Show(const std::string& url, BrowserOptions options) override;
+    BrowserResult _Show(const std::string& url, BrowserOptions options) override;
 
 private:
     struct Window;
     std::unique_ptr<Window> _Window;
+    std::unique_ptr<SystemBrowser> _System;
+    std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
 };
 
 }

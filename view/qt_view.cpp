@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QQuickImageProvider>
+#include <QScreen>
 
 #include <chrono>
 #include <cstdlib>
@@ -36,6 +37,18 @@ std::vector<std::string> BundledPictures(const UiTree& tree)
     return pictures;
 }
 
+}
+
+WindowSize FitWindowSize(WindowSize wanted, WindowSize area)
+{
+    if (wanted.width <= 0 || wanted.height <= 0 || area.width <= 0 || area.height <= 0)
+        return wanted;
+    if (wanted.width <= area.width && wanted.height <= area.height)
+        return wanted;
+    // Whichever side is tighter decides; the other follows the shape, rounded down so it still fits.
+    if (static_cast<long>(area.width) * wanted.height < static_cast<long>(area.height) * wanted.width)
+        return { area.width, static_cast<int>(static_cast<long>(area.width) * wanted.height / wanted.width) };
+    return { static_cast<int>(static_cast<long>(area.height) * wanted.width / wanted.height), area.height };
 }
 
 void QtView::PrefetchPictures(const UiTree& tree, QtViewOptions& options)
@@ -132,6 +145,10 @@ void QtView::Attach(UiTree& tree, Device* device, InputRouter* router)
     impl.images->Prefetch(BundledPictures(tree));
     impl.mirror = std::make_unique<ElementMirror>(tree, *impl.stage, *impl.parts, impl.images);
     impl.mirror->BeforeLookup = [this] { Sync(); };
+    impl.mirror->AfterAccessibleRequest = [&impl] {
+        if (impl.onAccessibleInput)
+            impl.onAccessibleInput();
+    };
     if (!router) {
         impl.ownRouter = std::make_unique<InputRouter>(tree, device);
         router = impl.ownRouter.get();
@@ -227,7 +244,30 @@ bool QtView::Screenshot(const std::filesystem::path& file)
     return true;
 }
 
-void QtView::Show() { _Impl->window->show(); }
+void QtView::Show()
+{
+    auto& impl = *_Impl;
+    if (auto* screen = impl.window->screen()) {
+        auto available = screen->availableGeometry().size();
+        WindowSize area { available.width(), available.height() };
+        // The window takes both shapes as the device turns: the portrait one must fit, and so must
+        // the landscape one.
+        int longSide = std::max(impl.options.windowWidth, impl.options.windowHeight);
+        int shortSide = std::min(impl.options.windowWidth, impl.options.windowHeight);
+        auto portrait = FitWindowSize({ shortSide, longSide }, area);
+        auto landscape = FitWindowSize({ longSide, shortSide }, area);
+        if (landscape.width < portrait.height)
+            portrait = { landscape.height, landscape.width };
+        impl.options.windowWidth = portrait.width;
+        impl.options.windowHeight = portrait.height;
+        bool landscapeNow = impl.window->width() > impl.window->height();
+        impl.window->resize(landscapeNow ? portrait.height : portrait.width, landscapeNow ? portrait.width : portrait.height);
+        if (portrait.height != longSide)
+            DebugLog::Info("view: the window is made " + std::to_string(portrait.width) + " x " + std::to_string(portrait.height)
+                + " to fit the screen's " + std::to_string(area.width) + " x " + std::to_string(area.height));
+    }
+    impl.window->show();
+}
 
 void QtView::WarmUp()
 {
@@ -237,6 +277,11 @@ void QtView::WarmUp()
     QFont font(look.fontFamily);
     font.setPixelSize(std::max(1, static_cast<int>(look.fontPixelSize)));
     QFontMetricsF(font).horizontalAdvance(QStringLiteral("Orvane"));
+}
+
+void QtView::SetOnAccessibleInput(std::function<void()> onInput)
+{
+    _Impl->onAccessibleInput = std::move(onInput);
 }
 
 const QtViewStatistics& QtView::Statistics() const { return _Impl->statistics; }

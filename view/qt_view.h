@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace orvane {
@@ -31,6 +32,16 @@ struct QtViewOptions {
     // Pictures already being decoded (QtView::PrefetchPictures); when null the view makes its own.
     std::shared_ptr<ImageLibrary> images;
 };
+
+// A window's size in logical pixels.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// `wanted` made as large as fits into `area`, keeping its shape, and never larger than wanted.
+WindowSize FitWindowSize(WindowSize wanted, WindowSize area);
 
 // What a view did, for tests and the driver's diagnostics.
 struct QtViewStatistics {
@@ -77,11 +88,16 @@ public:
     // RenderNow, then writes the window's pixels as PNG. False (with a log line) when it failed.
     bool Screenshot(const std::filesystem::path& file);
 
-    // Shows the window on screen (windowed runs); offscreen views stay hidden but still render.
+    // Shows the window on screen (windowed runs), first fitting its size, in both orientations, to
+    // the screen's available area; offscreen views stay hidden but still render.
     void Show();
     // Does ahead what the first showing of later screens would do: compiles the remaining parts
     // and loads the labels' font. For idle time after the first frame.
     void WarmUp();
+
+    // Called after a screen reader's request (a press, a link, a value) reached the tree: input that
+    // comes without a window event. Empty to stop.
+    void SetOnAccessibleInput(std::function<void()> onInput);
 
     const QtViewStatistics& Statistics() const;
 

@@ -39,6 +39,7 @@ struct QtView::Impl {
     std::optional<std::array<qreal, 5>> stageLayout; // x, y, scale, width, height
     std::optional<int> appliedOrientation;
     QtViewStatistics statistics;
+    std::function<void()> onAccessibleInput;
     // Callbacks handed to the core check this before they touch the view.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 

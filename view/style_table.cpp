@@ -98,7 +98,9 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["scroll"] = Base();
     table["divider"] = Box(QColor(0x9F, 0xB6, 0xD2, 70));
     table["progress"] = Box(NAVY_LIGHT, 12);
-    table["progress-fill"] = Box(Qt::transparent, 12);
+    // A fill's own box is its track, drawn under the fill.
+    table["progress-fill"] = Box(NAVY_DEEP, 12);
+    table["toast"] = Box(QColor(0x05, 0x0A, 0x1A, 250), 36, ACCENT, 2);
     table["slider"] = Base();
     // Extension point for the swipe pager: its pages are ordinary child elements, so the generic
     // renderer draws them; a "pager" style only needs its look here once the pager exists.
@@ -116,8 +118,12 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["caption"] = Text(30, 400, ICE_DIM);
     table["label"] = Text(36, 400, ICE);
     table["credits"] = Text(36, 400, ICE, Qt::AlignHCenter);
+    table["toast-text"] = Text(38, 400, WHITE, Qt::AlignHCenter);
+    table["toast-text"].verticalAlignment = Qt::AlignVCenter;
     for (auto* name : { "title", "heading", "card-heading", "subheading", "detail-title", "subtitle", "caption" })
         table[name].wrap = true;
+    for (auto* name : { "title", "heading", "card-heading", "subheading", "detail-title" })
+        table[name].heading = true;
 
     // Controls.
     table["button"] = ButtonLook(ACCENT, Qt::transparent, 44, 55);

@@ -32,6 +32,9 @@ struct StyleLook {
     QColor fillColor;
     QColor handleColor;
 
+    // A screen reader announces texts of this look as headings.
+    bool heading = false;
+
     // An image element without a picture is drawn as a plain bar in the image's tint (indicator
     // lines whose colour the core animates).
     bool tintBar = false;

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace orvane {
@@ -13,6 +14,8 @@ namespace {
 
 constexpr std::string_view PEM_CERTIFICATE_BEGIN = "-----BEGIN CERTIFICATE-----";
 constexpr const char* DEBIAN_BUNDLE = "/etc/ssl/certs/ca-certificates.crt";
+// Debian's whole store is about 200 KB; a CA file many times that is not a CA file.
+constexpr std::size_t MAX_CA_FILE_BYTES = 16u * 1024u * 1024u;
 
 void AppendPem(std::string& bundle, const std::string& pem)
 {
@@ -42,8 +45,8 @@ std::string CaBundle::Build(const CurlHttpOptions& options)
     std::string extra;
     if (!options.caFile.empty()) {
         std::string text;
-        if (!AtomicFile::Read(options.caFile, text))
-            DebugLog::Warning("TLS: cannot read the extra CA file " + options.caFile + "; it is not trusted");
+        if (const FileStatus read = AtomicFile::Read(options.caFile, text, MAX_CA_FILE_BYTES); !read)
+            DebugLog::Warning("TLS: cannot read the extra CA file (" + read.Detail + "); it is not trusted");
         else if (text.find(PEM_CERTIFICATE_BEGIN) == std::string::npos)
             DebugLog::Warning("TLS: the extra CA file " + options.caFile + " holds no PEM certificate; it is not trusted");
         else
@@ -60,8 +63,8 @@ std::string CaBundle::Build(const CurlHttpOptions& options)
 
     std::string bundle;
     const std::string systemPath = SystemBundlePath();
-    if (!AtomicFile::Read(systemPath, bundle))
-        DebugLog::Warning("TLS: cannot read the system CA bundle " + systemPath + "; only the extra CAs are trusted");
+    if (const FileStatus read = AtomicFile::Read(systemPath, bundle, MAX_CA_FILE_BYTES); !read)
+        DebugLog::Warning("TLS: cannot read the system CA bundle (" + read.Detail + "); only the extra CAs are trusted");
     AppendPem(bundle, extra);
     return bundle;
 }

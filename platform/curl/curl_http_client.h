@@ -37,6 +37,10 @@ public:
     void SetNetworkEnabled(bool enabled) override;
     bool IsNetworkEnabled() const override { return _NetworkEnabled.load(); }
 
+    // What this client trusts (PEM): the system bundle plus the extra CAs, or empty for the system
+    // store alone. Other clients of the same servers (the media player's streams) trust the same.
+    const std::string& TrustedCertificates() const { return _CaBundle; }
+
 private:
     void _Run();
     void _Start(std::unique_ptr<CurlTransfer> transfer, std::vector<std::unique_ptr<CurlTransfer>>& active);

@@ -53,6 +53,54 @@ std::string_view ReasonPhrase(long status)
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+// The failures of the secure channel itself: a refused certificate, a failed handshake, a CA store
+// that cannot be used. They look like "no network" to the caller and must not pass for one in the log.
+bool IsTlsFailure(CURLcode result)
+{
+    switch (result) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "https://host:port" of an address, for a log line that names the server and nothing else.
+std::string_view Origin(std::string_view url)
+{
+    const auto scheme = url.find("://");
+    if (scheme == std::string_view::npos)
+        return url.substr(0, url.find_first_of("/?#"));
+    return url.substr(0, url.find_first_of("/?#", scheme + 3));
+}
+
+// The status of an "HTTP/x 200 OK" line; 0 when it has none.
+long StatusOf(std::string_view statusLine)
+{
+    const auto space = statusLine.find(' ');
+    if (space == std::string_view::npos)
+        return 0;
+    long status = 0;
+    for (char c : statusLine.substr(space + 1, 3)) {
+        if (c < '0' || c > '9')
+            return 0;
+        status = status * 10 + (c - '0');
+    }
+    return status;
+}
+
 }
 
 CurlTransfer::CurlTransfer(HttpRequest request, HttpClient::Completion onDone, WorkTicket ticket)
@@ -153,7 +201,7 @@ size_t CurlTransfer::_OnBody(char* data, size_t size, size_t count, void* self)
 {
     auto& transfer = *static_cast<CurlTransfer*>(self);
     const size_t bytes = size * count;
-    if (transfer._Body.size() + bytes > transfer._Options->maxBodyBytes) {
+    if (transfer._Body.size() + bytes > transfer._BodyLimit()) {
         transfer._BodyTooLarge = true;
         return 0;
     }
@@ -166,6 +214,8 @@ size_t CurlTransfer::_OnHeader(char* data, size_t size, size_t count, void* self
     auto& transfer = *static_cast<CurlTransfer*>(self);
     const size_t bytes = size * count;
     const std::string_view line = Trim(std::string_view(data, bytes));
+    if (line.empty())
+        return transfer._AcceptAnnouncedLength() ? bytes : 0;
     if (line.rfind("HTTP/", 0) == 0) {
         // Each response of a redirect chain (or an interim 100) starts afresh: only the last one counts.
         transfer._StatusLine = std::string(line);
@@ -181,6 +231,32 @@ size_t CurlTransfer::_OnHeader(char* data, size_t size, size_t count, void* self
     if (!inserted)
         entry->second.append(", ").append(value);
     return bytes;
+}
+
+std::size_t CurlTransfer::_BodyLimit() const
+{
+    const std::size_t own = _Options->maxBodyBytes;
+    return _Request.maxBodyBytes == 0 ? own : std::min(own, _Request.maxBodyBytes);
+}
+
+bool CurlTransfer::_AcceptAnnouncedLength()
+{
+    // Only the final answer's body is kept: a redirect's or an interim response's is not.
+    const long status = StatusOf(_StatusLine);
+    if (status < 200 || (status >= 300 && status < 400))
+        return true;
+    const auto length = _ResponseHeaders.find("content-length");
+    if (length == _ResponseHeaders.end())
+        return true;
+    const std::string_view digits = length->second;
+    const bool number = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    // More digits than the limit has is more bytes than the limit, without parsing a huge number.
+    const std::string limit = std::to_string(_BodyLimit());
+    if (!number || digits.size() < limit.size() || (digits.size() == limit.size() && digits <= limit))
+        return true;
+    _BodyTooLarge = true;
+    _AnnouncedLength = std::string(digits);
+    return false;
 }
 
 std::string CurlTransfer::_StatusText(long status) const
@@ -209,12 +285,17 @@ HttpResponse CurlTransfer::Finish(CURLcode result)
 {
     if (result != CURLE_OK) {
         std::string error;
-        if (_BodyTooLarge)
-            error = "Response body larger than " + std::to_string(_Options->maxBodyBytes) + " bytes";
+        if (_BodyTooLarge && !_AnnouncedLength.empty())
+            error = "Response body of " + _AnnouncedLength + " bytes (Content-Length) is larger than the limit of "
+                + std::to_string(_BodyLimit()) + " bytes";
+        else if (_BodyTooLarge)
+            error = "Response body larger than " + std::to_string(_BodyLimit()) + " bytes";
         else if (_ErrorBuffer[0] != '\0')
             error = std::string(Trim(_ErrorBuffer));
         else
             error = curl_easy_strerror(result);
+        if (IsTlsFailure(result))
+            _TlsWarning = "TLS: the secure connection to " + std::string(Origin(_Request.url)) + " failed: " + error;
         // Half a body is no body: nobody may mistake a cut-off answer for the real one.
         HttpResponse response = NetworkFailure(std::move(error));
         curl_easy_getinfo(_Easy, CURLINFO_RESPONSE_CODE, &response.status);
@@ -233,8 +314,13 @@ HttpResponse CurlTransfer::Finish(CURLcode result)
 
 void CurlTransfer::Complete(HttpResponse response, std::shared_ptr<std::atomic<bool>> alive)
 {
-    _Ticket.Complete([alive = std::move(alive), onDone = std::move(_OnDone), response = std::move(response)]() mutable {
-        if (alive->load() && onDone)
+    _Ticket.Complete([alive = std::move(alive), onDone = std::move(_OnDone), response = std::move(response),
+                         warning = std::move(_TlsWarning)]() mutable {
+        if (!alive->load())
+            return;
+        if (!warning.empty())
+            DebugLog::Warning(warning);
+        if (onDone)
             onDone(std::move(response));
     });
 }

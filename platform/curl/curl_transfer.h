@@ -38,6 +38,9 @@ private:
     static size_t _OnBody(char* data, size_t size, size_t count, void* self);
     static size_t _OnHeader(char* data, size_t size, size_t count, void* self);
     bool _AddRequestHeaders();
+    std::size_t _BodyLimit() const;
+    // At the end of a response's headers: false when its Content-Length is over the limit.
+    bool _AcceptAnnouncedLength();
     std::string _StatusText(long status) const;
 
     HttpRequest _Request;
@@ -50,6 +53,10 @@ private:
     std::map<std::string, std::string> _ResponseHeaders;
     std::string _StatusLine;
     bool _BodyTooLarge = false;
+    // The Content-Length that got the response refused, when that was why.
+    std::string _AnnouncedLength;
+    // Set for a failed TLS handshake or certificate check: logged on the main thread.
+    std::string _TlsWarning;
     char _ErrorBuffer[CURL_ERROR_SIZE] = {};
 };
 

@@ -42,14 +42,14 @@ std::string AppInstanceId::LoadOrCreate(const std::string& dataFolder)
 {
     const std::string path = dataFolder + FILE_NAME;
     std::string text;
-    const FileStatus read = AtomicFile::Read(path, text);
+    const FileStatus read = AtomicFile::Read(path, text, MAX_FILE_BYTES);
     if (read) {
         const std::string id = Trimmed(text);
         if (IsValid(id))
             return id;
         DebugLog::Warning("Analytics: " + path + " holds no valid app instance id; a new one is made");
     } else if (read.Failure != FileFailure::Missing) {
-        DebugLog::Warning("Analytics: cannot read " + path + "; a new app instance id is made");
+        DebugLog::Warning("Analytics: cannot read the app instance id (" + read.Detail + "); a new one is made");
     }
     std::string id = NewId();
     if (const FileStatus written = AtomicFile::Write(path, id + "\n"); !written)

@@ -31,7 +31,8 @@ struct Ga4Options {
     std::chrono::milliseconds maxRetryDelay { 5 * 60 * 1000 };
     std::chrono::milliseconds connectTimeout { 10000 };
     std::chrono::milliseconds requestTimeout { 30000 };
-    std::chrono::milliseconds shutdownGrace { 1000 };
+    // How long destruction (a normal quit) gives the sender to deliver what is queued.
+    std::chrono::milliseconds shutdownGrace { 2000 };
     std::size_t maxQueuedEvents = 1000;
 };
 
@@ -46,8 +47,8 @@ public:
     static constexpr const char* SCREEN_VIEW_EVENT = "screen_view";
 
     Ga4AnalyticsService(Ga4Configuration configuration, Ga4Options options);
-    // Waits for a running check, then stops the sender within about shutdownGrace; unsent events
-    // stay in the queue file for the next start.
+    // Waits for a running check, then lets the sender deliver what is queued for at most about
+    // shutdownGrace; unsent events stay in the queue file for the next start.
     ~Ga4AnalyticsService() override;
     Ga4AnalyticsService(const Ga4AnalyticsService&) = delete;
     Ga4AnalyticsService& operator=(const Ga4AnalyticsService&) = delete;

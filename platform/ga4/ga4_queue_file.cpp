@@ -4,8 +4,12 @@
 #include "platform/ga4/ga4_event.h"
 #include "platform/log.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace orvane {
 
@@ -13,9 +17,10 @@ std::deque<std::string> Ga4QueueFile::Load(std::int64_t nowMicros, std::size_t m
 {
     std::deque<std::string> events;
     std::string text;
-    if (const FileStatus read = AtomicFile::Read(_Path, text); !read) {
+    const std::size_t maxBytes = std::max<std::size_t>(maxEvents, 1) * MAX_LINE_BYTES;
+    if (const FileStatus read = AtomicFile::Read(_Path, text, maxBytes); !read) {
         if (read.Failure != FileFailure::Missing)
-            DebugLog::Warning("Analytics: cannot read the queue file " + _Path + "; its events are not sent");
+            DebugLog::Warning("Analytics: cannot read the queue file (" + read.Detail + "); the queue starts empty");
         return events;
     }
     const std::int64_t oldest = nowMicros - std::chrono::duration_cast<std::chrono::microseconds>(MAX_EVENT_AGE).count();
@@ -51,6 +56,11 @@ std::deque<std::string> Ga4QueueFile::Load(std::int64_t nowMicros, std::size_t m
 bool Ga4QueueFile::Save(const std::deque<std::string>& events) const
 {
     if (events.empty()) {
+        // Nothing to remove is no failure, even where the folder cannot be changed (a read-only
+        // data folder refuses the removal of a file that is not there).
+        struct stat info {};
+        if (::lstat(_Path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
+            return true;
         std::error_code failure;
         std::filesystem::remove(_Path, failure);
         if (failure)

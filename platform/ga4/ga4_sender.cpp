@@ -85,20 +85,22 @@ void Ga4Sender::_Run()
     auto retryDelay = _Options.firstRetryDelay;
     auto nextAttempt = Clock::now();
     bool failing = false;
+    // Once stopping, a failed request ends the flush: the events wait for the next start.
+    bool flushFailed = false;
     std::unique_lock lock(_Mutex);
     while (true) {
         if (!_Inbox.empty()) {
             _TakeNewEvents(lock);
             continue;
         }
-        if (_Stop)
+        if (_Stop && (_Pending.empty() || flushFailed || _CutOff()))
             break;
         const auto woken = [this] { return _Stop || !_Inbox.empty(); };
-        if (_Pending.empty()) {
+        if (!_Stop && _Pending.empty()) {
             _Wake.wait(lock, woken);
             continue;
         }
-        if (Clock::now() < nextAttempt) {
+        if (!_Stop && Clock::now() < nextAttempt) {
             _Wake.wait_until(lock, nextAttempt, woken);
             continue;
         }
@@ -112,6 +114,7 @@ void Ga4Sender::_Run()
                 DebugLog::Warning("Analytics: " + _Options.endpointForLog + " cannot take events now (" + detail + "); "
                     + std::to_string(_Pending.size()) + " events are kept and sent later");
             failing = true;
+            flushFailed = _Stopping.load();
             nextAttempt = Clock::now() + retryDelay;
             retryDelay = std::min(retryDelay * 2, _Options.maxRetryDelay);
         } else {

@@ -28,8 +28,9 @@ struct Ga4SenderOptions {
     std::chrono::milliseconds maxRetryDelay { 5 * 60 * 1000 };
     std::chrono::milliseconds connectTimeout { 10000 };
     std::chrono::milliseconds requestTimeout { 30000 };
-    // How long destruction lets a request in flight finish before it is cut off.
-    std::chrono::milliseconds shutdownGrace { 1000 };
+    // How long destruction lets the sender deliver what is queued (a request in flight included)
+    // before it is cut off.
+    std::chrono::milliseconds shutdownGrace { 2000 };
     std::size_t maxQueuedEvents = 1000;
 };
 
@@ -45,7 +46,8 @@ class Ga4Sender {
 public:
     // `queued`: events of earlier runs, sent before any new one.
     Ga4Sender(Ga4SenderOptions options, Ga4QueueFile file, std::deque<std::string> queued);
-    // Stops the thread within about shutdownGrace; unsent events stay in the file.
+    // Sends what is queued, once and without waiting out a retry delay, then stops the thread; all
+    // within about shutdownGrace. Unsent events stay in the file.
     ~Ga4Sender();
     Ga4Sender(const Ga4Sender&) = delete;
     Ga4Sender& operator=(const Ga4Sender&) = delete;

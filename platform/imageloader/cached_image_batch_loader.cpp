@@ -244,6 +244,8 @@ void CachedImageBatchLoader::_Send(const std::shared_ptr<Batch>& batch, int posi
     HttpRequest request;
     request.url = batch->urls[std::size_t(position)];
     request.totalTimeout = batch->settings.timeout;
+    // Refused on its Content-Length, or stopped at the limit, before it fills memory.
+    request.maxBodyBytes = batch->settings.maxImageBytes;
     if (slot.stale)
         request.headers = slot.stale->ValidationHeaders();
     parts->http.Send(std::move(request), [batch, position](HttpResponse response) {

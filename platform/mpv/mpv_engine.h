@@ -2,6 +2,7 @@
 
 #include "platform/main_thread_queue.h"
 #include "platform/media_player.h"
+#include "platform/mpv/private_file.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,22 +10,27 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 struct mpv_handle;
 struct mpv_event_end_file;
 struct mpv_event_property;
+struct mpv_event_log_message;
 
 namespace orvane {
 
 class MpvFrameRenderer;
+struct MpvLibrary;
 
 // How the playback of one media ended, as mpv reports it.
 enum class MpvEnd {
     Finished,
     Stopped,
     Failed,
+    // A stream's server was refused: its certificate could not be verified.
+    Untrusted,
 };
 
 // One mpv core with its video renderer and an event thread. It translates mpv's events into calls
@@ -39,13 +45,20 @@ public:
         // Whether mpv may resolve web pages (video-sharing watch pages) through its stream
         // resolver hook, where one is installed.
         bool resolveWebPages = true;
+        // The certificates a stream's server must chain to (PEM text): the HTTP client's bundle.
+        // Empty for the system store. Certificates are verified always.
+        std::string trustedCertificates;
+        // mpv's own clock stands still (paused, untimed, no audio): the picture moves only by
+        // Step and Seek, each holding the virtual clock until its picture and position are in.
+        bool stepped = false;
     };
 
     // Called on the main thread, from the queue, while the `alive` handle given to Start lives.
     class Listener {
     public:
         virtual ~Listener() = default;
-        virtual void OnEngineOpened(std::int64_t entry, int width, int height, std::int64_t lengthMs) = 0;
+        // `frameMs` is the time between two pictures (0 when mpv does not know it).
+        virtual void OnEngineOpened(std::int64_t entry, int width, int height, std::int64_t lengthMs, double frameMs) = 0;
         virtual void OnEngineEnded(std::int64_t entry, MpvEnd end, std::string error) = 0;
         // A web address turned out to be a playlist; its first item now plays as `toEntry`.
         virtual void OnEngineRedirected(std::int64_t fromEntry, std::int64_t toEntry) = 0;
@@ -69,22 +82,35 @@ public:
     void Stop();
     void SetPaused(bool paused);
     void Seek(std::int64_t positionMs);
+    // Stepped engines: shows the next picture of the paused media.
+    void Step();
     // Empties the picture; frames of the media that played so far are dropped from now on.
     void ClearPicture();
     std::shared_ptr<const VideoFrame> CurrentFrame() const;
 
 private:
-    MpvEngine(mpv_handle* handle, MainThreadQueue& queue, Listener& listener, std::weak_ptr<void> alive);
+    MpvEngine(const MpvLibrary& mpv, mpv_handle* handle, std::optional<PrivateFile> caFile, bool stepped, MainThreadQueue& queue,
+        Listener& listener, std::weak_ptr<void> alive);
     void _Run();
     void _OnFileLoaded();
     void _OnEndFile(const mpv_event_end_file& end);
+    // Notes a stream refused for its certificate, which mpv reports only in its log.
+    void _NoteTlsRefusal(const mpv_event_log_message& message);
     void _OnPropertyChange(std::uint64_t property, const mpv_event_property& change);
     // Hands `work` to the listener on the main thread, completing the entry's ticket if it has one.
     void _Deliver(std::int64_t entry, std::function<void(Listener&)> work);
     void _Post(std::function<void(Listener&)> work);
     void _Command(std::initializer_list<const char*> arguments);
+    // Stepped engines: holds the virtual clock until a new picture and a new position have been
+    // handed to the main thread (or the media ended).
+    void _HoldForPicture();
+    void _EndPictureHold(std::int64_t entry);
+    void _NotePicture(bool frame, bool position);
 
+    const MpvLibrary& _Mpv;
     mpv_handle* _Handle;
+    // mpv reads CAs from a file only; it must stay while mpv may open a stream.
+    std::optional<PrivateFile> _CaFile;
     MainThreadQueue& _Queue;
     Listener& _Listener;
     std::weak_ptr<void> _Alive;
@@ -93,11 +119,21 @@ private:
     // Guards the tickets, so that the event thread sees a ticket as soon as its entry exists.
     std::mutex _Mutex;
     std::map<std::int64_t, WorkTicket> _Opening;
+    struct PictureHold {
+        std::int64_t entry = 0;
+        WorkTicket ticket;
+        bool frameSeen = false;
+        bool positionSeen = false;
+    };
+    std::optional<PictureHold> _PictureHold;
 
     // Main thread only.
     std::int64_t _LatestEntry = 0;
+    const bool _Stepped;
     // Event thread only.
     std::int64_t _StartedEntry = 0;
+    std::int64_t _LoadedEntry = 0;
+    std::int64_t _UntrustedEntry = 0;
     int _VideoWidth = 0;
     int _VideoHeight = 0;
 

@@ -1,8 +1,8 @@
 #include "platform/mpv/mpv_frame_renderer.h"
 
 #include "platform/log.h"
+#include "platform/mpv/mpv_library.h"
 
-#include <mpv/render.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,29 +39,30 @@ std::pair<int, int> FitToLimit(int width, int height)
 
 }
 
-std::unique_ptr<MpvFrameRenderer> MpvFrameRenderer::Create(mpv_handle* handle, std::function<void()> onFrameChanged)
+std::unique_ptr<MpvFrameRenderer> MpvFrameRenderer::Create(const MpvLibrary& mpv, mpv_handle* handle, std::function<void(FrameChange)> onFrameChanged)
 {
     mpv_render_param params[] = {
         { MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW) },
         { MPV_RENDER_PARAM_INVALID, nullptr },
     };
     mpv_render_context* context = nullptr;
-    int result = mpv_render_context_create(&context, handle, params);
+    int result = mpv.RenderContextCreate(&context, handle, params);
     if (result < 0) {
-        DebugLog::Error(std::string("MediaPlayer: mpv refused the software renderer: ") + mpv_error_string(result));
+        DebugLog::Error(std::string("MediaPlayer: mpv refused the software renderer: ") + mpv.ErrorString(result));
         return nullptr;
     }
-    return std::unique_ptr<MpvFrameRenderer>(new MpvFrameRenderer(context, std::move(onFrameChanged)));
+    return std::unique_ptr<MpvFrameRenderer>(new MpvFrameRenderer(mpv, context, std::move(onFrameChanged)));
 }
 
-MpvFrameRenderer::MpvFrameRenderer(mpv_render_context* context, std::function<void()> onFrameChanged)
-    : _Context(context)
+MpvFrameRenderer::MpvFrameRenderer(const MpvLibrary& mpv, mpv_render_context* context, std::function<void(FrameChange)> onFrameChanged)
+    : _Mpv(mpv)
+    , _Context(context)
     , _OnFrameChanged(std::move(onFrameChanged))
     , _Current(std::make_shared<const VideoFrame>())
 {
     // mpv allows one mpv_render_* call at a time, so the callback is set before the thread runs
     // and unset after it ended.
-    mpv_render_context_set_update_callback(_Context, &MpvFrameRenderer::_OnUpdate, this);
+    _Mpv.RenderContextSetUpdateCallback(_Context, &MpvFrameRenderer::_OnUpdate, this);
     _Thread = std::thread([this] { _Run(); });
 }
 
@@ -74,8 +75,8 @@ MpvFrameRenderer::~MpvFrameRenderer()
     _Wake.notify_all();
     _Thread.join();
     // mpv calls the update callback under its own lock, so once it is unset no call is under way.
-    mpv_render_context_set_update_callback(_Context, nullptr, nullptr);
-    mpv_render_context_free(_Context);
+    _Mpv.RenderContextSetUpdateCallback(_Context, nullptr, nullptr);
+    _Mpv.RenderContextFree(_Context);
 }
 
 void MpvFrameRenderer::_OnUpdate(void* self)
@@ -119,7 +120,7 @@ void MpvFrameRenderer::Clear(std::int64_t throughEntry)
             return;
         _Current = std::make_shared<const VideoFrame>(0, 0, ++_LastSerial);
     }
-    _OnFrameChanged();
+    _OnFrameChanged(FrameChange::Cleared);
 }
 
 std::shared_ptr<const VideoFrame> MpvFrameRenderer::CurrentFrame() const
@@ -149,17 +150,29 @@ void MpvFrameRenderer::_Run()
             height = _VideoHeight;
             clearCount = _ClearCount;
         }
-        bool newFrame = update && (mpv_render_context_update(_Context) & MPV_RENDER_UPDATE_FRAME) != 0;
+        bool newFrame = update && (_Mpv.RenderContextUpdate(_Context) & MPV_RENDER_UPDATE_FRAME) != 0;
         if (!newFrame && !redraw)
             continue;
-        if (accepts && width > 0 && height > 0)
-            _Render(width, height, clearCount);
-        else if (newFrame)
+        if (accepts && width > 0 && height > 0) {
+            // A picture skipped for want of a size is still to come when its redraw is drawn.
+            bool picture = (newFrame && !_NextIsRedraw()) || std::exchange(_SkippedPicture, false);
+            _Render(width, height, clearCount, picture ? FrameChange::Picture : FrameChange::Redrawn);
+        } else if (newFrame) {
+            _SkippedPicture = accepts;
             _Skip();
+        }
     }
 }
 
-void MpvFrameRenderer::_Render(int videoWidth, int videoHeight, std::uint64_t clearCount)
+bool MpvFrameRenderer::_NextIsRedraw()
+{
+    // mpv draws the shown picture again after a seek begins; that is not the seek's picture.
+    mpv_render_frame_info info {};
+    return _Mpv.RenderContextGetInfo(_Context, { MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info }) >= 0
+        && (info.flags & MPV_RENDER_FRAME_INFO_REDRAW) != 0;
+}
+
+void MpvFrameRenderer::_Render(int videoWidth, int videoHeight, std::uint64_t clearCount, FrameChange change)
 {
     auto [width, height] = FitToLimit(videoWidth, videoHeight);
     auto frame = _AcquireFrame(width, height);
@@ -174,11 +187,11 @@ void MpvFrameRenderer::_Render(int videoWidth, int videoHeight, std::uint64_t cl
         { MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block },
         { MPV_RENDER_PARAM_INVALID, nullptr },
     };
-    int result = mpv_render_context_render(_Context, params);
+    int result = _Mpv.RenderContextRender(_Context, params);
     if (result < 0) {
         static std::atomic<bool> logged { false };
         if (!logged.exchange(true))
-            DebugLog::Warning(std::string("MediaPlayer: mpv could not render a frame: ") + mpv_error_string(result));
+            DebugLog::Warning(std::string("MediaPlayer: mpv could not render a frame: ") + _Mpv.ErrorString(result));
         return;
     }
     MakeOpaque(*frame);
@@ -190,7 +203,7 @@ void MpvFrameRenderer::_Render(int videoWidth, int videoHeight, std::uint64_t cl
         frame->SetSerial(++_LastSerial);
         _Current = std::move(frame);
     }
-    _OnFrameChanged();
+    _OnFrameChanged(change);
 }
 
 void MpvFrameRenderer::_Skip()
@@ -203,7 +216,7 @@ void MpvFrameRenderer::_Skip()
         { MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block },
         { MPV_RENDER_PARAM_INVALID, nullptr },
     };
-    mpv_render_context_render(_Context, params);
+    _Mpv.RenderContextRender(_Context, params);
 }
 
 std::shared_ptr<VideoFrame> MpvFrameRenderer::_AcquireFrame(int width, int height)

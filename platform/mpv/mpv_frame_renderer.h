@@ -15,6 +15,8 @@ struct mpv_render_context;
 
 namespace orvane {
 
+struct MpvLibrary;
+
 // Draws mpv's video into memory frames on a render thread of its own, through the software render
 // API, and hands each finished frame over for the view; the main thread only swaps a pointer.
 //
@@ -28,10 +30,18 @@ public:
     static constexpr int MAX_WIDTH = 1920;
     static constexpr int MAX_HEIGHT = 1080;
 
+    enum class FrameChange {
+        // A new picture of the media.
+        Picture,
+        // The shown picture drawn again (a new size, or mpv's redraw at a seek's start).
+        Redrawn,
+        Cleared,
+    };
+
     // `onFrameChanged` is called on the render thread (or the thread that clears) after each
     // change of the current frame. Returns null, after logging, when mpv refuses the context; it
     // must be created before the first media is loaded.
-    static std::unique_ptr<MpvFrameRenderer> Create(mpv_handle* handle, std::function<void()> onFrameChanged);
+    static std::unique_ptr<MpvFrameRenderer> Create(const MpvLibrary& mpv, mpv_handle* handle, std::function<void(FrameChange)> onFrameChanged);
     ~MpvFrameRenderer();
     MpvFrameRenderer(const MpvFrameRenderer&) = delete;
     MpvFrameRenderer& operator=(const MpvFrameRenderer&) = delete;
@@ -47,16 +57,18 @@ public:
     std::shared_ptr<const VideoFrame> CurrentFrame() const;
 
 private:
-    MpvFrameRenderer(mpv_render_context* context, std::function<void()> onFrameChanged);
+    MpvFrameRenderer(const MpvLibrary& mpv, mpv_render_context* context, std::function<void(FrameChange)> onFrameChanged);
     static void _OnUpdate(void* self);
     void _Run();
-    void _Render(int width, int height, std::uint64_t clearCount);
+    void _Render(int width, int height, std::uint64_t clearCount, FrameChange change);
+    bool _NextIsRedraw();
     void _Skip();
     std::shared_ptr<VideoFrame> _AcquireFrame(int width, int height);
     bool _AcceptsFrames() const { return _StartedEntry > _BlockedThrough; }
 
+    const MpvLibrary& _Mpv;
     mpv_render_context* _Context;
-    std::function<void()> _OnFrameChanged;
+    std::function<void(FrameChange)> _OnFrameChanged;
 
     mutable std::mutex _Mutex;
     std::condition_variable _Wake;
@@ -73,6 +85,7 @@ private:
 
     // Render thread only: frames to reuse once nobody else holds them.
     std::vector<std::shared_ptr<VideoFrame>> _Pool;
+    bool _SkippedPicture = false;
     std::thread _Thread;
 };
 

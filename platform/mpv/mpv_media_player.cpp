@@ -1,5 +1,6 @@
 #include "platform/mpv/mpv_media_player.h"
 
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/mpv/media_location.h"
 
@@ -8,10 +9,19 @@
 
 namespace orvane {
 
+namespace {
+// When mpv does not know the picture rate of a media.
+constexpr double DEFAULT_FRAME_MS = 1000.0 / 30.0;
+// Further ahead than this many pictures, the clock's picture is reached by a seek, not by steps.
+constexpr double MAX_STEPS = 3;
+}
+
 MpvMediaPlayer::MpvMediaPlayer(MainThreadQueue& queue, Options options)
     : _Queue(queue)
     , _Options(std::move(options))
 {
+    if (_Options.clock)
+        _ClockSubscription = Subscription<double>(_Options.clock->OnFrame, [this](double deltaTime) { _OnClockFrame(deltaTime); });
 }
 
 MpvMediaPlayer::~MpvMediaPlayer()
@@ -70,6 +80,7 @@ void MpvMediaPlayer::Stop()
 {
     if (_Engine)
         _Engine->ClearPicture();
+    _ClearShownFrame();
     if (_State == PlaybackState::Closed)
         return;
     _Engine->Stop();
@@ -87,19 +98,15 @@ bool MpvMediaPlayer::IsPlaying() const
 void MpvMediaPlayer::SetTime(std::int64_t milliseconds)
 {
     milliseconds = std::max<std::int64_t>(0, milliseconds);
-    if (_IsOpening())
+    if (_IsOpening()) {
         _PendingSeekMs = milliseconds;
-    else if (_State != PlaybackState::Closed)
+    } else if (_State != PlaybackState::Closed) {
+        _ClockMs = static_cast<double>(milliseconds);
         _Engine->Seek(milliseconds);
+    }
 }
 
-std::shared_ptr<const VideoFrame> MpvMediaPlayer::CurrentFrame() const
-{
-    if (_Engine)
-        return _Engine->CurrentFrame();
-    static const auto empty = std::make_shared<const VideoFrame>();
-    return empty;
-}
+std::shared_ptr<const VideoFrame> MpvMediaPlayer::CurrentFrame() const { return _ShownFrame; }
 
 void MpvMediaPlayer::_Open(PlaybackState opening)
 {
@@ -111,6 +118,7 @@ void MpvMediaPlayer::_Open(PlaybackState opening)
     }
     if (_Engine)
         _Engine->ClearPicture();
+    _ClearShownFrame();
 
     auto location = MediaLocation::Resolve(_Path, _Options.assetsFolder);
     if (location.kind == MediaLocation::Kind::Rejected) {
@@ -122,6 +130,8 @@ void MpvMediaPlayer::_Open(PlaybackState opening)
         MpvEngine::Options engineOptions;
         engineOptions.audioOutput = _Options.audioOutput;
         engineOptions.resolveWebPages = _Options.resolveWebPages;
+        engineOptions.trustedCertificates = _Options.trustedCertificates;
+        engineOptions.stepped = _Options.clock != nullptr;
         _Engine = MpvEngine::Start(engineOptions, _Queue, *this, _Alive);
         if (!_Engine) {
             _Fail(MediaError::EngineFailed);
@@ -163,15 +173,19 @@ void MpvMediaPlayer::_Later(std::function<void(MpvMediaPlayer&)> raise)
     });
 }
 
-void MpvMediaPlayer::OnEngineOpened(std::int64_t entry, int width, int height, std::int64_t lengthMs)
+void MpvMediaPlayer::OnEngineOpened(std::int64_t entry, int width, int height, std::int64_t lengthMs, double frameMs)
 {
     if (entry != _Entry || !_IsOpening())
         return;
     _State = _State == PlaybackState::OpeningPlaying ? PlaybackState::Playing : PlaybackState::Paused;
     if (lengthMs > 0)
         _LengthMs = lengthMs;
-    if (auto seek = std::exchange(_PendingSeekMs, std::nullopt))
+    _FrameMs = frameMs > 0 ? frameMs : DEFAULT_FRAME_MS;
+    _ClockMs = 0;
+    if (auto seek = std::exchange(_PendingSeekMs, std::nullopt)) {
+        _ClockMs = static_cast<double>(*seek);
         _Engine->Seek(*seek);
+    }
     DebugLog::Info("MediaPlayer: prepared " + std::to_string(width) + "x" + std::to_string(height) + ", "
         + std::to_string(_LengthMs) + " ms");
     OnPrepared.Raise(width, height);
@@ -182,6 +196,12 @@ void MpvMediaPlayer::OnEngineEnded(std::int64_t entry, MpvEnd end, std::string e
     if (entry != _Entry)
         return;
     _Close();
+    if (end == MpvEnd::Untrusted) {
+        DebugLog::Warning("MediaPlayer: cannot play \"" + MediaLocation::Printable(_OpenPath) + "\": "
+            + std::string(MediaErrorText(MediaError::UntrustedServer)));
+        OnError.Raise(MediaError::UntrustedServer);
+        return;
+    }
     if (end == MpvEnd::Failed) {
         DebugLog::Warning("MediaPlayer: cannot play \"" + MediaLocation::Printable(_OpenPath) + "\": " + error);
         OnError.Raise(MediaError::OpenFailed);
@@ -211,6 +231,41 @@ void MpvMediaPlayer::OnEngineLength(std::int64_t entry, std::int64_t lengthMs)
         _LengthMs = lengthMs;
 }
 
-void MpvMediaPlayer::OnEngineFrame() { OnFrameChanged.Raise(); }
+void MpvMediaPlayer::OnEngineFrame()
+{
+    // A notice of a media that was replaced or stopped has nothing to show any more.
+    auto frame = _Engine->CurrentFrame();
+    if (frame == _ShownFrame || (frame->IsEmpty() && _ShownFrame->IsEmpty()))
+        return;
+    _ShownFrame = std::move(frame);
+    OnFrameChanged.Raise();
+}
+
+void MpvMediaPlayer::_ClearShownFrame()
+{
+    if (_ShownFrame->IsEmpty())
+        return;
+    // The engine's cleared picture, whose serial follows every picture it has handed out.
+    _ShownFrame = _Engine->CurrentFrame();
+    _Later([](MpvMediaPlayer& player) { player.OnFrameChanged.Raise(); });
+}
+
+void MpvMediaPlayer::_OnClockFrame(double deltaTime)
+{
+    if (_State != PlaybackState::Playing)
+        return;
+    _ClockMs += deltaTime * 1000.0;
+    // The picture is asked for one frame ahead: it is in when the next frame begins, which is
+    // when that frame's time has been played.
+    double coming = _ClockMs + FrameLoop::FRAME_SECONDS * 1000.0;
+    double shown = static_cast<double>(_TimeMs);
+    // Half a millisecond allows for positions rounded to whole milliseconds.
+    if (coming + 0.5 < shown + _FrameMs)
+        return;
+    if (coming - shown > MAX_STEPS * _FrameMs)
+        _Engine->Seek(static_cast<std::int64_t>(coming));
+    else
+        _Engine->Step();
+}
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/main_thread_queue.h"
 #include "platform/media_player.h"
+#include "platform/mpv/media_player_options.h"
 #include "platform/mpv/mpv_engine.h"
 
 #include <filesystem>
@@ -22,14 +23,7 @@ namespace orvane {
 // the player posted that runs after the player is gone does nothing.
 class MpvMediaPlayer final : public MediaPlayer, private MpvEngine::Listener {
 public:
-    struct Options {
-        // Where "file:///NAME" looks for NAME; while empty, no file is played.
-        std::filesystem::path assetsFolder;
-        // mpv's audio output driver: empty for the system's default, "null" to play silently.
-        std::string audioOutput;
-        // Whether watch pages may be resolved through mpv's stream resolver hook.
-        bool resolveWebPages = true;
-    };
+    using Options = MediaPlayerOptions;
 
     MpvMediaPlayer(MainThreadQueue& queue, Options options);
     ~MpvMediaPlayer() override;
@@ -64,9 +58,13 @@ private:
     void _Fail(MediaError error);
     // Raises an event on a later drain, never inside the call that caused it.
     void _Later(std::function<void(MpvMediaPlayer&)> raise);
+    // Empties the picture at once; its change is raised on the next drain.
+    void _ClearShownFrame();
+    // On the frame loop's clock: moves the picture to the time played by the coming frame.
+    void _OnClockFrame(double deltaTime);
     bool _IsOpening() const { return _State == PlaybackState::OpeningPaused || _State == PlaybackState::OpeningPlaying; }
 
-    void OnEngineOpened(std::int64_t entry, int width, int height, std::int64_t lengthMs) override;
+    void OnEngineOpened(std::int64_t entry, int width, int height, std::int64_t lengthMs, double frameMs) override;
     void OnEngineEnded(std::int64_t entry, MpvEnd end, std::string error) override;
     void OnEngineRedirected(std::int64_t fromEntry, std::int64_t toEntry) override;
     void OnEnginePosition(std::int64_t entry, std::int64_t positionMs) override;
@@ -83,6 +81,13 @@ private:
     std::int64_t _LengthMs = 0;
     std::int64_t _TimeMs = 0;
     std::optional<std::int64_t> _PendingSeekMs;
+    // The picture the main thread has taken in (with its notice), so that every reader of one
+    // frame sees the same picture, however far mpv's threads are.
+    std::shared_ptr<const VideoFrame> _ShownFrame = std::make_shared<const VideoFrame>();
+    // On the frame loop's clock: the time played so far, and the time between two pictures.
+    double _ClockMs = 0;
+    double _FrameMs = 0;
+    Subscription<double> _ClockSubscription;
     // Expires with the player, so that work it posted does nothing afterwards.
     std::shared_ptr<int> _Alive = std::make_shared<int>(0);
     std::unique_ptr<MpvEngine> _Engine;

@@ -344,8 +344,8 @@ TEST_F(AboutTest, ShowingCreditsAgainRefillsAndReportsAgain)
 TEST_F(AboutTest, ContentLinksOtherThanWebAddressesAreNotOpened)
 {
     for (std::string url : { "javascript:alert(1)", "file:///etc/passwd", "https://", "ftp://x.example/", "https://a.example/\nx" })
-        EXPECT_FALSE(browser.Open(url, {})) << url;
-    EXPECT_TRUE(browser.Open("HTTPS://a.example/page", {}));
+        EXPECT_EQ(browser.Open(url, {}), BrowserResult::NotWebAddress) << url;
+    EXPECT_EQ(browser.Open("HTTPS://a.example/page", {}), BrowserResult::Opened);
     EXPECT_EQ(browser.Opened(), (std::vector<std::string> { "HTTPS://a.example/page" }));
     EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 5u);
 }

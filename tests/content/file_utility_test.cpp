@@ -128,7 +128,7 @@ TEST_F(FileUtilityFiles, LoadAndDeleteReportFailuresToTheCaller)
     EXPECT_TRUE(FileUtility::DeleteFile(path));
     EXPECT_FALSE(FileUtility::FileExists(path));
     EXPECT_FALSE(FileUtility::FileExists(_Folder.string())) << "a folder is not a file";
-    EXPECT_EQ(FileUtility::LoadJSON(_Folder.string()).Status.Failure, FileFailure::Failed);
+    EXPECT_EQ(FileUtility::LoadJSON(_Folder.string()).Status.Failure, FileFailure::NotRegular);
 }
 
 TEST_F(FileUtilityFiles, AReaderSeesTheOldOrTheNewContentNeverAPart)

@@ -136,6 +136,42 @@ TEST(GalleryManifestParse, ARecordWithoutWhatTheGalleryNeedsIsLeftOutWithAWarnin
     }
 }
 
+TEST(GalleryManifestParse, ItemsOfWhichNoneIsUsableFailNamingWhyAndNoItemsIsAnEmptiedGallery)
+{
+    const std::string asset = R"("includes": {"Asset": [{"sys": {"id": "a", "revision": 1}, "fields": {"file": {"url": "//x/a.jpg"}}}]})";
+    struct Case {
+        const char* name;
+        std::string items;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "nested arrays", R"([[{"sys": {"id": "i", "revision": 1}}], [[]]])",
+            "items: none of the 2 items is usable (the first: items[0]: expected an object, found an array)" },
+        { "every item missing its image",
+            R"([{"sys": {"id": "i", "revision": 1}, "fields": {"title": "t"}}, {"sys": {"id": "j", "revision": 1}, "fields": {"title": "u"}}])",
+            "items: none of the 2 items is usable (the first: items[0].fields.fullImageFile: missing)" },
+        { "fields as maps of locales (locale=*)",
+            R"([{"sys": {"id": "i", "revision": 1}, "fields": {"title": {"en-US": "t"}, "fullImageFile": {"en-US": {"sys": {"id": "a"}}}}}])",
+            "items: none of the 1 items is usable (the first: items[0].fields.title: expected a string, found an object)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureLog log;
+        auto manifest = GalleryManifestParse::Parse(R"({"items": )" + c.items + ", " + asset + "}");
+        ASSERT_FALSE(manifest);
+        EXPECT_EQ(manifest.Failure().Text(), c.reason);
+        EXPECT_FALSE(log.Texts(LogLevel::Warning).empty()) << "each record left out is named";
+    }
+
+    auto emptied = GalleryManifestParse::Parse(R"({"total": 0, "items": [], )" + asset + "}");
+    ASSERT_TRUE(emptied) << emptied.Failure().Text();
+    EXPECT_TRUE(emptied->Items.empty());
+    auto oneUsable = GalleryManifestParse::Parse(
+        R"({"items": [[], {"sys": {"id": "i", "revision": 1}, "fields": {"title": "t", "fullImageFile": {"sys": {"id": "a"}}}}], )" + asset + "}");
+    ASSERT_TRUE(oneUsable) << oneUsable.Failure().Text();
+    EXPECT_EQ(oneUsable->Items.size(), 1u);
+}
+
 TEST(GalleryManifestParse, AnAssetWithoutUpdatedAtIsKeptAndANullDescriptionIsEmpty)
 {
     auto manifest = GalleryManifestParse::Parse(

@@ -1,9 +1,11 @@
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "platform/log.h"
+#include "platform/clipboard.h"
 #include "platform/logging_browser.h"
 #include "scene/scene.h"
 #include "scene/scene_parts.h"
+#include "screens/browser_fallback.h"
 #include "screens/you_tube_film_overlay.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,32 @@ TEST_F(AboutScriptTest, TheFilmModuleUsesTheConfiguredWebsiteAndTrailer)
 
     Run("wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.2\ntap AboutScreen/FilmModule/_WebsiteButton\n");
     EXPECT_EQ(Browser().Opened(), (std::vector<std::string> { website }));
+}
+
+// Where no browser can be started, a tapped link and the website button still answer: the
+// address goes on the clipboard and a toast says so for a few seconds.
+TEST_F(AboutScriptTest, WithoutABrowserALinkShowsAToastAndCopiesTheAddress)
+{
+    auto clipboard = [this] { return static_cast<const LoggingClipboard&>(*scene->Components().clipboard).Text(); };
+    auto toastShown = [this] { return scene->Ui().Find("Toast/_Canvas")->ActiveSelf(); };
+    auto out = Run("browser off\nwait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Credits\nwait 1.2\n"
+                   "tap-link AboutScreen/CreditsModule/_CreditsList https://www.studioparallax.io\nwait 0.5\n");
+    EXPECT_TRUE(Browser().Opened().empty());
+    EXPECT_EQ(clipboard(), "https://www.studioparallax.io");
+    EXPECT_TRUE(toastShown()) << out;
+    EXPECT_EQ(scene->Ui().Find("Toast/_Message")->GetText()->Text(), BrowserFallback::NO_BROWSER_MESSAGE);
+    EXPECT_EQ(log.Count("Browser: no browser could be started; the address is on the clipboard: https://www.studioparallax.io"), 1u);
+    Run("wait 4\n");
+    EXPECT_FALSE(toastShown()) << "the toast goes by itself";
+
+    auto website = scene->Components().settings.Get(Settings::FILM_WEBSITE_URL);
+    Run("tap AboutState/NavBar/Film\nwait 1.2\ntap AboutScreen/FilmModule/_WebsiteButton\nwait 0.5\n");
+    EXPECT_EQ(clipboard(), website);
+    EXPECT_TRUE(toastShown());
+
+    Run("wait 4\nbrowser on\ntap AboutScreen/FilmModule/_WebsiteButton\n");
+    EXPECT_EQ(Browser().Opened(), (std::vector<std::string> { website }));
+    EXPECT_FALSE(toastShown());
 }
 
 }

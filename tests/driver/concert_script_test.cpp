@@ -7,15 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace orvane {
 namespace {
 
-// Home -> concert -> play -> close -> Home through the driver, with the real scene. The close tap
-// ends the video, so the test does not wait for real playback.
+// Home -> concert -> play -> close -> Home through the driver, with the real scene.
 TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
 {
     SceneOptions options;
@@ -62,6 +66,75 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
         if (found != std::string::npos)
             at = found + 1;
     }
+}
+
+// The film on the driver's virtual clock: its position follows the clock whatever the real time,
+// the end of the film is reached on that clock and takes the app home, and the same script gives
+// the same log, line by line and stamp by stamp.
+struct FilmRun {
+    std::vector<std::string> log;
+    std::string out;
+    std::int64_t positionAtThree = 0;
+    bool homeAtTheEnd = false;
+};
+
+// Plays the film from the start for three seconds, then runs `more`.
+FilmRun PlayTheFilm(const std::string& name, const std::string& more)
+{
+    SceneOptions options;
+    options.dataDir = ::testing::TempDir() + name;
+    std::filesystem::remove_all(options.dataDir);
+    options.assetsDir = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "assets";
+    ServeDemoContent(options, {});
+    auto scene = Scene::Create(options);
+    std::FILE* capture = std::tmpfile();
+    FilmRun run;
+    {
+        StampedLog log([&scene] { return scene->Loop().Time(); }, capture);
+        scene->Start();
+        std::ostringstream out;
+        ScriptRunner runner(*scene, out);
+        std::istringstream start("wait 3\ntap HomeState/ConcertButton\nwait 3\ntap ConcertExperienceState/PlayButton\nwait 3\n");
+        EXPECT_TRUE(runner.Run(start)) << out.str();
+        auto& parts = scene->Components();
+        run.positionAtThree = parts.mediaPlayer->Time();
+        std::istringstream rest(more);
+        EXPECT_TRUE(runner.Run(rest)) << out.str();
+        run.homeAtTheEnd = parts.appStateController->CurrentState() == parts.homeState.get();
+        run.out = out.str();
+    }
+    // Only the demo service's random port, and what its collect endpoint was sent, differ between runs.
+    std::istringstream lines(ReadAll(capture));
+    std::fclose(capture);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("127.0.0.1") == std::string::npos && line.find("Analytics:") == std::string::npos)
+            run.log.push_back(line);
+    return run;
+}
+
+double StampOf(const std::string& line) { return line.starts_with("[t=") ? std::stod(line.substr(3)) : -1; }
+
+TEST(ConcertScriptTest, TheFilmPlaysToItsEndOnTheVirtualClockTheSameWayEveryRun)
+{
+    auto whole = PlayTheFilm("film-run-whole", "dump VideoControls/_CurrentTime\nwait 28\n");
+    EXPECT_NEAR(whole.positionAtThree, 3000 - 1000 / 60, 40) << "the picture of the clock's time";
+    EXPECT_NE(whole.out.find("\"text\":\"00:03\""), std::string::npos) << whole.out;
+    EXPECT_TRUE(whole.homeAtTheEnd) << "the end of the 30 s film, reached on the virtual clock, leads home";
+    auto prepared = std::find_if(whole.log.begin(), whole.log.end(), [](auto& line) { return line.ends_with("MediaPlayer: prepared 1280x720, 30000 ms"); });
+    ASSERT_NE(prepared, whole.log.end());
+    auto home = std::find_if(prepared, whole.log.end(), [](auto& line) { return line.ends_with("Transitioning to State: HomeState"); });
+    ASSERT_NE(home, whole.log.end());
+    EXPECT_NEAR(StampOf(*home) - StampOf(*prepared), 30.0, 0.1) << *home;
+
+    // A second run of the same script, for the film's first seconds: the log is the same.
+    auto again = PlayTheFilm("film-run-again", "wait 1\n");
+    EXPECT_EQ(again.positionAtThree, whole.positionAtThree);
+    auto early = [](const FilmRun& run) {
+        std::vector<std::string> lines;
+        std::copy_if(run.log.begin(), run.log.end(), std::back_inserter(lines), [](auto& line) { return StampOf(line) >= 0 && StampOf(line) < 9.5; });
+        return lines;
+    };
+    EXPECT_EQ(early(again), early(whole));
 }
 
 }

@@ -51,6 +51,11 @@ TEST(GalleryScript, TheDemoGalleryDownloadsOpensAnImageAndSwipesToTheNext)
     EXPECT_EQ(gallery.detailOverlay->Pages()[0]->Image().TextureRef(), nullptr);
     EXPECT_NE(gallery.detailOverlay->Pages()[1]->Image().TextureRef(), nullptr);
     EXPECT_FALSE(scene->Components().appStateController->BackButton->Owner().ActiveSelf());
+
+    // A short drag let go at rest stays; the same distance flicked goes on to the next page.
+    std::istringstream flick("drag GalleryDetailOverlay/_ImageSwipe -150\nwait 1.5\nswipe GalleryDetailOverlay/_ImageSwipe -150\nwait 1.5\n");
+    ASSERT_TRUE(runner.Run(flick)) << out.str();
+    EXPECT_EQ(gallery.pager->CurrentPage(), 2) << out.str();
 }
 
 }

@@ -85,6 +85,25 @@ TEST_F(DriverTest, AScriptDrivesTheStateMachineAndPrintsItsLinesWithVirtualTimes
         "driver: tap refused: NoConnectionScreen/_GotItButton: inactive\n");
 }
 
+TEST_F(DriverTest, LinesWrittenAfterTheSceneIsGoneKeepTheLastFrameTime)
+{
+    std::FILE* capture = std::tmpfile();
+    {
+        // As the driver's clock reads it: 0 before the scene exists and once it is reset.
+        StampedLog log([this] { return scene ? scene->Loop().Time() : 0.0; }, capture);
+        scene->Start();
+        ScriptRunner runner(*scene, std::cout);
+        std::istringstream script("wait 2.25\n");
+        EXPECT_TRUE(runner.Run(script));
+        DebugLog::Info("last frame");
+        scene.reset();
+        DebugLog::Warning("shutting down");
+    }
+    auto printed = ReadAll(capture);
+    std::fclose(capture);
+    EXPECT_NE(printed.find("[t=2.250] info: last frame\n[t=2.250] warning: shutting down\n"), std::string::npos) << printed;
+}
+
 TEST_F(DriverTest, DumpListsTheElementsBelowAPath)
 {
     ScriptRunner runner(*scene, std::cout);

@@ -9,6 +9,7 @@
 #include "scene/scene_parts.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
+#include "screens/imge_load_screen.h"
 #include "tests/e2e/picture_checks.h"
 #include "tests/view/qt_test_application.h"
 #include "tools/content-service/content_service.h"
@@ -276,6 +277,80 @@ TEST_F(EndToEndView, TappingACreditsLinkWhereItIsDrawnReportsAndOpensIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(reported()) << "no click report carrying " << *link;
+}
+
+// On the virtual clock the film shows the picture of its own time: seconds into the film the star
+// field is on the screen, it moves on with the clock, and the end of the film, reached on that clock,
+// takes the app home by itself.
+TEST_F(EndToEndView, TheFilmShowsThePictureOfItsTimeAndEndsOnTheVirtualClock)
+{
+    Run("wait 3\ntap HomeState/ConcertButton\nwait 3\ntap ConcertExperienceState/PlayButton\nwait 3\n");
+    auto early = Shot("film-at-3s");
+    auto surface = PixelRect(view->View(), early, Find("VideoCanvas/_VideoDisplay"));
+    auto atThree = Measure(early, surface);
+    Run("wait 7\n");
+    auto later = Shot("film-at-10s");
+    auto atTen = Measure(later, surface);
+    // The film's night sky: a faint glow (black has a mean of 0) and its stars.
+    for (auto& figures : { atThree, atTen }) {
+        EXPECT_GT(figures.mean, 5) << "the film, not black: " << Describe(figures);
+        EXPECT_GT(figures.litShare, 0.001) << "the film's stars: " << Describe(figures);
+    }
+    EXPECT_NE(early, later) << "the picture moves on with the clock";
+
+    Run("wait 21\ndump app\n");
+    EXPECT_NE(out.str().find("\"currentState\":\"HomeState\""), std::string::npos) << "the film's end leads home";
+}
+
+// The trailer's surface shows the trailer's player: with the concert's player never opened, the
+// film's night sky on the trailer overlay can only be the trailer's picture.
+TEST_F(EndToEndView, TheTrailerShowsItsOwnPicture)
+{
+    Run("wait 3\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.5\n"
+        "tap AboutScreen/FilmModule/_PlayButton\nwait 3\n");
+    ASSERT_TRUE(scene->Components().mediaPlayer->CurrentFrame()->IsEmpty()) << "the concert's player shows nothing";
+    auto trailer = Shot("trailer-at-3s");
+    // The 16:9 picture is fitted into the surface, centred: only that band is measured.
+    auto surface = PixelRect(view->View(), trailer, Find("YouTubeFilmOverlay/_Player"));
+    int band = surface.width() * 9 / 16;
+    auto picture = QRect(surface.left(), surface.center().y() - band / 2, surface.width(), band).intersected(surface);
+    auto figures = Measure(trailer, picture);
+    EXPECT_GT(figures.mean, 5) << "the trailer, not black: " << Describe(figures);
+    EXPECT_GT(figures.litShare, 0.001) << "the trailer's stars: " << Describe(figures);
+}
+
+// The gallery's download progress shows how far it has come and how far it has to go: the bar's
+// track is drawn under its fill.
+TEST_F(EndToEndView, TheDownloadProgressBarDrawsItsTrackUnderItsFill)
+{
+    Run("wait 3\ntap HomeState/AboutButton\nwait 3\n");
+    auto& progress = *scene->Components().gallery.loadScreen;
+    progress.Show();
+    progress.UpdateProgress(0.25f);
+    Run("wait 1\n");
+    auto image = Shot("progress-25");
+    auto bar = PixelRect(view->View(), image, Find("ImgeLoadScreen/_ProgressFill"));
+    ASSERT_GT(bar.width(), 40);
+    auto y = bar.center().y();
+    auto filled = image.pixelColor(bar.left() + bar.width() / 8, y);
+    auto track = image.pixelColor(bar.left() + bar.width() * 5 / 8, y);
+    auto around = image.pixelColor(bar.left() + bar.width() * 5 / 8, bar.top() - bar.height());
+    auto distance = [](QColor a, QColor b) { return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()); };
+    EXPECT_GT(distance(filled, track), 60) << "the fill stands out from the track";
+    EXPECT_GT(distance(track, around), 30) << "the track stands out from the screen around it";
+    EXPECT_EQ(Find("ImgeLoadScreen/_ProgressText").GetText()->Text(), "25%");
+}
+
+// Where no browser can be started, a tapped link shows the toast over the credits for a while.
+TEST_F(EndToEndView, WithoutABrowserATappedLinkShowsTheToast)
+{
+    Run("browser off\nwait 3\ntap HomeState/AboutButton\nwait 3\ntap AboutState/NavBar/Credits\nwait 2\n"
+        "tap-link AboutScreen/CreditsModule/_CreditsList https://www.studioparallax.io\nwait 0.5\n");
+    auto shown = Shot("toast");
+    ExpectText(shown, "Toast/_Message");
+    ExpectLit(shown, "Toast/_Canvas", 0.05);
+    Run("wait 4\n");
+    EXPECT_FALSE(Find("Toast/_Canvas").ActiveSelf()) << "the toast goes by itself";
 }
 
 }

@@ -2,15 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::size_t LIMIT = 1024;
 
 class AtomicFileTest : public ::testing::Test {
 protected:
@@ -48,9 +56,9 @@ TEST_F(AtomicFileTest, WriteReplacesTheWholeContentWithTheModeAskedAndLeavesNoTe
     ASSERT_TRUE(AtomicFile::Write(PathOf("shared"), binary, AtomicFile::SHARED_MODE));
 
     std::string text = "stale";
-    ASSERT_TRUE(AtomicFile::Read(PathOf("new/folder/file"), text));
+    ASSERT_TRUE(AtomicFile::Read(PathOf("new/folder/file"), text, LIMIT));
     EXPECT_EQ(text, "second, shorter");
-    ASSERT_TRUE(AtomicFile::Read(PathOf("shared"), text));
+    ASSERT_TRUE(AtomicFile::Read(PathOf("shared"), text, LIMIT));
     EXPECT_EQ(text, binary);
     EXPECT_EQ(Names(), (std::vector<std::string> { "new", "new/folder", "new/folder/file", "shared" }));
 
@@ -77,10 +85,10 @@ TEST_F(AtomicFileTest, FailuresAreClassifiedWithTheSystemsWordsAndKeepWhatWasThe
             "cannot create the folder " + PathOf("blocker") + ": " },
         { "write over a folder", AtomicFile::Write(PathOf("folder"), "lost"), FileFailure::Failed,
             "cannot replace " + PathOf("folder") + ": " },
-        { "read a missing file", AtomicFile::Read(PathOf("absent"), text), FileFailure::Missing,
+        { "read a missing file", AtomicFile::Read(PathOf("absent"), text, LIMIT), FileFailure::Missing,
             "cannot open " + PathOf("absent") + ": No such file or directory" },
-        { "read a folder", AtomicFile::Read(PathOf("folder"), text), FileFailure::Failed,
-            "cannot read " + PathOf("folder") + ": Is a directory" },
+        { "read a folder", AtomicFile::Read(PathOf("folder"), text, LIMIT), FileFailure::NotRegular,
+            PathOf("folder") + " is not a regular file" },
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.status) << c.what;
@@ -100,8 +108,61 @@ TEST_F(AtomicFileTest, AFolderWithoutWriteAccessIsNoAccessAndTheOldContentStays)
     const FileStatus status = AtomicFile::Write(PathOf("kept"), "new");
     EXPECT_EQ(status.Failure, FileFailure::NoAccess) << status.Detail;
     std::string text;
-    ASSERT_TRUE(AtomicFile::Read(PathOf("kept"), text));
+    ASSERT_TRUE(AtomicFile::Read(PathOf("kept"), text, LIMIT));
     EXPECT_EQ(text, "old");
+}
+
+// Reads `path` while a watchdog stands by: should the read block in a FIFO's open or read, the
+// watchdog comes along as a writer after a while and closes again, which ends the read with no bytes.
+FileStatus ReadWithWatchdog(const std::string& path, std::string& text, std::size_t maxBytes)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (finished.wait_for(lock, 3s, [&] { return done; }))
+            return;
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    });
+    FileStatus status = AtomicFile::Read(path, text, maxBytes);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_all();
+    watchdog.join();
+    return status;
+}
+
+TEST_F(AtomicFileTest, ReadTakesOnlyARegularFileWithinItsLimitAndNeverWaits)
+{
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", PathOf("zero"));
+    std::ofstream(PathOf("large")) << std::string(LIMIT + 1, 'x');
+    std::ofstream(PathOf("exact")) << std::string(LIMIT, 'x');
+    fs::create_symlink(PathOf("exact"), PathOf("link to a file"));
+    struct Case {
+        const char* name;
+        FileFailure failure;
+        std::string detail;
+    };
+    const Case cases[] = {
+        { "fifo", FileFailure::NotRegular, PathOf("fifo") + " is not a regular file" },
+        { "zero", FileFailure::NotRegular, PathOf("zero") + " is not a regular file" },
+        { "large", FileFailure::TooLarge, PathOf("large") + " holds 1025 bytes, more than the 1024 it may hold" },
+        { "exact", FileFailure::None, "" },
+        { "link to a file", FileFailure::None, "" },
+    };
+    for (const Case& c : cases) {
+        std::string text = "stale";
+        const FileStatus status = ReadWithWatchdog(PathOf(c.name), text, LIMIT);
+        EXPECT_EQ(status.Failure, c.failure) << c.name << ": " << status.Detail;
+        EXPECT_EQ(status.Detail, c.detail) << c.name;
+        EXPECT_EQ(text.size(), status ? LIMIT : 0u) << c.name;
+    }
 }
 
 }

@@ -3,6 +3,8 @@
 
 #include "tests/reliability/app_under_fault.h"
 
+#include <sys/stat.h>
+
 namespace orvane::reliability {
 namespace {
 
@@ -18,6 +20,10 @@ const Damage DAMAGES[] = {
     { "invalid JSON", [](const fs::path& path) { WriteWhole(path, "<html><body>not a manifest</body></html>"); } },
     { "binary bytes", [](const fs::path& path) { WriteWhole(path, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x00\x01", 20)); } },
     { "a folder in place of the file", [](const fs::path& path) { fs::create_directories(path / "inside"); } },
+    // Never opened as a cache: a FIFO would hold the start, /dev/zero would fill memory.
+    { "a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); } },
+    { "a link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); } },
+    { "larger than a cache file may be", [](const fs::path& path) { WriteWhole(path, std::string(FileUtility::MAX_CACHE_FILE_BYTES + 1, ' ')); } },
 };
 
 class DamagedCache : public ::testing::Test {

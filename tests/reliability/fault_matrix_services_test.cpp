@@ -46,7 +46,7 @@ protected:
 
     // Runs `body` for a started app at Home with `fault` on `route`, with and without a good cache.
     template <class Body>
-    void ForBothCaches(const std::string& route, const Fault& fault, Body body)
+    void ForBothCaches(const std::string& route, const Fault& fault, Body body, std::chrono::milliseconds timeout = SHORT_TIMEOUT)
     {
         for (bool withCache : { true, false }) {
             SCOPED_TRACE(withCache ? "good cache" : "no cache");
@@ -58,7 +58,7 @@ protected:
             local->service.ClearCollected();
             local->service.SetFault(route, fault);
             {
-                AppUnderFault app(*local, folder);
+                AppUnderFault app(*local, folder, true, timeout);
                 app.Run(START_WAIT);
                 ASSERT_TRUE(app.AtHome()) << app.State();
                 body(app);
@@ -93,6 +93,27 @@ TEST_F(ServiceFaultMatrix, ImagesEveryFailedImageIsAPlaceholderAndTheGridIsBuilt
                 EXPECT_TRUE(texture && texture->IsPlaceholder()) << id;
             EXPECT_EQ(app.log.Texts(LogLevel::Warning).size() >= 3u, true) << app.LogDigest();
         });
+    }
+}
+
+TEST_F(ServiceFaultMatrix, ImagesOverTheImageLimitAreRefusedOnTheirLengthOrStoppedAtTheLimit)
+{
+    // A time-out long enough that only the limit can end these answers.
+    const std::pair<Fault, std::string> faults[] = {
+        { Fault::Sized(2'000'000'000), "Response body of 2000000000 bytes (Content-Length) is larger than the limit of 33554432 bytes" },
+        { Fault::Endless(), "Response body larger than 33554432 bytes" },
+    };
+    for (auto& [fault, reason] : faults) {
+        SCOPED_TRACE(reason);
+        ForBothCaches("assets", fault, [&reason](AppUnderFault& app) {
+            app.Run(OPEN_GALLERY);
+            EXPECT_TRUE(app.Parts().gallery.module->IsGalleryBuilt()) << app.LogDigest();
+            for (auto& [id, texture] : app.Parts().contentModel->TextureLookup())
+                EXPECT_TRUE(texture && texture->IsPlaceholder()) << id;
+            auto warnings = app.log.Texts(LogLevel::Warning);
+            EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(), [&](auto& line) { return line.find(reason) != std::string::npos; }), 3)
+                << app.LogDigest();
+        }, 60s);
     }
 }
 

@@ -197,6 +197,31 @@ TEST_F(ManifestFaultMatrix, GalleryManifest)
     textRevision["items"][1]["sys"]["revision"] = "three";
     cases.push_back({ "revision not an integer", Shaped(textRevision), "Gallery item 1 left out of the gallery: sys.revision", Outcome::Used, 0,
         [](AppUnderFault& app) { ExpectItems(app, 2, 3); } });
+    // Items all there but none usable: the cached gallery stands, as for any broken answer.
+    auto nested = body;
+    for (auto& item : nested["items"])
+        item = Json::array({ item });
+    cases.push_back({ "items nested in arrays", Shaped(nested),
+        "Gallery manifest: items: none of the 3 items is usable (the first: items[0]: expected an object, found an array)" });
+    auto noImage = body;
+    for (auto& item : noImage["items"])
+        item["fields"].erase("fullImageFile");
+    cases.push_back({ "every item missing its image", Shaped(noImage),
+        "Gallery manifest: items: none of the 3 items is usable (the first: items[0].fields.fullImageFile: missing)" });
+    // What the service gives for locale=*: each field a map of locales.
+    auto everyLocale = body;
+    for (auto& item : everyLocale["items"])
+        for (auto& [name, value] : item["fields"].items())
+            value = Json { { "en-US", value } };
+    cases.push_back({ "fields as maps of locales", Shaped(everyLocale),
+        "Gallery manifest: items: none of the 3 items is usable (the first: items[0].fields.title: expected a string, found an object)" });
+    // An emptied gallery is an answer like any other.
+    auto emptied = body;
+    emptied["items"] = Json::array();
+    emptied["total"] = 0;
+    emptied.erase("includes");
+    cases.push_back({ "no items (emptied gallery)", Shaped(emptied), "Entries parsed:", Outcome::Used, 0,
+        [](AppUnderFault& app) { ExpectItems(app, 0, 0); } });
     cases.push_back({ "50 MB body", Fault::Sized(50u * 1000u * 1000u), "the response is not a manifest", Outcome::FallsBack, 0, nullptr, 60s });
     for (auto& c : cases)
         RunCase("entries:galleryItem", c);

@@ -65,6 +65,53 @@ TEST(Security, TheAccessTokenAndTheAnalyticsSecretAppearInNoLogLineFileOrDump)
     fs::remove_all(folder);
 }
 
+// The trailer streams through the media player, which trusts what the HTTP client trusts: the
+// system's CAs and tls.ca_file. The same trailer on a server of an unknown CA is refused.
+TEST(Security, TheTrailerStreamsOnlyFromAServerWithATrustedCertificate)
+{
+    auto withTrailer = [] {
+        ContentSpace space = SyntheticSpace::Make({ .galleryItems = 3, .imageSide = 8 });
+        space.Files["trailer.mp4"] = SpaceFile { ReadWhole("assets/star_field_fly_v03.mp4"), 0 };
+        return space;
+    };
+    LocalService local(withTrailer());
+    LocalService stranger(withTrailer());
+    struct Case {
+        LocalService* host;
+        const char* outcome;
+    };
+    for (auto [host, outcome] : { Case { &local, "MediaPlayer: prepared 1280x720, 30000 ms" },
+             Case { &stranger, "MediaPlayer: cannot play \"{}\": the server's certificate is not trusted" } }) {
+        const std::string trailer = host->service.BaseUrl() + "/assets/trailer.mp4";
+        std::string expected = outcome;
+        if (auto at = expected.find("{}"); at != std::string::npos)
+            expected.replace(at, 2, trailer);
+        SCOPED_TRACE(trailer);
+        auto folder = FreshFolder("trailer");
+        {
+            SceneOptions options;
+            local.ApplyTo(options.settings);
+            options.settings.Set(Settings::FILM_TRAILER_URL, trailer);
+            options.dataDir = folder;
+            options.assetsDir = "assets";
+            CaptureLog log;
+            auto scene = Scene::Create(std::move(options));
+            scene->Start();
+            std::ostringstream out;
+            ScriptRunner runner(*scene, out);
+            for (auto line : { "wait 2", "tap HomeState/AboutButton", "wait 2.5", "tap AboutState/NavBar/Film", "wait 1.2",
+                     "tap AboutScreen/FilmModule/_PlayButton", "wait 3" })
+                EXPECT_TRUE(runner.RunLine(line)) << line << "\n" << out.str();
+            EXPECT_TRUE(log.Contains(expected)) << out.str();
+            EXPECT_EQ(log.Contains("Video ready"), host == &local);
+            FileUtility::WaitForPendingWrites();
+        }
+        fs::remove_all(folder);
+    }
+    EXPECT_EQ(stranger.service.Stats("assets").requests, 0) << "nothing was asked of the unverified server";
+    EXPECT_GT(local.service.Stats("assets").requests, 0);
+}
+
 TEST(Security, AServerWhoseCertificateIsNotTrustedIsRefused)
 {
     LocalService local(SyntheticSpace::Make({ .galleryItems = 3, .imageSide = 8 }));
@@ -85,10 +132,12 @@ TEST(Security, AServerWhoseCertificateIsNotTrustedIsRefused)
         runner.RunLine(START_WAIT);
         EXPECT_NE(scene->AppStateJson().find("\"currentState\":null"), std::string::npos);
         EXPECT_TRUE(scene->Components().noConnectionScreen->Canvas().Owner().ActiveSelf());
-        auto lines = log.Texts();
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](auto& line) {
-            return line.find("certificate") != std::string::npos || line.find("SSL") != std::string::npos;
-        })) << "no line names the refused certificate";
+        // A warning with the reason, not only the info line any network failure gives.
+        auto warnings = log.Texts(LogLevel::Warning);
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](auto& line) {
+            return line.rfind("TLS: the secure connection to " + local.service.BaseUrl() + " failed: ", 0) == 0
+                && line.find("certificate") != std::string::npos;
+        })) << "no warning names the refused certificate";
         FileUtility::WaitForPendingWrites();
     }
     // The TLS handshake failed, so no request reached the service and nothing was saved.
@@ -105,11 +154,11 @@ TEST(Security, OnlyHttpAndHttpsLinksAreOpened)
         "data:text/html,<b>x</b>", "intent://scan/#Intent;end", "tel:123", "//example.com/no-scheme", "https:///no-host",
         "https://exa mple.com/", "", "HTTPS:" };
     for (const char* url : refused)
-        EXPECT_FALSE(browser.Open(url, {})) << url;
+        EXPECT_EQ(browser.Open(url, {}), BrowserResult::NotWebAddress) << url;
     EXPECT_TRUE(browser.Opened().empty());
     EXPECT_EQ(log.Count("Browser: not a web address, not opened: javascript:alert(1)"), 1u);
-    EXPECT_TRUE(browser.Open("https://example.com/film", {}));
-    EXPECT_TRUE(browser.Open("HTTP://example.com/", {}));
+    EXPECT_EQ(browser.Open("https://example.com/film", {}), BrowserResult::Opened);
+    EXPECT_EQ(browser.Open("HTTP://example.com/", {}), BrowserResult::Opened);
     EXPECT_EQ(browser.Opened().size(), 2u);
 }
 

@@ -185,6 +185,8 @@ TEST_F(GalleryModuleTest, OnlineFirstOpeningFollowsTheDownloadAndBuildsTheGrid)
     EXPECT_FLOAT_EQ(module->Cells()[0]->AspectFitter().AspectRatio(), 1.7777778f);
     EXPECT_EQ(module->Cells()[1]->ImageContainer().TextureRef(), textures[1]);
     EXPECT_EQ(ui.Find("GalleryModule/_GalleryItemContainer/Cell[2]")->Rect().Frame()->x, 598);
+    EXPECT_EQ(ui.Find("GalleryModule/_GalleryItemContainer/Cell[1]/_Button")->GetButton()->AccessibleName(), "Title 1")
+        << "a screen reader names each cell after its picture";
     EXPECT_EQ(contentController.OnLoadProgress.SubscriberCount(), 0u);
     EXPECT_EQ(contentController.OnGalleryImagesLoaded.SubscriberCount(), 0u);
 

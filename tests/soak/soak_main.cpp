@@ -1,8 +1,10 @@
 // soak: a seeded random walk through the whole app in the driver, on the virtual clock.
 //   soak [--actions N] [--seed S] [--no-video] [--data-dir DIR] [--log FILE] [--script FILE] [--repeat]
+//        [--rss-by-minute]
 //   soak --replay FILE [--data-dir DIR] [--log FILE]
 // --script writes the run as a driver script; --replay runs such a script on the same set-up.
 // --repeat runs the seed twice and compares the action scripts' and the final states' hashes.
+// --rss-by-minute prints every minute's resident set size, not only a spread of twenty.
 // Run from the repository root (the demo space and the assets are found relative to it).
 
 #include "platform/log.h"
@@ -23,6 +25,7 @@ int Usage(const std::string& error)
     std::fprintf(stderr, "soak: %s\n", error.c_str());
     std::fprintf(stderr,
         "usage: soak [--actions N] [--seed S] [--no-video] [--data-dir DIR] [--log FILE] [--script FILE] [--repeat]\n"
+        "            [--rss-by-minute]\n"
         "       soak --replay FILE [--data-dir DIR] [--log FILE]\n");
     return 2;
 }
@@ -46,6 +49,7 @@ int main(int argc, char** argv)
     options.dataDir = std::filesystem::temp_directory_path() / ("orvane-soak-" + std::to_string(::getpid()));
     std::string logPath, scriptPath, replayPath;
     bool repeat = false;
+    bool rssByMinute = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -69,6 +73,8 @@ int main(int argc, char** argv)
             replayPath = value();
         } else if (arg == "--repeat") {
             repeat = true;
+        } else if (arg == "--rss-by-minute") {
+            rssByMinute = true;
         } else {
             return Usage("unknown argument " + arg);
         }
@@ -97,6 +103,8 @@ int main(int argc, char** argv)
     const auto dataDir = options.dataDir;
     auto first = orvane::SoakRun(options).Run();
     first.Print(std::cout);
+    if (rssByMinute)
+        first.PrintRssByMinute(std::cout);
     int status = first.violationCount == 0 ? 0 : 1;
     if (repeat) {
         options.script = nullptr;

@@ -42,4 +42,10 @@ void SoakReport::Print(std::ostream& out) const
     out << "soak: final " << finalAppDump << "\n";
 }
 
+void SoakReport::PrintRssByMinute(std::ostream& out) const
+{
+    for (auto& [at, kb] : rssTimeline)
+        out << "soak: RSS at minute " << int(at / 60) << ": " << kb / 1024 << " MiB\n";
+}
+
 }

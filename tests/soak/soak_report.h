@@ -56,6 +56,8 @@ struct SoakReport {
     bool RssFlatWhenWarm() const { return Within(rssEndKb, rssWarmKb); }
 
     void Print(std::ostream& out) const;
+    // Every figure of the timeline, one line each: "soak: RSS at minute M: N MiB".
+    void PrintRssByMinute(std::ostream& out) const;
 };
 
 }

@@ -197,10 +197,12 @@ void SoakRun::_RandomAction()
         void (SoakRun::*act)();
     };
     static constexpr Kind KINDS[] = {
-        { 42, &SoakRun::_TapButton },
+        { 34, &SoakRun::_TapButton },
         { 8, &SoakRun::_TapAnything },
         { 3, &SoakRun::_TapLink },
         { 8, &SoakRun::_Drag },
+        { 5, &SoakRun::_Pager },
+        { 3, &SoakRun::_Trailer },
         { 6, &SoakRun::_Slide },
         { 22, &SoakRun::_Wait },
         { 3, &SoakRun::_ToggleNetwork },
@@ -262,6 +264,80 @@ void SoakRun::_Drag()
         return _Wait();
     _Count("drag");
     _Input("drag " + paths[_Pick(unsigned(paths.size()))] + " " + std::to_string(int(_Pick(4001)) - 2000));
+}
+
+bool SoakRun::_TapBelow(const std::string& prefix)
+{
+    auto paths = _Paths([&](const std::string& path, const Element& element) {
+        return path.rfind(prefix, 0) == 0 && element.GetButton() && element.ActiveInHierarchy();
+    });
+    if (paths.empty())
+        return false;
+    const std::string tap = "tap " + paths[_Pick(unsigned(paths.size()))];
+    auto printed = _Do(tap);
+    // Refused while a hand-over or fade runs: once more when it is over.
+    if (printed.find("tap refused: ") != std::string::npos) {
+        _Do("wait 1.5");
+        printed = _Do(tap);
+    }
+    _LastInput = _Scene->Loop().Time();
+    if (printed.find("tap refused: ") != std::string::npos) {
+        ++_Report.refusedTaps;
+        return false;
+    }
+    return true;
+}
+
+void SoakRun::_Pager()
+{
+    // The way to the pager in one go (Home, About, the gallery, one of its images), then a few
+    // drags and swipes; each step only when the walk stands where it leads from.
+    auto* area = _Scene->Components().gallery.pagerArea;
+    const auto pagerUp = [area] { return area && area->ActiveInHierarchy(); };
+    if (!pagerUp()) {
+        _Count("to-pager");
+        if (_TapBelow("HomeState/AboutButton"))
+            _Do("wait 2.5");
+        if (_TapBelow("AboutState/NavBar/Gallery"))
+            _Do("wait 3");
+        if (!_TapBelow("GalleryModule/_GalleryItemContainer"))
+            return;
+        _Count("pager-open");
+        _Do("wait 1.5");
+        if (!pagerUp())
+            return;
+    }
+    const std::string path = "GalleryDetailOverlay/_ImageSwipe";
+    for (unsigned moves = 1 + _Pick(3); moves > 0; --moves) {
+        if (_Pick(2) == 0) {
+            _Count("pager-drag");
+            _Input("drag " + path + " " + std::to_string(int(_Pick(3001)) - 1500));
+        } else {
+            _Count("pager-swipe");
+            const int distance = 100 + int(_Pick(501));
+            _Input("swipe " + path + " " + std::to_string(_Pick(2) == 0 ? -distance : distance));
+        }
+        _Do("wait " + Fixed(_Uniform(0.1, 1.5), 2));
+    }
+}
+
+void SoakRun::_Trailer()
+{
+    if (_Options.video == VideoTaps::Excluded)
+        return _Wait();
+    // The way to the trailer in one go (Home, About, the film module), played and watched a
+    // while; closed now and then, or left to the walk.
+    _Count("trailer");
+    if (_TapBelow("HomeState/AboutButton"))
+        _Do("wait 2.5");
+    if (_TapBelow("AboutState/NavBar/Film"))
+        _Do("wait 1.5");
+    if (!_TapBelow("AboutScreen/FilmModule/_PlayButton"))
+        return;
+    _Count("trailer-play");
+    _Do("wait " + Fixed(_Uniform(0.5, 4.0), 2));
+    if (_Pick(2) == 0)
+        _Input("tap YouTubeFilmOverlay/_CloseButton");
 }
 
 void SoakRun::_Slide()

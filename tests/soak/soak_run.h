@@ -39,7 +39,8 @@ struct SoakOptions {
 };
 
 // A seeded random walk through the whole app in the driver: taps on any element (buttons mostly),
-// drags of scroll views, slides, waits, network off and on, touches, keys and tilts, all chosen by
+// drags of scroll views, drags and swipes of the gallery pager, the trailer played and closed,
+// slides, waits, network off and on, touches, keys and tilts, all chosen by
 // one std::mt19937 from the seed, and all given to the app as driver lines, so that the script of a
 // run replays it. After each quiet second (no input for a virtual second) a StateProbe checks that
 // the state machine is not stuck; a violation is counted and the walk goes on.
@@ -70,6 +71,10 @@ private:
     void _TapAnything();
     void _TapLink();
     void _Drag();
+    void _Pager();
+    void _Trailer();
+    // Taps one of the active buttons below `prefix`; false when there is none.
+    bool _TapBelow(const std::string& prefix);
     void _Slide();
     void _Wait();
     void _ToggleNetwork();

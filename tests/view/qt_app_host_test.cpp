@@ -3,9 +3,11 @@
 #include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "view/qt_view.h"
+#include "view/qt_view_impl.h"
 #include "platform/ui_tree.h"
 #include "tests/view/qt_test_application.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,29 @@ TEST_F(QtAppHostSleepTest, NothingMovingStopsTheFramesAndPostedWorkWakesThem)
     busy = false;
     host.Tick();
     EXPECT_TRUE(host.Sleeping());
+}
+
+// A screen reader's press arrives over the accessibility bus, not as a window event: it wakes the
+// frames too, so what the press started (a fade, a screen change) runs.
+TEST_F(QtAppHostSleepTest, AScreenReadersPressWakesTheFrames)
+{
+    auto& button = tree.Create("Button").AddButton();
+    button.Owner().Rect().SetFrame({ 100, 100, 400, 160 });
+    int clicks = 0;
+    button.OnClick.Subscribe([&] { ++clicks; });
+    QtAppHost host(loop, device, view);
+    host.Start();
+    host.Tick();
+    ASSERT_TRUE(host.Sleeping());
+
+    QAccessibleInterface* press = nullptr;
+    for (auto* child : view.Internals().mirror->ItemFor(button.Owner())->childItems())
+        if (auto* iface = QAccessible::queryAccessibleInterface(child); iface && iface->role() == QAccessible::Button)
+            press = iface;
+    ASSERT_NE(press, nullptr);
+    press->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(host.Sleeping());
 }
 
 TEST_F(QtAppHostSleepTest, ATimerFarAheadSleepsAndOneWithinTwoFramesDoesNot)

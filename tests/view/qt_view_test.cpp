@@ -13,11 +13,14 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvane {
 namespace {
@@ -339,23 +342,129 @@ TEST_F(QtViewTest, AHeldHoveredOrFocusedButtonLooksDifferentFromItsRest)
     EXPECT_EQ(clicks, 1) << "Enter taps the focused button";
 }
 
-TEST_F(QtViewTest, ButtonsAndSlidersAreAccessible)
+// What a screen reader finds when it walks the window's accessible tree.
+struct AccessibleNode {
+    QAccessibleInterface* iface;
+    QAccessible::Role role;
+    QString name;
+    QRect rect;
+};
+
+std::vector<AccessibleNode> WalkAccessibleTree(QAccessibleInterface* node)
 {
+    std::vector<AccessibleNode> found;
+    for (int i = 0; node && i < node->childCount(); ++i) {
+        auto* child = node->child(i);
+        if (!child)
+            continue;
+        found.push_back({ child, child->role(), child->text(QAccessible::Name), child->rect() });
+        auto below = WalkAccessibleTree(child);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+TEST_F(QtViewTest, AScreenReaderFindsEveryControlAndTextWithItsNameRoleAndDrawnRectangle)
+{
+    auto& heading = tree.Create("About/Heading");
+    heading.SetStyle("heading");
+    heading.Rect().SetFrame({ 100, 20, 880, 120 });
+    heading.AddText().SetText("Credits");
+    auto& caption = tree.Create("Home/Play/Caption", play);
+    caption.Rect().SetFrame({ 0, 0, 400, 160 });
+    caption.AddText().SetText("Play");
+    volume->GetSlider()->SetAccessibleName("Volume");
+    volume->GetSlider()->SetValueWithoutNotify(0.25f);
+    int clicks = 0;
+    play->GetButton()->OnClick.Subscribe([&] { ++clicks; });
     Grab();
-    auto find = [&](const Element& element) -> QAccessibleInterface* {
-        for (auto* child : view->Internals().mirror->ItemFor(element)->childItems())
-            if (auto* iface = QAccessible::queryAccessibleInterface(child); iface && iface->role() != QAccessible::StaticText && iface->role() != QAccessible::Client)
-                if (iface->role() == QAccessible::Button || iface->role() == QAccessible::Slider)
-                    return iface;
-        return nullptr;
+
+    auto* window = static_cast<QQuickWindow*>(view->Window());
+    auto nodes = WalkAccessibleTree(QAccessible::queryAccessibleInterface(window));
+    auto find = [&](QAccessible::Role role, const QString& name) -> const AccessibleNode* {
+        const AccessibleNode* match = nullptr;
+        for (const auto& node : nodes)
+            if (node.role == role && node.name == name) {
+                EXPECT_EQ(match, nullptr) << name.toStdString() << " is listed twice";
+                match = &node;
+            }
+        EXPECT_NE(match, nullptr) << "no " << name.toStdString() << " among " << nodes.size() << " nodes";
+        return match;
     };
-    auto* button = find(*play);
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->role(), QAccessible::Button);
-    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Play the concert"));
-    auto* slider = find(*volume);
-    ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(slider->role(), QAccessible::Slider);
+    // The rectangle the element is drawn in, in the screen's pixels.
+    auto drawn = [&](const Element& element) {
+        auto rect = element.Rect().WorldRect();
+        auto topLeft = window->mapToGlobal(view->Internals().ToWindow({ rect.x, rect.y }));
+        auto bottomRight = window->mapToGlobal(view->Internals().ToWindow({ rect.x + rect.width, rect.y + rect.height }));
+        return QRectF(topLeft, bottomRight);
+    };
+    auto near = [](QRectF expected, QRect actual) {
+        return std::abs(expected.x() - actual.x()) <= 1 && std::abs(expected.y() - actual.y()) <= 1
+            && std::abs(expected.width() - actual.width()) <= 1 && std::abs(expected.height() - actual.height()) <= 1;
+    };
+
+    auto* title = find(QAccessible::Heading, "Credits");
+    auto* body = find(QAccessible::StaticText, "Read all of the credits here");
+    auto* button = find(QAccessible::Button, "Play the concert");
+    auto* slider = find(QAccessible::Slider, "Volume");
+    auto* link = find(QAccessible::Link, "the credits here");
+    ASSERT_TRUE(title && body && button && slider && link);
+    EXPECT_TRUE(std::none_of(nodes.begin(), nodes.end(), [](const AccessibleNode& node) { return node.name == "Play"; }))
+        << "a button's caption is said as the button's name, not again as a text";
+
+    EXPECT_TRUE(near(drawn(heading), title->rect)) << "the heading at its drawn size, not the layout's";
+    EXPECT_TRUE(near(drawn(*play), button->rect));
+    EXPECT_TRUE(near(drawn(*volume), slider->rect));
+    EXPECT_TRUE(near(drawn(*credits), body->rect));
+    EXPECT_TRUE(body->rect.contains(link->rect)) << "the link lies inside its label";
+    EXPECT_LT(link->rect.width(), body->rect.width() / 2) << "the link covers its own words only";
+
+    // Each action once, and each reaches the core.
+    auto actions = button->iface->actionInterface()->actionNames();
+    EXPECT_EQ(actions.count(QAccessibleActionInterface::pressAction()), 1) << actions.join(", ").toStdString();
+    button->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 1);
+
+    std::optional<std::string> tappedLink;
+    tree.SetTapTarget(*credits, true);
+    tree.OnTapped.Subscribe([&](Element& element, Vec2 point) {
+        if (&element == credits)
+            tappedLink = credits->GetText()->FindLinkAt(point);
+    });
+    EXPECT_EQ(link->iface->actionInterface()->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });
+    link->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(tappedLink, "credits-page") << "a reader's press of the link taps the label on the link";
+
+    // A bar drawn over the link (content scrolled under it) does not take the reader's press.
+    auto& bar = tree.Create("Bar");
+    bar.Rect().SetFrame(credits->Rect().WorldRect());
+    int barClicks = 0;
+    bar.AddButton().OnClick.Subscribe([&] { ++barClicks; });
+    Grab();
+    tappedLink.reset();
+    link->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(tappedLink, "credits-page");
+    EXPECT_EQ(barClicks, 0);
+
+    ASSERT_NE(slider->iface->valueInterface(), nullptr);
+    EXPECT_NEAR(slider->iface->valueInterface()->currentValue().toDouble(), 0.25, 1e-6);
+    std::vector<float> values;
+    volume->GetSlider()->OnValueChanged.Subscribe([&](float value) { values.push_back(value); });
+    slider->iface->valueInterface()->setCurrentValue(0.75);
+    EXPECT_EQ(values, std::vector<float> { 0.75f }) << "a reader sets the value as a drag does";
+    Grab();
+    EXPECT_EQ(values.size(), 1u) << "the value coming back from the core is no new request";
+}
+
+TEST_F(QtViewTest, ScreenReaderRectanglesFollowTheWindowsScale)
+{
+    auto* window = static_cast<QQuickWindow*>(view->Window());
+    window->resize(270, 480);
+    Grab();
+    auto nodes = WalkAccessibleTree(QAccessible::queryAccessibleInterface(window));
+    auto button = std::find_if(nodes.begin(), nodes.end(), [](const AccessibleNode& node) { return node.name == "Play the concert"; });
+    ASSERT_NE(button, nodes.end());
+    EXPECT_EQ(button->rect.size(), QSize(100, 40)) << "400 x 160 layout units at a quarter";
 }
 
 TEST_F(QtViewTest, LandscapeReshapesTheWindowAndTheLayout)
@@ -368,6 +477,45 @@ TEST_F(QtViewTest, LandscapeReshapesTheWindowAndTheLayout)
     EXPECT_TRUE(Near(At(image, { 1900, 1060 }), NAVY_DEEP)) << "the background stretches to the landscape screen";
     device.SetOrientation(ScreenOrientation::Portrait);
     EXPECT_EQ(Grab().size(), QSize(540, 960));
+}
+
+TEST(FitWindowSize, KeepsTheShapeAndFitsTheAvailableArea)
+{
+    struct Case {
+        WindowSize wanted;
+        WindowSize area;
+        WindowSize fitted;
+    };
+    const Case cases[] = {
+        { { 540, 960 }, { 1920, 1050 }, { 540, 960 } }, // room enough: never larger than wanted
+        { { 540, 960 }, { 640, 512 }, { 288, 512 } },   // a 1024-pixel screen at scale factor 2
+        { { 540, 960 }, { 1366, 740 }, { 416, 740 } },  // a laptop's 768 less its panel
+        { { 540, 960 }, { 400, 1000 }, { 400, 711 } },  // a narrow area: the width decides
+        { { 960, 540 }, { 800, 600 }, { 800, 450 } },   // landscape
+        { { 540, 960 }, { 0, 0 }, { 540, 960 } },       // no screen known
+    };
+    for (const auto& c : cases) {
+        auto fitted = FitWindowSize(c.wanted, c.area);
+        EXPECT_EQ(fitted, c.fitted) << c.area.width << " x " << c.area.height << " gave " << fitted.width << " x " << fitted.height;
+        EXPECT_TRUE(fitted.width <= std::max(c.area.width, c.wanted.width) && fitted.height <= std::max(c.area.height, c.wanted.height));
+    }
+}
+
+TEST_F(QtViewTest, ShownWindowFitsTheScreenInBothOrientations)
+{
+    auto* window = static_cast<QQuickWindow*>(view->Window());
+    auto available = window->screen()->availableGeometry().size();
+    view->Show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(window->height(), available.height());
+    EXPECT_LE(window->width(), available.width());
+    EXPECT_NEAR(window->width() * 16.0 / window->height(), 9.0, 0.1) << "portrait keeps 9:16";
+    auto portrait = window->size();
+    device.SetOrientation(ScreenOrientation::LandscapeLeft);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), portrait.transposed());
+    EXPECT_LE(window->width(), available.width());
+    window->hide();
 }
 
 TEST_F(QtViewTest, ScrollViewDrawsItsContentAtThePosition)

@@ -129,7 +129,13 @@ struct ContentService::Server {
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers)
             response.set_header(name, value);
-        if (fault && fault->body == FaultBody::Sized) {
+        if (fault && fault->body == FaultBody::Endless) {
+            // Written until the client goes away or the service stops.
+            response.set_chunked_content_provider(reply.contentType, [this](std::size_t, httplib::DataSink& sink) {
+                static const std::string CHUNK(SIZED_CHUNK, 'x');
+                return !Stopping() && sink.write(CHUNK.data(), CHUNK.size());
+            });
+        } else if (fault && fault->body == FaultBody::Sized) {
             response.set_content_provider(fault->bytes, reply.contentType, SizedBody(fault->bytes));
         } else if (fault && fault->body == FaultBody::Truncated) {
             // The full length is announced, half is sent, then the connection closes.
@@ -143,6 +149,12 @@ struct ContentService::Server {
         } else if (reply.status != 304) {
             response.set_content(std::move(reply.body), reply.contentType);
         }
+    }
+
+    bool Stopping()
+    {
+        std::lock_guard lock(mutex);
+        return stopping;
     }
 
     static Reply FaultReply(const Fault& fault, const std::string& requestId)
@@ -160,6 +172,7 @@ struct ContentService::Server {
             break;
         case FaultBody::Empty:
         case FaultBody::Sized:
+        case FaultBody::Endless:
         default:
             break;
         }

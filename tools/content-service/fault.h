@@ -16,6 +16,7 @@ enum class FaultBody {
     Sized,        // status 200 with a JSON body of exactly `bytes` bytes ({"pad":"xxx..."})
     Replaced,     // `status` (200 when 0) with `body` as it is (wrong-shape JSON, anything)
     Reset,        // the connection is closed without any answer
+    Endless,      // status 200 and a body without a length (chunked) that never ends
 };
 
 // A fault for one route. Build with the factories and chain the modifiers:
@@ -49,6 +50,7 @@ struct Fault {
         return fault;
     }
     static Fault Reset() { return Make(FaultBody::Reset); }
+    static Fault Endless() { return Make(FaultBody::Endless); }
 
     Fault After(std::chrono::milliseconds wait) const
     {

@@ -23,7 +23,7 @@ constexpr const char* USAGE = R"(Usage: orvane-content-service [options]
   --print-ca FILE      write the service's CA certificate (PEM) to FILE, for tls.ca_file
   --fault ROUTE=FAULT   inject a fault; ROUTE is entries:<type>, entries, assets, probe, collect or *;
                        FAULT is comma-separated: status:N delay:MS truncated notjson empty sized:BYTES
-                       replaced:TEXT reset times:K   (e.g. --fault probe=reset,times:3)
+                       replaced:TEXT reset endless times:K   (e.g. --fault probe=reset,times:3)
   --log                print one line per request
 )";
 
@@ -64,6 +64,8 @@ std::optional<Fault> ParseFault(const std::string& text, std::string& error)
             fault.body = FaultBody::Empty;
         } else if (key == "reset") {
             fault.body = FaultBody::Reset;
+        } else if (key == "endless") {
+            fault.body = FaultBody::Endless;
         } else {
             error = "unknown fault '" + item + "'";
         }

@@ -32,8 +32,9 @@ Item {
             smooth: true
             mipmap: true
         }
+        // A plain bar ends round at its fill, like the track it fills.
         Rectangle {
-            width: part.width
+            width: parent.width
             height: part.height
             radius: part.barRadius
             color: part.barColor

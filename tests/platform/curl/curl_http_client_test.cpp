@@ -150,11 +150,43 @@ TEST_F(CurlHttpClientTest, BodyOverTheLimitIsANetworkError)
     const auto response = SendAndWait(small, queue, request);
     ASSERT_TRUE(response);
     EXPECT_TRUE(response->isNetworkError);
-    EXPECT_EQ(response->error, "Response body larger than 1000 bytes");
+    EXPECT_EQ(response->error, "Response body of 5000 bytes (Content-Length) is larger than the limit of 1000 bytes");
 }
 
-TEST_F(CurlHttpClientTest, ServiceCertificateIsRefusedWithoutItsCa)
+TEST_F(CurlHttpClientTest, ARequestsOwnBodyLimitRefusesALongerLengthOnTheHeaderAndStopsABodyWithoutOne)
 {
+    struct Case {
+        const char* name;
+        Fault fault;
+        std::size_t limit;
+        std::string error;
+    };
+    const Case cases[] = {
+        { "announced over the limit", Fault::Sized(5000), 1000,
+            "Response body of 5000 bytes (Content-Length) is larger than the limit of 1000 bytes" },
+        { "announced 2 GB", Fault::Sized(2'000'000'000), 32u * 1024u * 1024u,
+            "Response body of 2000000000 bytes (Content-Length) is larger than the limit of 33554432 bytes" },
+        { "no length, endless", Fault::Endless(), 100'000, "Response body larger than 100000 bytes" },
+        { "exactly at the limit", Fault::Sized(1000), 1000, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        local.service.SetFault("probe", c.fault);
+        HttpRequest request = GetRequest(local.service.ProbeUrl());
+        request.maxBodyBytes = c.limit;
+        const auto started = std::chrono::steady_clock::now();
+        const HttpResponse response = Fetch(request);
+        EXPECT_EQ(response.error, c.error);
+        EXPECT_EQ(response.isNetworkError, !c.error.empty());
+        EXPECT_EQ(response.body.size(), c.error.empty() ? c.limit : 0u);
+        // The 2 GB answer is refused before its body, not read to its end.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    }
+}
+
+TEST_F(CurlHttpClientTest, ServiceCertificateIsRefusedWithoutItsCaAndLoggedAsAWarningWithTheReason)
+{
+    CaptureLog log;
     CurlHttpClient stranger(queue);
     const HttpRequest request = GetRequest(local.service.ProbeUrl());
     const auto response = SendAndWait(stranger, queue, request);
@@ -162,6 +194,8 @@ TEST_F(CurlHttpClientTest, ServiceCertificateIsRefusedWithoutItsCa)
     EXPECT_TRUE(response->isNetworkError);
     EXPECT_NE(response->error.find("certificate"), std::string::npos) << response->error;
     EXPECT_EQ(local.service.Stats("probe").requests, 0);
+    EXPECT_EQ(log.Texts(LogLevel::Warning),
+        std::vector<std::string> { "TLS: the secure connection to " + local.service.BaseUrl() + " failed: " + response->error });
 }
 
 TEST_F(CurlHttpClientTest, ExtraCaFileIsTrustedOnTopOfTheSystemStore)

@@ -12,9 +12,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <optional>
 #include <random>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace orvane {
 namespace {
@@ -339,6 +343,46 @@ TEST_F(Ga4AnalyticsServiceTest, TheQueueKeepsTheNewestEventsUpToItsBound)
     EXPECT_EQ(collected.back().params["screen_request"], "tap5");
 }
 
+TEST_F(Ga4AnalyticsServiceTest, AQuitSendsWhatIsQueuedAtOnceAndKeepsWhatTheEndpointCannotTake)
+{
+    struct Case {
+        const char* name;
+        // The endpoint's answers after the first failed request.
+        std::optional<Fault> atQuit;
+        bool delivered;
+    };
+    const Case cases[] = {
+        { "endpoint back", std::nullopt, true },
+        { "endpoint still down", Fault::Status(503), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataFolder);
+        local.service.ClearCollected();
+        local.service.ResetStats();
+        local.service.SetFault("collect", Fault::Status(503).Times(1));
+        Ga4Options options = Options();
+        // Far longer than the test: only the quit can send the events now.
+        options.firstRetryDelay = 1h;
+        options.shutdownGrace = 2s;
+        AnalyticsController& analytics = StartReady(options);
+        for (const char* value : { "before quit", "just before quit" })
+            analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, value);
+        ASSERT_TRUE(WaitUntil([&] { return LinesHolding("cannot take events now") == 1 && QueuedLines() == 2; }));
+        if (c.atQuit)
+            local.service.SetFault("collect", *c.atQuit);
+        const auto quit = std::chrono::steady_clock::now();
+        controller.reset();
+        service.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - quit, 3s);
+        EXPECT_EQ(local.service.CollectedEvents().size(), c.delivered ? 2u : 0u);
+        EXPECT_EQ(local.service.Stats("collect").requests, 2u) << "one try at the quit";
+        EXPECT_EQ(QueuedLines(), c.delivered ? 0u : 2u);
+        local.service.ClearFaults();
+        log.Clear();
+    }
+}
+
 TEST_F(Ga4AnalyticsServiceTest, DestructionCutsOffAHangingRequestAndKeepsItsEvents)
 {
     local.service.SetFault("collect", Fault::Delay(60s));
@@ -350,6 +394,39 @@ TEST_F(Ga4AnalyticsServiceTest, DestructionCutsOffAHangingRequestAndKeepsItsEven
     // Bounded by the grace period, far below the answer's delay.
     EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
     EXPECT_EQ(QueuedLines(), 1u);
+}
+
+TEST_F(Ga4AnalyticsServiceTest, AnalyticsFilesThatAreNoRegularFileOrTooLargeAreSetAsideWithAWarning)
+{
+    using Place = std::function<void(const std::filesystem::path&, std::size_t)>;
+    const std::pair<const char*, Place> cases[] = {
+        { "fifo", [](const std::filesystem::path& path, std::size_t) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); } },
+        { "link to /dev/zero", [](const std::filesystem::path& path, std::size_t) { std::filesystem::create_symlink("/dev/zero", path); } },
+        { "too large", [](const std::filesystem::path& path, std::size_t limit) { std::ofstream(path) << std::string(limit + 1, '7'); } },
+    };
+    for (const auto& [what, place] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(dataFolder);
+        std::filesystem::create_directories(dataFolder);
+        local.service.ClearCollected();
+        place(QueuePath(), Ga4Options {}.maxQueuedEvents * Ga4QueueFile::MAX_LINE_BYTES);
+        place(dataFolder.string() + AppInstanceId::FILE_NAME, AppInstanceId::MAX_FILE_BYTES);
+
+        AnalyticsController& analytics = StartReady(Options());
+        analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "after");
+        const auto collected = WaitForCollected(1);
+        ASSERT_EQ(collected.size(), 1u) << "the queue starts empty";
+        EXPECT_EQ(collected[0].params["screen_request"], "after");
+        EXPECT_TRUE(AppInstanceId::IsValid(collected[0].appInstanceId));
+        EXPECT_EQ(LinesHolding("cannot read the queue file"), 1u);
+        EXPECT_EQ(LinesHolding("cannot read the app instance id"), 1u);
+        service.reset();
+        // The new id took the place of what was there, for the next start.
+        std::string kept;
+        std::ifstream(dataFolder.string() + AppInstanceId::FILE_NAME) >> kept;
+        EXPECT_EQ(kept, collected[0].appInstanceId);
+        log.Clear();
+    }
 }
 
 }

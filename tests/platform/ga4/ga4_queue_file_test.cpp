@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace orvane {
@@ -38,6 +39,17 @@ TEST_F(Ga4QueueFileTest, SavedEventsLoadBackInOrderAndAnEmptyQueueRemovesTheFile
     ASSERT_TRUE(queue.Save({}));
     EXPECT_FALSE(std::filesystem::exists(queue.Path()));
     EXPECT_TRUE(queue.Load(NOW, 1000).empty());
+}
+
+TEST_F(Ga4QueueFileTest, EmptyingAQueueThatHasNoFileIsNoFailure)
+{
+    // A path that cannot hold a file (its folder is a file): the removal itself would fail, as it
+    // does for a missing file in a read-only folder.
+    std::ofstream((folder / "plain").string()) << "x";
+    Ga4QueueFile queue((folder / "plain" / "q.jsonl").string());
+    CaptureLog log;
+    EXPECT_TRUE(queue.Save({}));
+    EXPECT_TRUE(log.Texts().empty()) << log.Texts().front();
 }
 
 TEST_F(Ga4QueueFileTest, BrokenLinesAndEventsTooOldToCountAreLeftOutWithAWarning)

@@ -246,8 +246,9 @@ TEST_F(ImageBatchLoaderTest, FailedImagesYieldPlaceholdersAndTheBatchCompletes)
         { "corrupt", CORRUPT_FILE, ImageBatchSettings::DEFAULT_MAX_IMAGE_BYTES, "Corrupt" },
         { "missing", "no-such-image.png", ImageBatchSettings::DEFAULT_MAX_IMAGE_BYTES, "404" },
         { "too many pixels", HUGE_FILE, ImageBatchSettings::DEFAULT_MAX_IMAGE_BYTES, "TooLarge" },
-        // Every synthetic image is far larger than 20 bytes, so only the byte limit refuses it.
-        { "too many bytes", SyntheticSpace::FileName(5), 20, "TooLarge" },
+        // Every synthetic image is far larger than 20 bytes, so only the byte limit refuses it: on
+        // its Content-Length, before the body is read.
+        { "too many bytes", SyntheticSpace::FileName(5), 20, "(Content-Length) is larger than the limit of 20 bytes" },
     };
     for (const FailureCase& failure : cases) {
         SCOPED_TRACE(failure.name);

@@ -1,6 +1,11 @@
+#include "platform/atomic_file.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
 #include "platform/mpv/mpv_media_player.h"
+#include "tests/support/scoped_environment.h"
+#include "tools/content-service/synthetic_space.h"
+#include "tools/content-service/test_support.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -38,11 +43,19 @@ class MpvMediaPlayerTest : public ::testing::Test {
 protected:
     MpvMediaPlayerTest() { player = MakePlayer(); }
 
-    std::unique_ptr<MpvMediaPlayer> MakePlayer(bool resolveWebPages = false)
+    static MpvMediaPlayer::Options PlayerOptions()
     {
         MpvMediaPlayer::Options options;
         options.assetsFolder = ORVANE_ASSETS_DIR;
         options.audioOutput = "null";
+        options.resolveWebPages = false;
+        return options;
+    }
+
+    std::unique_ptr<MpvMediaPlayer> MakePlayer(bool resolveWebPages = false, std::string audioOutput = "null")
+    {
+        auto options = PlayerOptions();
+        options.audioOutput = std::move(audioOutput);
         options.resolveWebPages = resolveWebPages;
         auto made = std::make_unique<MpvMediaPlayer>(queue, options);
         Record(*made);
@@ -155,6 +168,26 @@ TEST_F(MpvMediaPlayerTest, PlaysTheBundledVideoToItsEndWithItsEventsInOrder)
     EXPECT_NEAR(player->Length(), VIDEO_LENGTH_MS, 100) << "the length stays known after the end";
 }
 
+// A machine without a sound server: the audio output cannot open. The picture plays on, silently,
+// and the end of the file is the end of the video, not an error.
+TEST_F(MpvMediaPlayerTest, WithoutAnAudioDeviceTheVideoPlaysSilentlyToItsEnd)
+{
+    ScopedEnvironment deadSoundServer("PULSE_SERVER", "unix:/nonexistent/pulse/native");
+    player = MakePlayer(false, "pulse");
+    player->SetPath(CONCERT_VIDEO);
+    player->Prepare();
+    ASSERT_TRUE(PreparedAsConcertVideo());
+    player->SetTime(player->Length() - 1500);
+    player->Play();
+    ASSERT_TRUE(DriveUntil([&] { return Count("stopped") > 0 || Count("error") > 0; }));
+    DriveFor(200ms);
+
+    EXPECT_EQ(NamesWithoutRepeats(), (std::vector<std::string> { "prepared", "time", "stopped" }));
+    EXPECT_GE(player->Time(), VIDEO_LENGTH_MS - 200) << "the picture played to the end";
+    EXPECT_FALSE(player->CurrentFrame()->IsEmpty() && frameChanges == 0);
+    EXPECT_FALSE(log.Contains("cannot play"));
+}
+
 TEST_F(MpvMediaPlayerTest, PlayWithoutPrepareOpensTheMediaAndPauseHoldsThePosition)
 {
     player->SetPath(CONCERT_VIDEO);
@@ -247,6 +280,52 @@ TEST_F(MpvMediaPlayerTest, RendersFramesOfTheVideoSizeAndStopClearsThePicture)
     EXPECT_EQ(Count("stopped"), 1) << "a second stop has nothing to report";
 }
 
+// On the frame loop's virtual clock, mpv's clock stands still and the picture follows the loop:
+// after three virtual seconds the picture of second three shows, however long that took for real,
+// and every frame starts with the picture of its time in place.
+TEST_F(MpvMediaPlayerTest, OnTheFrameLoopsClockThePictureFollowsVirtualTime)
+{
+    FrameLoop loop(queue);
+    auto options = PlayerOptions();
+    options.clock = &loop;
+    player = std::make_unique<MpvMediaPlayer>(queue, options);
+    Record(*player);
+    player->SetPath(CONCERT_VIDEO);
+    player->Play();
+    std::vector<std::pair<double, std::int64_t>> shown;
+    loop.OnFrame.Subscribe([&](double) { shown.emplace_back(loop.Time(), player->Time()); });
+    loop.Advance(3.0);
+    ASSERT_EQ(Count("prepared"), 1);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_NEAR(player->Time(), 3000 - 1000.0 / 60, 40) << "the picture of the frame's own time";
+    EXPECT_FALSE(player->CurrentFrame()->IsEmpty());
+    // From the first picture on, each frame shows the picture of the time played so far.
+    double opened = 0;
+    for (auto [time, position] : shown) {
+        if (position > 0 && opened == 0)
+            opened = time - position / 1000.0;
+        if (opened > 0) {
+            EXPECT_NEAR(position / 1000.0, time - opened, 0.034) << "at " << time;
+        }
+    }
+
+    player->Pause();
+    auto pausedAt = player->Time();
+    loop.Advance(1.0);
+    EXPECT_EQ(player->Time(), pausedAt) << "paused, the picture stands";
+
+    player->SetTime(27'000);
+    player->Play();
+    loop.Advance(2.0);
+    EXPECT_NEAR(player->Time(), 29'000, 50);
+    EXPECT_EQ(Count("stopped"), 0);
+    loop.Advance(1.5);
+    EXPECT_EQ(Count("stopped"), 1) << "the end of the media is reached on the virtual clock";
+    EXPECT_EQ(Count("error"), 0);
+    EXPECT_FALSE(player->IsPlaying());
+    player.reset();
+}
+
 TEST_F(MpvMediaPlayerTest, OpeningAnotherMediaReportsTheStopOfTheFirstOnly)
 {
     player->SetPath(CONCERT_VIDEO);
@@ -330,6 +409,37 @@ TEST_F(MpvMediaPlayerTest, WebAddressesGoToMpvAsTheyAre)
     std::lock_guard lock(requestedMutex);
     ASSERT_FALSE(requested.empty());
     EXPECT_EQ(requested.front(), "/media/star_field_fly_v03.mp4?from=test");
+}
+
+// A trailer on an HTTPS server whose certificate is made by a CA of its own: refused while the
+// player trusts only the system's certificates, played once it trusts that CA as the HTTP client does.
+TEST_F(MpvMediaPlayerTest, StreamsPlayOnlyFromServersWithATrustedCertificate)
+{
+    ContentSpace space = SyntheticSpace::Make();
+    std::string video;
+    ASSERT_TRUE(AtomicFile::Read(std::string(ORVANE_ASSETS_DIR) + "/star_field_fly_v03.mp4", video, 16 << 20));
+    space.Files["trailer.mp4"] = SpaceFile { std::move(video), 0 };
+    LocalService local(std::move(space));
+    ASSERT_TRUE(local.Started());
+    const std::string trailer = local.service.BaseUrl() + "/assets/trailer.mp4";
+
+    player->SetPath(trailer);
+    player->Prepare();
+    ASSERT_TRUE(DriveUntil([&] { return Count("error") > 0 || Count("prepared") > 0; }, 20s));
+    ASSERT_EQ(Count("prepared"), 0) << "a server the player cannot verify is refused";
+    EXPECT_EQ(events.back().value, static_cast<int>(MediaError::UntrustedServer));
+    EXPECT_TRUE(log.Contains("MediaPlayer: cannot play \"" + trailer + "\": the server's certificate is not trusted"));
+    EXPECT_EQ(local.service.Stats("assets").requests, 0) << "nothing was sent over the unverified connection";
+
+    events.clear();
+    auto options = PlayerOptions();
+    options.trustedCertificates = local.service.CaPem();
+    player = std::make_unique<MpvMediaPlayer>(queue, options);
+    Record(*player);
+    player->SetPath(trailer);
+    player->Prepare();
+    EXPECT_TRUE(PreparedAsConcertVideo());
+    EXPECT_NEAR(player->Length(), VIDEO_LENGTH_MS, 100);
 }
 
 // The app lets mpv resolve watch pages; a page that holds no video, on a host that is only ours,

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/browser.h"
+
+namespace orvane {
+
+class Clipboard;
+class Toast;
+
+// The browser the components open pages with: the platform's browser, and where that cannot be
+// started, the address goes on the clipboard and a toast says so, so that a tap on a link never
+// ends in nothing.
+class BrowserFallback final : public Browser {
+public:
+    static constexpr const char* NO_BROWSER_MESSAGE = "No browser could be opened.\nThe address is on the clipboard.";
+
+    BrowserFallback(Browser& browser, Clipboard& clipboard, Toast& toast);
+
+protected:
+    BrowserResult _Show(const std::string& url, BrowserOptions options) override;
+
+private:
+    void _OnNoBrowser(const std::string& url);
+
+    Browser& _Browser;
+    Clipboard& _Clipboard;
+    Toast& _Toast;
+    Subscription<std::string> _FailedSubscription;
+};
+
+}
