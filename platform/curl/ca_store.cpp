@@ -3,6 +3,7 @@
 #include "platform/curl/ca_lookup.h"
 #include "platform/log.h"
 
+#include <openssl/crypto.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -10,19 +11,20 @@
 
 #include <map>
 #include <mutex>
-#include <string_view>
+#include <string>
 
 namespace orvane {
 
 namespace {
 
-// The SSL context curl hands its callback is OpenSSL's only when curl runs on the OpenSSL this
-// program links; on any other TLS library curl gets the text.
+// The SSL context curl hands its callback is one of ours only when curl runs on the very OpenSSL
+// this program calls; on any other TLS library or version curl gets the text.
 bool CurlUsesOpenSsl()
 {
     static const bool openSsl = [] {
         const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-        return info && info->ssl_version && std::string_view(info->ssl_version).rfind("OpenSSL/", 0) == 0;
+        const std::string ours = std::string("OpenSSL/") + OpenSSL_version(OPENSSL_VERSION_STRING);
+        return info && info->ssl_version && ours == info->ssl_version;
     }();
     return openSsl;
 }
