@@ -251,25 +251,23 @@ void ContentController::LoadImages()
         DebugLog::Warning("No image loader is set; the gallery images cannot be downloaded");
         return;
     }
-    ImageBatchSettings settings;
-    settings.maxInFlight = 3;
-    settings.useCache = true;
-    settings.maxCacheAge = std::chrono::seconds(86400);
+    ImageBatchSettings settings = GalleryImageSizes::BatchSettings(ImageSizes.grid, ImageSizes.gridFetch, _BaseURL);
     settings.timeout = RequestTimeout;
-    std::vector<std::string> assetIds;
-    assetIds.reserve(_Model->AssetData().size());
+    settings.hold = ImageBatchSettings::Hold::CallerOnly;
+    auto assetIds = std::make_shared<std::vector<std::string>>();
+    assetIds->reserve(_Model->AssetData().size());
     for (const auto& asset : _Model->AssetData())
-        assetIds.push_back(asset.Id);
+        assetIds->push_back(asset.Id);
     std::weak_ptr<bool> alive = _Alive;
     _ImageLoader->LoadBatch(
         _ImagePaths, settings,
-        [this, alive](const ImageLoadResult& result) {
+        [this, alive, assetIds](const ImageLoadResult& result) {
             if (alive.lock())
-                _OnProgress(result);
+                _OnProgress(*assetIds, result);
         },
-        [this, alive, assetIds = std::move(assetIds)](std::vector<std::shared_ptr<const Texture>> textures) {
+        [this, alive, assetIds](std::vector<std::shared_ptr<const Texture>> textures) {
             if (alive.lock())
-                _OnComplete(assetIds, std::move(textures));
+                _OnComplete(*assetIds, std::move(textures));
         });
     if (_ConnectionUtility)
         _ConnectionUtility->PingConnection();
@@ -277,7 +275,12 @@ void ContentController::LoadImages()
 
 bool ContentController::GalleryImagesOnDevice() const
 {
-    return _ImageLoader && _ImageLoader->HoldsAll(GalleryImageAddresses::Of(_Model->AssetData()));
+    return _ImageLoader && _ImageLoader->HoldsAll(GridImageAddresses());
+}
+
+std::vector<std::string> ContentController::GridImageAddresses() const
+{
+    return GalleryImageSizes::Addresses(GalleryImageAddresses::Of(_Model->AssetData()), ImageSizes.gridFetch, _BaseURL);
 }
 
 std::vector<std::string> ContentController::_GetImagePaths() const
@@ -290,17 +293,21 @@ std::vector<std::string> ContentController::_GetImagePaths() const
     return paths;
 }
 
-void ContentController::_OnProgress(const ImageLoadResult& result) { OnLoadProgress.Raise(result.progress); }
+void ContentController::_OnProgress(const std::vector<std::string>& assetIds, const ImageLoadResult& result)
+{
+    if (result.position >= 0 && std::size_t(result.position) < assetIds.size())
+        _Model->TextureLookup().Insert(assetIds[std::size_t(result.position)], result.texture ? result.texture : Texture::Placeholder());
+    OnLoadProgress.Raise(result.progress);
+}
 
 void ContentController::_OnComplete(const std::vector<std::string>& assetIds, std::vector<std::shared_ptr<const Texture>> results)
 {
     auto& lookup = _Model->TextureLookup();
-    for (std::size_t position = 0; position < results.size() && position < assetIds.size(); ++position) {
-        // The loader hands a placeholder for an image it could not load; a missing one gets it too,
-        // so every asset of the batch has a texture to show.
-        auto texture = results[position] ? results[position] : Texture::Placeholder();
-        lookup.insert_or_assign(assetIds[position], std::move(texture));
-    }
+    // Each picture was filed as it arrived; what the budget has let go since is null here and comes
+    // back from the disk cache when its cell is shown. Failed images hold the placeholder.
+    for (std::size_t position = 0; position < results.size() && position < assetIds.size(); ++position)
+        if (results[position])
+            lookup.Insert(assetIds[position], std::move(results[position]));
     results.clear();
     OnGalleryImagesLoaded.Raise();
 }

@@ -3,6 +3,7 @@
 #include "platform/event.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
+#include "content/gallery_image_sizes.h"
 
 #include <chrono>
 #include <memory>
@@ -49,6 +50,9 @@ public:
     void LoadImages();
     // Whether the image cache holds every gallery image, so that LoadImages needs no network.
     bool GalleryImagesOnDevice() const;
+    // The addresses the grid's download asks and caches, in asset order (sized where the Images
+    // API serves them).
+    std::vector<std::string> GridImageAddresses() const;
 
     class ContentModel& ContentModel() const { return *_Model; }
     // The locale every entries request asks for; empty for the space's default (no locale=).
@@ -56,6 +60,9 @@ public:
     const std::string& BaseURL() const { return _BaseURL; }
 
     int m_MaxCacheFilesPerFolder = 100;
+    // The sizes the grid's (and the pages') pictures are fetched at; the gallery sets them from its
+    // cells and the screen before the download.
+    GalleryImageSizes ImageSizes;
     // How long each request of this controller (a manifest page, an image) may take before it
     // counts as a network failure; tests shorten it.
     std::chrono::milliseconds RequestTimeout { 30'000 };
@@ -65,7 +72,8 @@ private:
     friend struct ContentControllerImageSteps;
 
     std::vector<std::string> _GetImagePaths() const;
-    void _OnProgress(const ImageLoadResult& result);
+    // Files the image under its asset at once, so the batch itself holds no picture.
+    void _OnProgress(const std::vector<std::string>& assetIds, const ImageLoadResult& result);
     // `assetIds` are the identifiers of the batch's positions, taken when it started, so that a
     // batch files its textures under the assets it asked for.
     void _OnComplete(const std::vector<std::string>& assetIds, std::vector<std::shared_ptr<const Texture>> results);

@@ -11,7 +11,7 @@ namespace orvane {
 
 void ContentModel::Init()
 {
-    _TextureLookup = TextureMap();
+    _TextureLookup.Clear();
     _ImageVersionLookup.clear();
     auto path = FileUtility::GetDataFolderPath() + std::string(FileUtility::IMAGE_VERSION_FILE);
     if (!FileUtility::FileExists(path))

@@ -3,6 +3,7 @@
 #include "content/gallery_records.h"
 #include "content/section_records.h"
 #include "content/vocabulary_records.h"
+#include "platform/texture_cache.h"
 
 #include <memory>
 #include <optional>
@@ -13,16 +14,12 @@
 
 namespace orvane {
 
-class Texture;
-
 // The one in-memory store of the content: the section records of the about manifest, the gallery's
 // items and assets, the downloaded textures and the recorded image versions. The content
 // controller's parse steps write it; the About modules and the gallery only read it. A record is
 // replaced whole, never edited. Properties that no parse has set yet are empty (null).
 class ContentModel {
 public:
-    using TextureMap = std::unordered_map<std::string, std::shared_ptr<const Texture>>;
-
     // Empties the texture lookup and reads the recorded image versions from the data folder's
     // "/imageVersion.txt". A missing file gives an empty lookup without a word; a file that cannot
     // be read or does not hold an array of versions gives an empty lookup and a warning.
@@ -50,9 +47,11 @@ public:
     const std::vector<GalleryItemData>& GalleryItems() const { return _GalleryItems; }
     void SetGalleryItems(std::vector<GalleryItemData> items) { _GalleryItems = std::move(items); }
 
-    // Asset identifier to texture. The image download adds entries; the views share the textures.
-    TextureMap& TextureLookup() { return _TextureLookup; }
-    const TextureMap& TextureLookup() const { return _TextureLookup; }
+    // Decoded pictures under a byte budget: the grid's under their asset identifiers, the pages'
+    // under GalleryTextures' keys. The image download adds entries; the views share the textures,
+    // and a picture given back comes again from the disk cache when it is shown again.
+    TextureCache& TextureLookup() { return _TextureLookup; }
+    const TextureCache& TextureLookup() const { return _TextureLookup; }
 
     const std::vector<ImageVersionData>& ImageVersionLookup() const { return _ImageVersionLookup; }
     void SetImageVersionLookup(std::vector<ImageVersionData> versions) { _ImageVersionLookup = std::move(versions); }
@@ -65,7 +64,7 @@ private:
     std::optional<GalleryModel> _GalleryContent;
     std::vector<orvane::AssetData> _AssetData;
     std::vector<GalleryItemData> _GalleryItems;
-    TextureMap _TextureLookup;
+    TextureCache _TextureLookup;
     std::vector<ImageVersionData> _ImageVersionLookup;
 };
 

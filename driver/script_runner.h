@@ -29,7 +29,7 @@ public:
 
     ScriptRunner(Scene& scene, std::ostream& out);
 
-    // Adds or replaces a command: rooms with their own input (the pager, the volume) register here.
+    // Adds or replaces a command: components with their own input (the pager, the volume) register here.
     // A command reports an error by throwing: std::invalid_argument for arguments of the wrong
     // form (the message then shows the line), any other std::exception for what it could not do.
     void SetCommand(const std::string& name, Command command);

@@ -92,7 +92,8 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
             files = { ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, locale).substr(1),
                 ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, locale).substr(1) };
             whole = imagesLoaded || addresses.empty();
-            for (const auto& address : addresses) {
+            // The grid's pictures as the download cached them: at the grid's size where the Images API serves them.
+            for (const auto& address : content.GridImageAddresses()) {
                 auto stem = std::string(ContentSnapshot::IMAGE_CACHE_FOLDER) + "/" + ImageDiskCache::FileNameFor(address);
                 files.push_back(stem + ".img");
                 files.push_back(stem + ".meta");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/image_size.h"
 #include "platform/texture.h"
 
 #include <chrono>
@@ -27,6 +28,19 @@ struct ImageBatchSettings {
     // A body larger than this is refused before decoding.
     std::size_t maxImageBytes = DEFAULT_MAX_IMAGE_BYTES;
     std::chrono::milliseconds timeout { 30'000 };
+
+    // The size of the place the images are shown in: each texture is decoded to it (see
+    // DecodeImage). Free: the pictures' own sizes.
+    ImageSize place;
+    // The address to ask first for an image (an Images API address at the place's size), or empty
+    // for the plain one. When the server answers that address with anything but an image, the
+    // plain address is asked instead. The cache keeps the answer under the address asked first.
+    std::function<std::string(const std::string& url)> sizedAddress;
+    // Whether the batch holds every texture until its completion. A caller that files each texture
+    // from the per-image callback lets it go: the completion then has the textures still held
+    // elsewhere and null for the rest, so a long batch never holds every picture at once.
+    enum class Hold { UntilComplete, CallerOnly };
+    Hold hold = Hold::UntilComplete;
 };
 
 // One image of a batch, as the per-image callback receives it.

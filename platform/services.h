@@ -10,7 +10,7 @@ class Tweener;
 class UiTree;
 
 // The platform as the components see it: handed to every component by the scene. Kinds that a
-// later room adds (media player, volume, browser, image loader) are handed to the components that
+// later module adds (media player, volume, browser, image loader) are handed to the components that
 // use them, not carried here.
 struct Services {
     FrameLoop& loop;

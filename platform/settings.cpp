@@ -54,7 +54,7 @@ const std::vector<std::string_view>& Settings::KnownKeys()
     static const std::vector<std::string_view> keys {
         CONTENT_BASE_URL, CONTENT_SPACE_ID, CONTENT_ACCESS_TOKEN, CONTENT_LOCALE, CONTENT_SNAPSHOT, TLS_CA_FILE, CONNECTIVITY_URL,
         ANALYTICS_ENDPOINT, ANALYTICS_FIREBASE_APP_ID, ANALYTICS_API_SECRET, FILM_WEBSITE_URL,
-        FILM_TRAILER_URL,
+        FILM_TRAILER_URL, GALLERY_MEMORY_MIB,
     };
     return keys;
 }
@@ -74,6 +74,7 @@ std::string_view Settings::Meaning(std::string_view key)
         { ANALYTICS_API_SECRET, "the Measurement Protocol API secret of that stream (a secret)" },
         { FILM_WEBSITE_URL, "the film's website, opened from the About section" },
         { FILM_TRAILER_URL, "the film's trailer, played in the About section" },
+        { GALLERY_MEMORY_MIB, "MiB of decoded gallery pictures kept in memory (default 96)" },
     };
     auto it = meanings.find(key);
     return it == meanings.end() ? std::string_view() : it->second;

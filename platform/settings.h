@@ -26,6 +26,8 @@ public:
     static constexpr std::string_view ANALYTICS_API_SECRET = "analytics.api_secret";
     static constexpr std::string_view FILM_WEBSITE_URL = "film.website_url";
     static constexpr std::string_view FILM_TRAILER_URL = "film.trailer_url";
+    // Mebibytes of decoded gallery pictures kept in memory (default 96, sized for a phone).
+    static constexpr std::string_view GALLERY_MEMORY_MIB = "gallery.memory_mib";
 
     static const std::vector<std::string_view>& KnownKeys();
     static bool IsKnownKey(std::string_view key);

@@ -1,6 +1,11 @@
 #include "scene/scene_builders.h"
 
+#include "content/content_controller.h"
+#include "content/content_model.h"
 #include "content/file_utility.h"
+#include "content/gallery_textures.h"
+#include "platform/log.h"
+#include "platform/settings.h"
 #include "platform/imageloader/cached_image_batch_loader.h"
 #include "platform/images/image_decode_pool.h"
 #include "platform/images/image_disk_cache.h"
@@ -11,6 +16,8 @@
 #include "screens/imge_load_screen.h"
 #include "screens/info_overlay.h"
 
+#include <cstdlib>
+
 namespace orvane {
 
 namespace {
@@ -18,6 +25,7 @@ namespace {
 constexpr float SCREEN_WIDTH = 1080;
 constexpr float SCREEN_HEIGHT = 1920;
 constexpr float GRID_MARGIN = 30;
+constexpr std::size_t MAX_CACHED_PICTURES = 5000;
 
 Element& Framed(UiTree& tree, const std::string& path, Element& parent, Rect frame, std::string style)
 {
@@ -127,8 +135,25 @@ GalleryDetailOverlay& BuildDetailOverlay(Scene::Parts& parts)
     auto& sheet = BuildInfoSheet(parts, overlay);
     parts.gallery.detailOverlay = std::make_unique<GalleryDetailOverlay>(*parts.services,
         GalleryDetailOverlay::Parts { overlay, canvas, close, info, moreInfoCanvas, buttonCanvas, sheet, closeMoreInfo, moreInfoScroller,
-            *parts.gallery.pager, target, MakePage, more, *parts.analyticsController });
+            *parts.gallery.pager, target, MakePage, more, *parts.analyticsController, *parts.gallery.textures });
     return *parts.gallery.detailOverlay;
+}
+
+// The memory cache's budget: the setting in MiB, or the phone-sized default for a value that is
+// not a positive whole number.
+std::size_t MemoryBudget(const Settings& settings)
+{
+    const std::string text = settings.Get(Settings::GALLERY_MEMORY_MIB);
+    if (text.empty())
+        return TextureCache::DEFAULT_BUDGET_BYTES;
+    char* end = nullptr;
+    const unsigned long long mebibytes = std::strtoull(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || mebibytes == 0 || mebibytes > 64 * 1024) {
+        DebugLog::Warning("Setting " + std::string(Settings::GALLERY_MEMORY_MIB) + " = \"" + text
+            + "\" is not a size in MiB from 1 to 65536; keeping " + std::to_string(TextureCache::DEFAULT_BUDGET_BYTES >> 20));
+        return TextureCache::DEFAULT_BUDGET_BYTES;
+    }
+    return std::size_t(mebibytes) << 20;
 }
 
 void BuildImageLoader(Scene::Parts& parts)
@@ -137,9 +162,14 @@ void BuildImageLoader(Scene::Parts& parts)
     gallery.decodePool = std::make_unique<ImageDecodePool>(parts.queue);
     ImageDiskCacheOptions options;
     options.folder = ImageDiskCache::FolderIn(FileUtility::GetDataFolderPath());
+    // Room for a gallery of thousands at its grid's and pages' sizes: a grid picture is a few KB,
+    // and one evicted from the disk would be downloaded again when its cell comes back.
+    options.maxFilesPerFolder = MAX_CACHED_PICTURES;
     gallery.diskCache = ImageDiskCache::Open(options);
     gallery.imageLoader = std::make_unique<CachedImageBatchLoader>(parts.queue, *parts.http, *gallery.decodePool, gallery.diskCache.get());
     parts.contentController->_ImageLoader = gallery.imageLoader.get();
+    gallery.textures = std::make_unique<GalleryTextures>(*parts.contentController);
+    parts.contentModel->TextureLookup().SetBudgetBytes(MemoryBudget(parts.settings));
 }
 
 }
@@ -156,7 +186,8 @@ std::unique_ptr<GalleryModule> BuildGallery(Scene::Parts& parts, Element& screen
     scroller.SetContent(&container);
     auto& grid = container.AddGrid();
     grid.SetColumns(GalleryModule::COLUMNS);
-    auto module = std::make_unique<GalleryModule>(*parts.services, canvas, &scroller, container, MakeCell, grid, overlay, loadScreen);
+    auto module = std::make_unique<GalleryModule>(*parts.services, canvas, &scroller, container, MakeCell, grid, overlay, loadScreen,
+        *parts.gallery.textures);
     parts.gallery.module = module.get();
     return module;
 }

@@ -7,6 +7,7 @@ namespace orvane {
 class Element;
 class GalleryDetailOverlay;
 class GalleryModule;
+class GalleryTextures;
 class ImageBatchLoader;
 class ImageDecodePool;
 class ImageDiskCache;
@@ -25,6 +26,7 @@ struct GalleryParts {
     std::unique_ptr<ImageDecodePool> decodePool;
     std::unique_ptr<ImageDiskCache> diskCache;
     std::unique_ptr<ImageBatchLoader> imageLoader;
+    std::unique_ptr<GalleryTextures> textures;
     std::unique_ptr<ImgeLoadScreen> loadScreen;
     std::unique_ptr<InfoOverlay> infoOverlay;
     std::unique_ptr<SwipePager> pager;

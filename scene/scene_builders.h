@@ -27,7 +27,7 @@ Button& MakeButton(Scene::Parts& parts, const std::string& path, Element* parent
 
 namespace orvane {
 
-// The three application states and their screens; each state's room adds its own builder here.
+// The three application states and their screens; each state's module adds its own builder here.
 void BuildStates(Scene::Parts& parts);
 void BuildHome(Scene::Parts& parts);
 void BuildAbout(Scene::Parts& parts);

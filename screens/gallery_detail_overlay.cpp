@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_controller.h"
 #include "content/content_model.h"
+#include "content/gallery_textures.h"
 #include "platform/log.h"
 #include "platform/pager.h"
 #include "platform/services.h"
@@ -10,6 +11,9 @@
 #include "platform/ui.h"
 #include "screens/gallery_image_detail_item.h"
 #include "screens/info_overlay.h"
+
+#include <cstdlib>
+#include <utility>
 
 namespace orvane {
 
@@ -51,13 +55,14 @@ void GalleryDetailOverlay::Show(const std::vector<GalleryItemData>& galleryColle
     _GalleryCollection = galleryCollection;
     if (!_SlidesInited)
         _BuildPages();
+    // The pictures load while the overlay fades in.
+    _UpdateResidentPages(index);
     _Services.tweener.Fade(_Parts.Canvas, 1, FADE_SECONDS).OnComplete([this, index] { _Parts.ImageSwipe.GoToPage(index); });
 }
 
 void GalleryDetailOverlay::_BuildPages()
 {
     auto& ui = _Services.ui;
-    const auto& textures = _ContentModel->TextureLookup();
     _GalleryImageItems.reserve(_GalleryCollection.size());
     for (std::size_t i = 0; i < _GalleryCollection.size(); ++i) {
         const std::string path = _Parts.TargetContainer.Path() + "/Page[" + std::to_string(i) + "]";
@@ -73,10 +78,10 @@ void GalleryDetailOverlay::_BuildPages()
             _Parts.ImageSwipe.RefreshLayout();
             continue;
         }
-        auto found = textures.find(_GalleryCollection[i].AssetID);
         auto item = std::make_unique<GalleryImageDetailItem>(_Services, *image->GetImage(), *title->GetText(),
             *image->GetFitter(), *title->GetPanel(), *image->GetPanel());
-        item->Init(_GalleryCollection[i], found != textures.end() ? found->second : nullptr);
+        // Pictures are given to the pages near the current one only (_UpdateResidentPages).
+        item->Init(_GalleryCollection[i], nullptr);
         _Parts.ImageSwipe.AddPage(page.Rect());
         _GalleryImageItems.push_back(std::move(item));
         _Parts.ImageSwipe.RefreshLayout();
@@ -95,6 +100,7 @@ void GalleryDetailOverlay::_OnHidden()
     _Parts.Canvas.SetBlocksInput(false);
     _Parts.Canvas.SetInteractive(false);
     _Parts.MoreInfoScroller.SetVerticalNormalizedPosition(1);
+    _Previewed.clear();
     for (auto& page : _GalleryImageItems)
         if (page)
             page->Hide();
@@ -108,6 +114,52 @@ GalleryImageDetailItem* GalleryDetailOverlay::_PageAt(int index) const
     return _GalleryImageItems[static_cast<std::size_t>(index)].get();
 }
 
+bool GalleryDetailOverlay::_IsResident(int index) const
+{
+    return _ResidentCenter >= 0 && std::abs(index - _ResidentCenter) <= RESIDENT_NEIGHBOURS;
+}
+
+void GalleryDetailOverlay::_UpdateResidentPages(int center)
+{
+    _ResidentCenter = center;
+    for (int index = 0; index < int(_GalleryImageItems.size()); ++index) {
+        if (_IsResident(index))
+            _GivePicture(index);
+        else if (auto* page = _PageAt(index); page && page->GalleryImageTexture())
+            page->SetTexture(nullptr);
+    }
+}
+
+void GalleryDetailOverlay::_GivePicture(int index)
+{
+    auto* page = _PageAt(index);
+    const auto* item = _ItemAt(index);
+    if (!page || !item)
+        return;
+    auto& textures = _Parts.Textures;
+    using Place = GalleryTextures::Place;
+    if (auto own = textures.Find(item->AssetID, Place::Detail)) {
+        page->SetTexture(std::move(own));
+        return;
+    }
+    std::weak_ptr<bool> alive = _Alive;
+    const std::string assetId = item->AssetID;
+    // The grid's picture stands in, unless the page already holds one, until its own arrives.
+    if (!page->GalleryImageTexture()) {
+        textures.Request(assetId, Place::Grid, [this, alive, index, assetId](std::shared_ptr<const Texture> texture) {
+            auto* page = alive.lock() ? _PageAt(index) : nullptr;
+            if (page && _IsResident(index) && !page->GalleryImageTexture())
+                page->SetTexture(std::move(texture));
+        });
+    }
+    textures.Request(assetId, Place::Detail, [this, alive, index](std::shared_ptr<const Texture> texture) {
+        auto* page = alive.lock() ? _PageAt(index) : nullptr;
+        // A page whose own picture failed keeps the grid's.
+        if (page && _IsResident(index) && texture && !(texture->IsPlaceholder() && page->GalleryImageTexture()))
+            page->SetTexture(std::move(texture));
+    });
+}
+
 const GalleryItemData* GalleryDetailOverlay::_ItemAt(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= _GalleryCollection.size())
@@ -119,6 +171,10 @@ void GalleryDetailOverlay::_OnScreenTransitionComplete(int index)
 {
     const int current = _Parts.ImageSwipe.CurrentPage();
     DebugLog::Info("Transition complete: " + std::to_string(current));
+    _UpdateResidentPages(index);
+    for (int previewed : std::exchange(_Previewed, {}))
+        if (auto* page = _PageAt(previewed); page && previewed != index)
+            page->Hide();
     if (auto* page = _PageAt(index))
         page->Show();
     if (const auto* item = _ItemAt(current))
@@ -128,8 +184,17 @@ void GalleryDetailOverlay::_OnScreenTransitionComplete(int index)
 
 void GalleryDetailOverlay::_OnScreenChanged()
 {
-    if (auto* page = _PageAt(_Parts.ImageSwipe.CurrentPage()))
+    const int current = _Parts.ImageSwipe.CurrentPage();
+    if (auto* page = _PageAt(current))
         page->Hide();
+    // The neighbours slide in with their pictures showing; only the page the pager rests on is
+    // reported, when it rests.
+    for (int neighbour : { current - 1, current + 1 }) {
+        if (auto* page = _PageAt(neighbour)) {
+            page->Preview();
+            _Previewed.push_back(neighbour);
+        }
+    }
     DebugLog::Info("On screen changed");
 }
 

@@ -15,6 +15,7 @@ class Button;
 class ContentModel;
 class Element;
 class GalleryImageDetailItem;
+class GalleryTextures;
 class InfoOverlay;
 class Panel;
 class ScrollView;
@@ -42,7 +43,12 @@ public:
         UiTree::Template GalleryDetailPrefab;
         Button& MoreInfoButton;
         AnalyticsController& Analytics;
+        // Where the pages' pictures come from: the grid's at once, then each page's own.
+        GalleryTextures& Textures;
     };
+
+    // Pages this far from the current one hold a picture (a drag shows the neighbours).
+    static constexpr int RESIDENT_NEIGHBOURS = 1;
 
     static constexpr double FADE_SECONDS = 0.5;
 
@@ -72,6 +78,10 @@ private:
     void _OnCloseInfoCanvas();
     void _BuildPages();
     GalleryImageDetailItem* _PageAt(int index) const;
+    // Gives the pages near `center` their pictures and takes them from the rest.
+    void _UpdateResidentPages(int center);
+    void _GivePicture(int index);
+    bool _IsResident(int index) const;
     const GalleryItemData* _ItemAt(int index) const;
 
     Services& _Services;
@@ -80,6 +90,10 @@ private:
     ContentModel* _ContentModel = nullptr;
     std::vector<std::unique_ptr<GalleryImageDetailItem>> _GalleryImageItems;
     std::vector<GalleryItemData> _GalleryCollection;
+    int _ResidentCenter = -1;
+    // Pages a drag has shown besides the current one; hidden again when the pager rests.
+    std::vector<int> _Previewed;
+    std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
 };
 
 }

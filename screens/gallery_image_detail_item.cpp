@@ -35,10 +35,26 @@ void GalleryImageDetailItem::Init(const GalleryItemData& galleryItemData, std::s
     std::string title = galleryItemData.Title;
     title.erase(std::remove(title.begin(), title.end(), '\\'), title.end());
     _Title.SetText(std::move(title));
-    if (!galleryImage)
-        galleryImage = Texture::Placeholder();
-    _AspectRatioFitter.SetAspectRatio(galleryImage->Aspect());
+    _AspectRatioFitter.SetAspectRatio(galleryImage ? galleryImage->Aspect() : 1.0f);
     _GalleryImageTexture = std::move(galleryImage);
+}
+
+void GalleryImageDetailItem::SetTexture(std::shared_ptr<const Texture> galleryImage)
+{
+    if (galleryImage == _GalleryImageTexture)
+        return;
+    _GalleryImageTexture = std::move(galleryImage);
+    if (_GalleryImageTexture)
+        _AspectRatioFitter.SetAspectRatio(_GalleryImageTexture->Aspect());
+    if (_Showing)
+        _LoadTexture();
+}
+
+void GalleryImageDetailItem::Preview()
+{
+    _StopFades();
+    _LoadTexture();
+    _ImageCanvas.SetAlpha(1);
 }
 
 void GalleryImageDetailItem::Show()
@@ -62,8 +78,16 @@ void GalleryImageDetailItem::_StopFades()
     _Services.tweener.Cancel(&_ImageCanvas);
 }
 
-void GalleryImageDetailItem::_LoadTexture() { _Image.SetTexture(_GalleryImageTexture); }
+void GalleryImageDetailItem::_LoadTexture()
+{
+    _Showing = true;
+    _Image.SetTexture(_GalleryImageTexture);
+}
 
-void GalleryImageDetailItem::_UnloadTexture() { _Image.SetTexture(nullptr); }
+void GalleryImageDetailItem::_UnloadTexture()
+{
+    _Showing = false;
+    _Image.SetTexture(nullptr);
+}
 
 }

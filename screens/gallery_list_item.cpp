@@ -17,11 +17,16 @@ void GalleryListItem::Init(std::int32_t index, std::shared_ptr<const Texture> im
     _Index = index;
     _clickAction = std::move(clickAction);
     _ClickSubscription = Subscription<>(_Button.OnClick, [this] { _OnItemClick(); });
-    if (!imageTexture)
-        imageTexture = Texture::Placeholder();
-    _AspectFitter.SetAspectRatio(imageTexture->Aspect());
+    ShowTexture(std::move(imageTexture));
+}
+
+void GalleryListItem::ShowTexture(std::shared_ptr<const Texture> imageTexture)
+{
+    _AspectFitter.SetAspectRatio(imageTexture ? imageTexture->Aspect() : 1.0f);
     _ImageContainer.SetTexture(std::move(imageTexture));
 }
+
+bool GalleryListItem::HasTexture() const { return _ImageContainer.TextureRef() != nullptr; }
 
 void GalleryListItem::_OnItemClick()
 {

@@ -5,6 +5,8 @@
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
 #include "content/content_model.h"
+#include "content/gallery_textures.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "platform/texture.h"
@@ -14,17 +16,21 @@
 #include "screens/gallery_list_item.h"
 #include "screens/imge_load_screen.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace orvane {
 
 GalleryModule::GalleryModule(Services& services, Panel& canvas, ScrollView* scroller, Element& galleryItemContainer,
     UiTree::Template galleryListItemPrefab, GridLayout& gridLayoutGroup, GalleryDetailOverlay& galleryOverlay,
-    ImgeLoadScreen& imageLoadScreen)
+    ImgeLoadScreen& imageLoadScreen, GalleryTextures& galleryTextures)
     : BaseAboutModule(services, canvas, scroller)
     , _GalleryItemContainer(galleryItemContainer)
     , _GalleryListItemPrefab(std::move(galleryListItemPrefab))
     , _GridLayoutGroup(gridLayoutGroup)
     , _GalleryOverlay(galleryOverlay)
     , _ImageLoadScreen(imageLoadScreen)
+    , _GalleryTextures(galleryTextures)
 {
 }
 
@@ -35,6 +41,8 @@ void GalleryModule::Init(AppStateController& appStateController)
     BaseAboutModule::Init(appStateController);
     const float side = _GalleryItemContainer.Rect().Size().x / COLUMNS - 1;
     _GridLayoutGroup.SetCellSize({ side, side });
+    // The content's sizes follow the cells from the start (a snapshot made headless fetches them).
+    _AppStateController->ContentController()->ImageSizes = GalleryImageSizes::For(side, _Services.device.Screen());
     _ImageLoadScreen.Init();
     _GalleryOverlay.Init(_AppStateController->ContentController()->ContentModel());
     _GalleryOverlay.OnHidden.Subscribe([this] { _OnOverlayHidden(); });
@@ -55,6 +63,8 @@ void GalleryModule::_OnConnectionCheck(bool isConnected)
 {
     _AppStateController->ConnectionUtility()->OnConnectionCheck.RemoveAll();
     auto& content = *_AppStateController->ContentController();
+    // The screen may have changed since Init (a window is sized after the scene is built).
+    content.ImageSizes = GalleryImageSizes::For(_GridLayoutGroup.CellSize().x, _Services.device.Screen());
     if (!isConnected) {
         // A user who has every picture on the device sees them offline too.
         if (!content.GalleryImagesOnDevice()) {
@@ -94,7 +104,6 @@ void GalleryModule::_OnGalleryImagesLoaded()
 void GalleryModule::_BuildGallery(const std::vector<GalleryItemData>& galleryCollection)
 {
     if (!_IsGalleryBuilt) {
-        const auto& textures = _AppStateController->ContentController()->ContentModel().TextureLookup();
         auto& ui = _Services.ui;
         for (std::size_t i = 0; i < galleryCollection.size(); ++i) {
             const std::string path = _GalleryItemContainer.Path() + "/Cell[" + std::to_string(i) + "]";
@@ -105,23 +114,96 @@ void GalleryModule::_BuildGallery(const std::vector<GalleryItemData>& galleryCol
                 DebugLog::Error("Gallery cell template lacks its button, image or aspect fitter: " + path);
                 continue;
             }
-            auto texture = textures.find(galleryCollection[i].AssetID);
-            std::shared_ptr<const Texture> shown = texture != textures.end() ? texture->second : nullptr;
-            if (!shown)
-                DebugLog::Warning("No image for gallery item " + galleryCollection[i].Id + "; showing the placeholder");
             // A screen reader names each cell after its picture.
             if (!galleryCollection[i].Title.empty())
                 button->GetButton()->SetAccessibleName(galleryCollection[i].Title);
+            // The pictures follow from the memory cache, for the cells on screen and near it.
             auto cell = std::make_unique<GalleryListItem>(*button->GetButton(), *image->GetImage(), *image->GetFitter());
-            cell->Init(static_cast<std::int32_t>(i), std::move(shown), [this](std::int32_t index) { _OnItemClick(index); });
+            cell->Init(static_cast<std::int32_t>(i), nullptr, [this](std::int32_t index) { _OnItemClick(index); });
             _Cells.push_back(std::move(cell));
         }
+        _PictureRequests.assign(_Cells.size(), 0);
         _GridLayoutGroup.Arrange();
         _IsGalleryBuilt = true;
+        if (_Scroller)
+            _ScrollSubscription = Subscription<float>(_Scroller->OnScrolled, [this](float) { _UpdateResidentCells(); });
     }
+    _UpdateResidentCells();
     // A download that ends after the user moved on builds the grid for later but shows nothing.
     if (_IsCurrentModule())
         BaseAboutModule::Show();
+}
+
+std::pair<std::size_t, std::size_t> GalleryModule::_ResidentRange() const
+{
+    const std::size_t count = std::min(_Cells.size(), _GalleryDataCollection.size());
+    if (!_Scroller)
+        return { 0, count };
+    const Rect view = _Scroller->Owner().Rect().WorldRect();
+    const float margin = view.height * RESIDENT_VIEWPORTS;
+    auto place = [this](std::size_t index) { return _Cells[index]->ImageContainer().Owner().Rect().WorldRect(); };
+    std::size_t first = 0;
+    std::size_t last = count;
+    // The first cell whose bottom reaches the top of the range, the first whose top passes its bottom.
+    for (std::size_t low = 0, high = count; low < high;) {
+        const std::size_t middle = (low + high) / 2;
+        const Rect rect = place(middle);
+        if (rect.y + rect.height < view.y - margin)
+            low = first = middle + 1;
+        else
+            high = middle;
+    }
+    for (std::size_t low = first, high = count; low < high;) {
+        const std::size_t middle = (low + high) / 2;
+        if (place(middle).y <= view.y + view.height + margin)
+            low = middle + 1;
+        else
+            high = last = middle;
+    }
+    return { first, std::max(first, last) };
+}
+
+void GalleryModule::_UpdateResidentCells()
+{
+    const auto previous = _Resident;
+    _Resident = _ResidentRange();
+    // Far away now: the cell lets its picture go (the memory cache decides whether it stays) or no
+    // longer waits for it.
+    for (std::size_t i = previous.first; i < previous.second && i < _Cells.size(); ++i)
+        if (i < _Resident.first || i >= _Resident.second)
+            _TakePicture(i);
+    for (std::size_t i = _Resident.first; i < _Resident.second; ++i)
+        _GivePicture(i);
+}
+
+void GalleryModule::_TakePicture(std::size_t index)
+{
+    if (_Cells[index]->HasTexture())
+        _Cells[index]->ShowTexture(nullptr);
+    if (_PictureRequests[index] != 0)
+        _GalleryTextures.Cancel(std::exchange(_PictureRequests[index], 0));
+}
+
+void GalleryModule::_GivePicture(std::size_t index)
+{
+    GalleryListItem& cell = *_Cells[index];
+    if (cell.HasTexture() || _PictureRequests[index] != 0)
+        return;
+    const std::string& assetId = _GalleryDataCollection[index].AssetID;
+    if (auto texture = _GalleryTextures.Find(assetId, GalleryTextures::Place::Grid)) {
+        cell.ShowTexture(std::move(texture));
+        return;
+    }
+    std::weak_ptr<bool> alive = _Alive;
+    const auto ticket = _GalleryTextures.Request(assetId, GalleryTextures::Place::Grid, [this, alive, index](std::shared_ptr<const Texture> texture) {
+        if (!alive.lock() || index >= _Cells.size())
+            return;
+        _PictureRequests[index] = 0;
+        _Cells[index]->ShowTexture(std::move(texture));
+    });
+    // Zero when it was delivered at once, inside the call.
+    if (!cell.HasTexture())
+        _PictureRequests[index] = ticket;
 }
 
 bool GalleryModule::_IsCurrentModule() const

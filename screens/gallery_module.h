@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -15,6 +16,7 @@ class AboutScreen;
 class Element;
 class GalleryDetailOverlay;
 class GalleryListItem;
+class GalleryTextures;
 class GridLayout;
 class ImgeLoadScreen;
 
@@ -30,7 +32,7 @@ public:
 
     GalleryModule(Services& services, Panel& canvas, ScrollView* scroller, Element& galleryItemContainer,
         UiTree::Template galleryListItemPrefab, GridLayout& gridLayoutGroup, GalleryDetailOverlay& galleryOverlay,
-        ImgeLoadScreen& imageLoadScreen);
+        ImgeLoadScreen& imageLoadScreen, GalleryTextures& galleryTextures);
     ~GalleryModule() override;
 
     // The screen that hosts the module, set by the scene. A download that ends after the user has
@@ -41,6 +43,8 @@ public:
     void Show() override;
 
     bool IsGalleryBuilt() const { return _IsGalleryBuilt; }
+    // Cells lend their pictures back beyond this many viewport heights above and below the view.
+    static constexpr float RESIDENT_VIEWPORTS = 1.0f;
     const std::vector<std::unique_ptr<GalleryListItem>>& Cells() const { return _Cells; }
 
 protected:
@@ -54,12 +58,21 @@ private:
     void _OnOverlayHidden();
     bool _IsCurrentModule() const;
     void _StopListeningToDownload();
+    // Gives the cells on screen and near it their pictures (from memory, or loaded from the disk
+    // cache) and takes them from the cells far away.
+    void _UpdateResidentCells();
+    // The cells [first, last) on screen or near it: the grid's rows run down in cell order, so a
+    // scroll costs a search and the cells that changed, not a look at every cell.
+    std::pair<std::size_t, std::size_t> _ResidentRange() const;
+    void _GivePicture(std::size_t index);
+    void _TakePicture(std::size_t index);
 
     Element& _GalleryItemContainer;
     UiTree::Template _GalleryListItemPrefab;
     GridLayout& _GridLayoutGroup;
     GalleryDetailOverlay& _GalleryOverlay;
     ImgeLoadScreen& _ImageLoadScreen;
+    GalleryTextures& _GalleryTextures;
     std::vector<GalleryItemData> _GalleryDataCollection;
     bool _IsGalleryBuilt = false;
 
@@ -67,6 +80,11 @@ private:
     // The download's events, held while the module waits for them; one pair at most.
     Subscription<float> _ProgressSubscription;
     Subscription<> _LoadedSubscription;
+    Subscription<float> _ScrollSubscription;
+    // Per cell: the request of the picture on its way, 0 for none.
+    std::vector<std::uint64_t> _PictureRequests;
+    std::pair<std::size_t, std::size_t> _Resident { 0, 0 };
+    std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
 };
 
 }

@@ -7,6 +7,8 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -35,7 +37,17 @@ InfoOverlay::InfoOverlay(Services& services, Element& element, TextLabel& title,
 {
 }
 
-float InfoOverlay::_HiddenOffset() const { return -static_cast<float>(_Services.device.Screen().height); }
+// One screen height below the resting place. Offsets are layout units while the screen's height is
+// in pixels: on a screen of fewer pixels than the layout is tall (any window smaller than the
+// phone's), the pixel height alone leaves the top of the sheet in view over the buttons, so the
+// sheet moves at least the height of the area it stretches over.
+float InfoOverlay::_HiddenOffset() const
+{
+    float distance = static_cast<float>(_Services.device.Screen().height);
+    if (const Element* area = _RectTransform.Owner().Parent())
+        distance = std::max(distance, area->Rect().Size().y);
+    return -distance;
+}
 
 void InfoOverlay::_SetOffset(float y) { _RectTransform.SetOffsetMax({ 0, y }); }
 

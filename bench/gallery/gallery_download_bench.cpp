@@ -14,6 +14,7 @@
 #include "platform/images/image_decode_pool.h"
 #include "platform/images/image_disk_cache.h"
 #include "platform/imageloader/cached_image_batch_loader.h"
+#include "bench/gallery/gallery_bench_support.h"
 #include "tests/content/loading/content_rig.h"
 
 #include <turbojpeg.h>
@@ -36,114 +37,16 @@ constexpr int RUNS = 5;
 constexpr int WIDTH = 1600;
 constexpr int HEIGHT = 900;
 constexpr auto ASSET_DELAY = 50ms;
-constexpr auto FRAME = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameLoop::FRAME_SECONDS));
 // A batch that has not finished by then counts as hung.
 constexpr auto RUN_LIMIT = 60s;
 
-// The main thread's own processor time: a frame's work without the time the machine's other
-// processes took the core away from it.
-double ThreadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Photographs of the gallery's size and weight: the demo's 1600x900 JPEGs, each re-encoded with a
-// little grain of its own so that every asset is a distinct file of a phone photo's size.
-std::vector<std::string> MakePhotos()
-{
-    std::vector<std::filesystem::path> sources;
-    for (const auto& file : std::filesystem::directory_iterator(ORVANE_DEMO_FILES))
-        if (file.path().extension() == ".jpg")
-            sources.push_back(file.path());
-    std::sort(sources.begin(), sources.end());
-    tjhandle decoder = tjInitDecompress();
-    tjhandle encoder = tjInitCompress();
-    std::vector<std::string> photos;
-    std::mt19937 grain(7);
-    for (int i = 0; photos.size() < std::size_t(IMAGES) && !sources.empty(); ++i) {
-        const std::string bytes = ReadFile(sources[std::size_t(i) % sources.size()]);
-        int width = 0, height = 0, subsampling = 0, colourspace = 0;
-        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-        if (tjDecompressHeader3(decoder, data, bytes.size(), &width, &height, &subsampling, &colourspace) != 0
-            || width != WIDTH || height != HEIGHT)
-            continue;
-        std::vector<unsigned char> pixels(std::size_t(width) * height * 3);
-        if (tjDecompress2(decoder, data, bytes.size(), pixels.data(), width, 0, height, TJPF_RGB, 0) != 0)
-            continue;
-        std::uniform_int_distribution<int> noise(-6, 6);
-        for (auto& value : pixels)
-            value = static_cast<unsigned char>(std::clamp(int(value) + noise(grain), 0, 255));
-        unsigned char* encoded = nullptr;
-        unsigned long size = 0;
-        if (tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_RGB, &encoded, &size, TJSAMP_420, 92, 0) == 0)
-            photos.emplace_back(reinterpret_cast<const char*>(encoded), size);
-        tjFree(encoded);
-    }
-    tjDestroy(decoder);
-    tjDestroy(encoder);
-    return photos;
-}
+std::vector<std::string> MakePhotos() { return bench::MakePhotos(ORVANE_DEMO_FILES, IMAGES); }
 
-// The synthetic space with its gallery's files replaced by the photographs.
-ContentSpace MakeSpace(const std::vector<std::string>& photos)
-{
-    ContentSpace space = SyntheticSpace::Make({ IMAGES, 8, true });
-    for (int number = 1; number <= IMAGES; ++number) {
-        const std::string id = SyntheticSpace::AssetId(number);
-        const std::string name = id + ".jpg";
-        for (auto& asset : space.Assets) {
-            if (asset["sys"]["id"] != id)
-                continue;
-            auto& file = asset["fields"]["file"];
-            file["url"] = std::string(ContentSpace::BASE_PLACEHOLDER) + "/assets/" + name;
-            file["fileName"] = name;
-            file["contentType"] = "image/jpeg";
-        }
-        space.Files.erase(SyntheticSpace::FileName(number));
-        space.Files[name] = SpaceFile { photos[std::size_t(number - 1)], 1709287200 };
-    }
-    return space;
-}
+ContentSpace MakeSpace(const std::vector<std::string>& photos) { return bench::MakePhotoSpace(photos, IMAGES); }
 
-// Runs 60 Hz frames on the real clock until `done`, each frame handed the real time since the
-// previous one; records the longest time spent inside RunFrame.
-struct RealFrames {
-    explicit RealFrames(FrameLoop& loop)
-        : loop(loop)
-    {
-    }
-    bool RunUntil(const std::function<bool()>& done)
-    {
-        const auto limit = Clock::now() + RUN_LIMIT;
-        auto previous = Clock::now();
-        auto nextFrame = previous;
-        while (!done()) {
-            if (Clock::now() > limit)
-                return false;
-            nextFrame += FRAME;
-            std::this_thread::sleep_until(nextFrame);
-            const auto start = Clock::now();
-            const double cpuStart = ThreadCpuMs();
-            if (start - nextFrame > FRAME)
-                nextFrame = start; // a frame overran: no burst of catch-up frames
-            loop.RunFrame(std::chrono::duration<double>(start - previous).count());
-            const auto end = Clock::now();
-            longest = std::max(longest, end - start);
-            longestCpuMs = std::max(longestCpuMs, ThreadCpuMs() - cpuStart);
-            previous = start;
-            ++frames;
-        }
-        return true;
-    }
-    FrameLoop& loop;
-    Clock::duration longest {};
-    double longestCpuMs = 0;
-    int frames = 0;
-};
+using bench::RealFrames;
 
 struct Batch {
     double ms = 0;
@@ -181,7 +84,7 @@ bool RunGallery(LocalService& local, const std::filesystem::path& folder, Batch&
     });
 
     local.service.ResetStats();
-    RealFrames frames { rig.loop };
+    RealFrames frames { rig.loop, RUN_LIMIT };
     const auto start = Clock::now();
     // LoadImages runs on the main thread too, as a tap's handler inside a frame.
     rig.controller->LoadImages();
@@ -197,8 +100,8 @@ bool RunGallery(LocalService& local, const std::filesystem::path& folder, Batch&
     out.requests = local.service.Stats("assets").requests;
     out.maxConcurrent = local.service.Stats("assets").maxConcurrent;
     for (int number = 1; number <= IMAGES; ++number) {
-        auto found = rig.model.TextureLookup().find(SyntheticSpace::AssetId(number));
-        out.placeholders += found == rig.model.TextureLookup().end() || found->second->IsPlaceholder();
+        auto found = rig.model.TextureLookup().Find(SyntheticSpace::AssetId(number));
+        out.placeholders += !found || found->IsPlaceholder();
     }
     // The cache writes of the batch end before the folder is used again.
     rig.controller->_ImageLoader = nullptr;
@@ -250,7 +153,7 @@ bool RunReference(LocalService& local, const std::vector<std::string>& urls, Ref
                 startNext();
         });
     };
-    RealFrames frames { loop };
+    RealFrames frames { loop, RUN_LIMIT };
     const auto start = Clock::now();
     for (int i = 0; i < 3 && next < urls.size(); ++i)
         startNext();

@@ -94,6 +94,10 @@ struct CachedImageBatchLoader::Batch {
         std::string downloaded;
         std::string etag;
         std::string lastModified;
+        // The address asked first and the key of the cache: the sized one where there is one.
+        std::string address;
+        // Set once the plain address has been asked after the sized one gave no image.
+        bool fellBack = false;
     };
 
     std::weak_ptr<Parts> parts;
@@ -102,6 +106,8 @@ struct CachedImageBatchLoader::Batch {
     ProgressCallback onProgress;
     CompletionCallback onComplete;
     std::vector<std::shared_ptr<const Texture>> textures;
+    // Instead of `textures` when the caller holds them (ImageBatchSettings::Hold::CallerOnly).
+    std::vector<std::weak_ptr<const Texture>> heldElsewhere;
     std::vector<Slot> slots;
     int next = 0;
     int inFlight = 0;
@@ -139,8 +145,15 @@ void CachedImageBatchLoader::LoadBatch(std::vector<std::string> urls, ImageBatch
     batch->settings.maxInFlight = std::max(settings.maxInFlight, 1);
     batch->onProgress = std::move(onProgress);
     batch->onComplete = std::move(onComplete);
-    batch->textures.resize(urls.size());
+    if (settings.hold == ImageBatchSettings::Hold::CallerOnly)
+        batch->heldElsewhere.resize(urls.size());
+    else
+        batch->textures.resize(urls.size());
     batch->slots.resize(urls.size());
+    for (std::size_t position = 0; position < urls.size(); ++position) {
+        std::string sized = settings.sizedAddress ? settings.sizedAddress(urls[position]) : std::string();
+        batch->slots[position].address = sized.empty() ? urls[position] : std::move(sized);
+    }
     batch->urls = std::move(urls);
 
     if (batch->urls.empty()) {
@@ -187,7 +200,7 @@ void CachedImageBatchLoader::_RequestLookup(const std::shared_ptr<Batch>& batch,
         return;
     slot.lookup = Batch::Slot::Lookup::Asked;
     ImageDiskCache* cache = parts->cache;
-    parts->cacheWorker->Run([batch, position, cache, url = batch->urls[std::size_t(position)],
+    parts->cacheWorker->Run([batch, position, cache, url = slot.address,
                                 maxAge = batch->settings.maxCacheAge]() -> std::function<void()> {
         std::optional<CachedImage> cached = cache->Lookup(url, maxAge);
         return [batch, position, cached = std::move(cached)]() mutable { _OnLookup(batch, position, std::move(cached)); };
@@ -242,15 +255,21 @@ void CachedImageBatchLoader::_Send(const std::shared_ptr<Batch>& batch, int posi
         return;
     Batch::Slot& slot = batch->slots[std::size_t(position)];
     HttpRequest request;
-    request.url = batch->urls[std::size_t(position)];
+    request.url = slot.fellBack ? batch->urls[std::size_t(position)] : slot.address;
     request.totalTimeout = batch->settings.timeout;
     // Refused on its Content-Length, or stopped at the limit, before it fills memory.
     request.maxBodyBytes = batch->settings.maxImageBytes;
-    if (slot.stale)
+    if (slot.stale && !slot.fellBack)
         request.headers = slot.stale->ValidationHeaders();
     parts->http.Send(std::move(request), [batch, position](HttpResponse response) {
         _OnResponse(batch, position, std::move(response));
     });
+}
+
+bool CachedImageBatchLoader::_CanFallBack(const std::shared_ptr<Batch>& batch, int position)
+{
+    const Batch::Slot& slot = batch->slots[std::size_t(position)];
+    return !slot.fellBack && slot.address != batch->urls[std::size_t(position)];
 }
 
 void CachedImageBatchLoader::_EndTransfer(const std::shared_ptr<Batch>& batch)
@@ -264,10 +283,21 @@ void CachedImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, in
     auto parts = batch->parts.lock();
     if (!parts)
         return;
+    Batch::Slot& slot = batch->slots[std::size_t(position)];
+    const std::string& url = slot.address;
+    // A server that does not answer the sized address with an image: the plain address instead, in
+    // the same place among those in flight. A 304 and an unreachable server are answers of their own.
+    if (_CanFallBack(batch, position) && !response.isNetworkError && response.status != 304
+        && (response.status != 200 || SniffImageFormat(response.body) == ImageFormat::Unknown)) {
+        DebugLog::Info("Sized image not served (" + (response.status == 200 ? std::string("not an image") : "HTTP status " + std::to_string(response.status))
+            + "), asking the plain address: " + batch->urls[std::size_t(position)]);
+        slot.fellBack = true;
+        slot.stale.reset();
+        _Send(batch, position);
+        return;
+    }
     // The transfer is over: the next one starts now, while this image decodes.
     _EndTransfer(batch);
-    const std::string& url = batch->urls[std::size_t(position)];
-    Batch::Slot& slot = batch->slots[std::size_t(position)];
 
     if (slot.stale && response.status == 304) {
         auto header = [&](const char* name) {
@@ -324,12 +354,12 @@ void CachedImageBatchLoader::_Decode(
     auto parts = batch->parts.lock();
     if (!parts)
         return;
-    parts->pool.Decode(std::move(bytes), [batch, position, fromCache](ImageDecodeResult result) {
+    parts->pool.Decode(std::move(bytes), batch->settings.place, [batch, position, fromCache](ImageDecodeResult result) {
         auto parts = batch->parts.lock();
         if (!parts)
             return;
-        const std::string& url = batch->urls[std::size_t(position)];
         Batch::Slot& slot = batch->slots[std::size_t(position)];
+        const std::string& url = slot.address;
         if (!result.Succeeded()) {
             // A cached copy that no longer decodes would fail the same way every time.
             if (fromCache && parts->cache)
@@ -346,20 +376,23 @@ void CachedImageBatchLoader::_Decode(
             });
         }
         slot.downloaded = std::string();
-        _Finish(batch, position, result.texture, true, fromCache);
+        _Finish(batch, position, std::move(result.texture), true, fromCache);
     });
 }
 
 void CachedImageBatchLoader::_Fail(const std::shared_ptr<Batch>& batch, int position, std::string_view reason)
 {
-    DebugLog::Warning(FailureText(batch->urls[std::size_t(position)], reason));
+    DebugLog::Warning(FailureText(batch->slots[std::size_t(position)].address, reason));
     _Finish(batch, position, Texture::Placeholder(), false, false);
 }
 
 void CachedImageBatchLoader::_Finish(const std::shared_ptr<Batch>& batch, int position,
     std::shared_ptr<const Texture> texture, bool succeeded, bool fromCache)
 {
-    batch->textures[std::size_t(position)] = texture;
+    if (batch->heldElsewhere.empty())
+        batch->textures[std::size_t(position)] = texture;
+    else
+        batch->heldElsewhere[std::size_t(position)] = texture;
     ++batch->finished;
     const int count = int(batch->urls.size());
 
@@ -371,11 +404,19 @@ void CachedImageBatchLoader::_Finish(const std::shared_ptr<Batch>& batch, int po
     result.fromCache = fromCache;
     if (batch->onProgress)
         batch->onProgress(result);
+    // Past its callback the batch holds the picture only where it keeps textures.
+    result.texture.reset();
     if (batch->parts.expired())
         return;
 
     if (batch->finished == count) {
         auto onComplete = std::move(batch->onComplete);
+        if (!batch->heldElsewhere.empty()) {
+            batch->textures.reserve(batch->heldElsewhere.size());
+            for (const auto& held : batch->heldElsewhere)
+                batch->textures.push_back(held.lock());
+            batch->heldElsewhere.clear();
+        }
         if (onComplete)
             onComplete(std::move(batch->textures));
     }

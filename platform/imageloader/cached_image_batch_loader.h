@@ -15,7 +15,9 @@ namespace orvane {
 
 // The image batch loader on an HTTP client, the image disk cache and the decode pool.
 //
-// Per image: a fresh cached copy is decoded without asking the network; a stale one is asked for
+// Per image: the address asked is the sized one of the batch's settings where there is one (the
+// cache keys it, so each size is an entry of its own), and the plain one when the server answers
+// the sized one with anything but an image. A fresh cached copy is decoded without asking the network; a stale one is asked for
 // with its validators (a 304 confirms it, and a network failure serves it as it is); otherwise the
 // image is downloaded. Bytes are stored in the cache only once they have decoded, so a damaged
 // answer never sticks. A body over the batch's byte limit, and an image whose header names more
@@ -56,6 +58,8 @@ private:
     static void _OnLookup(const std::shared_ptr<Batch>& batch, int position, std::optional<CachedImage> cached);
     static void _UseLookup(const std::shared_ptr<Batch>& batch, int position);
     static void _Send(const std::shared_ptr<Batch>& batch, int position);
+    // The sized address was asked and the plain one not yet.
+    static bool _CanFallBack(const std::shared_ptr<Batch>& batch, int position);
     // A download (or cache read) has ended: the next image of the list may start.
     static void _EndTransfer(const std::shared_ptr<Batch>& batch);
     static void _OnResponse(const std::shared_ptr<Batch>& batch, int position, HttpResponse response);

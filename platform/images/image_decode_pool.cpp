@@ -39,9 +39,9 @@ ImageDecodePool::~ImageDecodePool()
     // The dropped jobs' tickets end here, so the clock stops waiting for them.
 }
 
-void ImageDecodePool::Decode(std::string bytes, Completion onDone)
+void ImageDecodePool::Decode(std::string bytes, ImageSize place, Completion onDone)
 {
-    Job job { std::move(bytes), std::move(onDone), _Queue.StartWork() };
+    Job job { std::move(bytes), place, std::move(onDone), _Queue.StartWork() };
     {
         std::lock_guard lock(_Mutex);
         if (_Stopping)
@@ -63,7 +63,7 @@ void ImageDecodePool::_RunWorker()
             job = std::move(_Jobs.front());
             _Jobs.pop_front();
         }
-        auto result = DecodeImage(job.bytes, _Limits);
+        auto result = DecodeImage(job.bytes, _Limits, job.place);
         job.bytes = {};
         job.ticket.Complete(
             [onDone = std::move(job.onDone), result = std::move(result)]() mutable { onDone(std::move(result)); });

@@ -37,8 +37,9 @@ public:
     ImageDecodePool& operator=(const ImageDecodePool&) = delete;
 
     // Safe from any thread. `onDone` runs on the main thread, exactly once unless the pool is
-    // destroyed first.
-    void Decode(std::string bytes, Completion onDone);
+    // destroyed first. With a `place` the texture comes at the place's size (see DecodeImage).
+    void Decode(std::string bytes, Completion onDone) { Decode(std::move(bytes), {}, std::move(onDone)); }
+    void Decode(std::string bytes, ImageSize place, Completion onDone);
 
     int WorkerCount() const { return int(_Workers.size()); }
     const ImageDecodeLimits& Limits() const { return _Limits; }
@@ -46,6 +47,7 @@ public:
 private:
     struct Job {
         std::string bytes;
+        ImageSize place;
         Completion onDone;
         WorkTicket ticket;
     };

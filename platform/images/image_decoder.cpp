@@ -1,6 +1,7 @@
 #include "platform/images/image_decoder.h"
 
 #include "platform/images/image_formats.h"
+#include "platform/images/image_resize.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -113,20 +114,46 @@ std::optional<ImageDecodeResult> RefuseOversized(
 
 }
 
-ImageDecodeResult DecodeImage(std::string_view bytes, const ImageDecodeLimits& limits)
+namespace {
+
+ImageDecodeResult DecodeWhole(std::string_view bytes, ImageFormat format, const ImageDecodeLimits& limits, const ImageSize& place)
+{
+    switch (format) {
+    case ImageFormat::Jpeg:
+        return image_formats::DecodeJpeg(bytes, limits, place);
+    case ImageFormat::Png:
+        return image_formats::DecodePng(bytes, limits);
+    case ImageFormat::WebP:
+        return image_formats::DecodeWebP(bytes, limits);
+    case ImageFormat::Unknown:
+        break;
+    }
+    return ImageDecodeResult::Failure(format, ImageFailure::UnknownFormat, "");
+}
+
+// The decoded picture brought to the place: cropped for Fill, resampled to SizeInPlace.
+ImageDecodeResult ToPlace(ImageDecodeResult decoded, const ImageSize& place)
+{
+    if (!decoded.Succeeded() || place.IsFree())
+        return decoded;
+    const PixelSize size { decoded.texture->Width(), decoded.texture->Height() };
+    const PlaceGeometry geometry = GeometryFor(size, place);
+    if (geometry.out == size && geometry.cropWidth == size.width && geometry.cropHeight == size.height)
+        return decoded;
+    auto placed = ResampleArea(decoded.texture->Pixels(), size, geometry);
+    if (!placed)
+        return ImageDecodeResult::Failure(decoded.format, ImageFailure::Corrupt, "the picture could not be resized");
+    return ImageDecodeResult::Success(decoded.format, std::move(placed));
+}
+
+}
+
+ImageDecodeResult DecodeImage(std::string_view bytes, const ImageDecodeLimits& limits, const ImageSize& place)
 {
     const auto format = SniffImageFormat(bytes);
     try {
-        switch (format) {
-        case ImageFormat::Jpeg:
-            return image_formats::DecodeJpeg(bytes, limits);
-        case ImageFormat::Png:
-            return image_formats::DecodePng(bytes, limits);
-        case ImageFormat::WebP:
-            return image_formats::DecodeWebP(bytes, limits);
-        case ImageFormat::Unknown:
-            break;
-        }
+        if (format != ImageFormat::Unknown)
+            return ToPlace(DecodeWhole(bytes, format, limits, place), place);
     } catch (const std::bad_alloc&) {
         return ImageDecodeResult::Failure(format, ImageFailure::OutOfMemory, "the pixel buffer could not be allocated");
     }

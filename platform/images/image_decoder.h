@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/image_size.h"
 #include "platform/texture.h"
 
 #include <cstdint>
@@ -61,6 +62,11 @@ struct ImageDecodeResult {
 
 // Decodes JPEG, PNG or WebP data into an RGBA texture (see Texture for the layout). Never throws;
 // damaged data of any kind gives a failure. Safe to call from several threads at once.
-ImageDecodeResult DecodeImage(std::string_view bytes, const ImageDecodeLimits& limits = {});
+//
+// With a `place`, the texture comes out at the place's size (SizeInPlace), never at the picture's
+// own: a JPEG is decoded at the smallest of libjpeg-turbo's scales that still covers the place, then
+// cropped (Fill) and resampled with an area filter; PNG and WebP are decoded whole first. The limits
+// apply to the picture's own size, as its header gives it.
+ImageDecodeResult DecodeImage(std::string_view bytes, const ImageDecodeLimits& limits = {}, const ImageSize& place = {});
 
 }

@@ -258,6 +258,14 @@ void ImageDiskCache::Remove(std::string_view url)
 
 void ImageDiskCache::_EnforceFileLimit(const std::string& keep)
 {
+    // A scan reads the whole folder, which a gallery of a thousand pictures makes slow; between
+    // scans the folder can only have grown by the stores since, so it is read again only when
+    // those could pass the limit (and now and then for the leftovers of an interrupted store).
+    ++_StoresSinceScan;
+    if (_Scanned && _FilesAtScan + _StoresSinceScan <= _Options.maxFilesPerFolder && _StoresSinceScan < RESCAN_EVERY)
+        return;
+    _Scanned = true;
+    _StoresSinceScan = 0;
     struct Entry {
         std::int64_t storedSeconds;
         std::string name;
@@ -281,6 +289,7 @@ void ImageDiskCache::_EnforceFileLimit(const std::string& keep)
     // A data file without metadata is never served; it only takes room.
     for (const auto& name : dataOnly)
         _RemoveFiles(name);
+    _FilesAtScan = std::min(names.size(), _Options.maxFilesPerFolder);
     if (names.size() <= _Options.maxFilesPerFolder)
         return;
 

@@ -105,6 +105,11 @@ private:
 
     ImageDiskCacheOptions _Options;
     mutable std::mutex _Mutex;
+    // What the last scan of the folder found, and the stores since (guarded by _Mutex).
+    static constexpr std::size_t RESCAN_EVERY = 256;
+    bool _Scanned = false;
+    std::size_t _FilesAtScan = 0;
+    std::size_t _StoresSinceScan = 0;
 };
 
 }

@@ -11,7 +11,8 @@ namespace orvane::image_formats {
 std::optional<ImageDecodeResult> RefuseOversized(
     ImageFormat format, std::uint64_t width, std::uint64_t height, const ImageDecodeLimits& limits);
 
-ImageDecodeResult DecodeJpeg(std::string_view bytes, const ImageDecodeLimits& limits);
+// Decodes at the smallest scale whose pixels still cover `place` (the whole size when it is free).
+ImageDecodeResult DecodeJpeg(std::string_view bytes, const ImageDecodeLimits& limits, const ImageSize& place);
 ImageDecodeResult DecodePng(std::string_view bytes, const ImageDecodeLimits& limits);
 ImageDecodeResult DecodeWebP(std::string_view bytes, const ImageDecodeLimits& limits);
 

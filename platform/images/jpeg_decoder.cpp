@@ -2,6 +2,9 @@
 
 #include <turbojpeg.h>
 
+#include "platform/images/image_resize.h"
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,9 +29,28 @@ void ConvertInvertedCmykToRgba(std::vector<std::uint8_t>& pixels)
     }
 }
 
+// The smallest of libjpeg-turbo's scales (1/8 to 1) at which the picture still covers the place.
+tjscalingfactor ScaleFor(int width, int height, const ImageSize& place)
+{
+    tjscalingfactor whole { 1, 1 };
+    if (place.IsFree())
+        return whole;
+    const PlaceGeometry geometry = GeometryFor({ width, height }, place);
+    const double needed = std::max(double(geometry.out.width) / geometry.cropWidth, double(geometry.out.height) / geometry.cropHeight);
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    tjscalingfactor best = whole;
+    for (int i = 0; factors && i < count; ++i) {
+        const double scale = double(factors[i].num) / factors[i].denom;
+        if (scale <= 1.0 && scale >= needed && scale < double(best.num) / best.denom)
+            best = factors[i];
+    }
+    return best;
 }
 
-ImageDecodeResult DecodeJpeg(std::string_view bytes, const ImageDecodeLimits& limits)
+}
+
+ImageDecodeResult DecodeJpeg(std::string_view bytes, const ImageDecodeLimits& limits, const ImageSize& place)
 {
     TurboJpegHandle decoder(tjInitDecompress());
     if (!decoder)
@@ -48,6 +70,9 @@ ImageDecodeResult DecodeJpeg(std::string_view bytes, const ImageDecodeLimits& li
         return std::move(*refused);
 
     const bool isCmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+    const tjscalingfactor scale = ScaleFor(width, height, place);
+    width = TJSCALED(width, scale);
+    height = TJSCALED(height, scale);
     std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * Texture::BYTES_PER_PIXEL);
     // A warning (premature end of data, damaged entropy data) ends the decode: a truncated download
     // must come out as a failure, not as an image whose lower part is grey. The scan limit stops

@@ -75,8 +75,9 @@ std::vector<std::pair<const char*, std::string>> CoreOptions(const MpvEngine::Op
         // A stream's server must prove who it is, as for every other request of the app.
         { "tls-verify", "yes" },
     };
-    if (!options.audioOutput.empty())
-        list.emplace_back("ao", options.audioOutput);
+    // The sound servers a desktop has, then none: mpv's own probing goes on to SDL and JACK, and
+    // SDL's audio start has been seen to hang on a machine without a sound device.
+    list.emplace_back("ao", options.audioOutput.empty() ? "pulse,alsa" : options.audioOutput);
     if (options.stepped) {
         // Each picture is shown as soon as it is decoded, never at its own time; sound would need
         // a running clock, so there is none.

@@ -59,10 +59,10 @@ TEST_F(ContentModelInit, WithoutAVersionsFileTheLookupIsEmptyAndNothingIsLogged)
     CaptureLog log;
     ContentModel model;
     model.SetImageVersionLookup({ { "stale", 1 } });
-    model.TextureLookup()["old"] = Texture::Placeholder();
+    model.TextureLookup().Insert("old", Texture::Placeholder());
     model.Init();
     EXPECT_TRUE(model.ImageVersionLookup().empty());
-    EXPECT_TRUE(model.TextureLookup().empty());
+    EXPECT_EQ(model.TextureLookup().Count(), 0u);
     EXPECT_TRUE(log.Lines().empty());
 }
 

@@ -208,7 +208,9 @@ TEST_F(EndToEndView, EveryScreenDrawsWhatItShows)
     ExpectNotBlank(detail);
     ASSERT_EQ(scene->Components().gallery.pager->CurrentPage(), 1) << out.str();
     auto image = Measure(detail, PixelRect(view->View(), detail, Find("GalleryDetailOverlay/_ImageSwipe/Page[1]/_Image")));
-    EXPECT_GT(image.deviation, 12) << "the second page's image (" << Describe(image) << ")";
+    // A dark star field, drawn from its picture at the window's width: its stars vary it less than a
+    // grid cell's picture, but a blank page's deviation is near 0.
+    EXPECT_GT(image.deviation, 8) << "the second page's image (" << Describe(image) << ")";
     ExpectText(detail, "GalleryDetailOverlay/_ImageSwipe/Page[1]/_Title", 0.01);
     ExpectText(detail, "GalleryDetailOverlay/_CloseButton", 0.01);
 

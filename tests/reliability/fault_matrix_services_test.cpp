@@ -88,9 +88,11 @@ TEST_F(ServiceFaultMatrix, ImagesEveryFailedImageIsAPlaceholderAndTheGridIsBuilt
             EXPECT_TRUE(gallery.IsGalleryBuilt()) << app.LogDigest();
             EXPECT_FALSE(app.Parts().gallery.loadScreen->Canvas().Owner().ActiveSelf()) << "the progress screen stayed";
             auto& textures = app.Parts().contentModel->TextureLookup();
-            EXPECT_EQ(textures.size(), 3u);
-            for (auto& [id, texture] : textures)
-                EXPECT_TRUE(texture && texture->IsPlaceholder()) << id;
+            EXPECT_EQ(textures.Count(), 3u);
+            for (const auto& asset : app.Parts().contentModel->AssetData()) {
+                auto texture = textures.Find(asset.Id);
+                EXPECT_TRUE(texture && texture->IsPlaceholder()) << asset.Id;
+            }
             EXPECT_EQ(app.log.Texts(LogLevel::Warning).size() >= 3u, true) << app.LogDigest();
         });
     }
@@ -108,8 +110,10 @@ TEST_F(ServiceFaultMatrix, ImagesOverTheImageLimitAreRefusedOnTheirLengthOrStopp
         ForBothCaches("assets", fault, [&reason](AppUnderFault& app) {
             app.Run(OPEN_GALLERY);
             EXPECT_TRUE(app.Parts().gallery.module->IsGalleryBuilt()) << app.LogDigest();
-            for (auto& [id, texture] : app.Parts().contentModel->TextureLookup())
-                EXPECT_TRUE(texture && texture->IsPlaceholder()) << id;
+            for (const auto& asset : app.Parts().contentModel->AssetData()) {
+                auto texture = app.Parts().contentModel->TextureLookup().Find(asset.Id);
+                EXPECT_TRUE(texture && texture->IsPlaceholder()) << asset.Id;
+            }
             auto warnings = app.log.Texts(LogLevel::Warning);
             EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(), [&](auto& line) { return line.find(reason) != std::string::npos; }), 3)
                 << app.LogDigest();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -20,7 +21,7 @@ protected:
         items[1].Title = "Night\\Sky";
         model.SetGalleryItems(items);
         for (int i = 0; i < 4; ++i)
-            model.TextureLookup()["asset-" + std::to_string(i)] = SizedTexture(i == 2 ? 1600 : 8, i == 2 ? 900 : 8);
+            model.TextureLookup().Insert("asset-" + std::to_string(i), SizedTexture(i == 2 ? 1600 : 8, i == 2 ? 900 : 8));
         parts.overlay->Init(model);
         parts.overlay->OnHidden.Subscribe([this] { ++hidden; });
     }
@@ -35,7 +36,7 @@ protected:
     std::vector<std::string> TakeReports() { return std::exchange(analyticsService.reports, {}); }
 
     std::vector<GalleryItemData> items;
-    DetailOverlayParts parts { services, analytics };
+    DetailOverlayParts parts { services, analytics, contentController };
     int hidden = 0;
 };
 
@@ -67,7 +68,7 @@ TEST_F(GalleryDetailOverlayTest, OpeningAtAnItemRestsOnItsPageOnlyAfterTheFade)
     loop.Advance(0.1 + 0.4);
     EXPECT_EQ(parts.pager->CurrentPage(), 2);
     EXPECT_EQ(TakeReports(), std::vector<std::string> { "screen Gallery Image: Title 2 | Gallery" });
-    EXPECT_EQ(Page(2).Image().TextureRef(), model.TextureLookup()["asset-2"]);
+    EXPECT_EQ(Page(2).Image().TextureRef(), model.TextureLookup().Find("asset-2"));
     EXPECT_EQ(Page(0).Image().TextureRef(), nullptr);
     EXPECT_EQ(Page(3).Image().TextureRef(), nullptr);
     EXPECT_TRUE(log.Contains("Transition complete: 2"));
@@ -77,14 +78,17 @@ TEST_F(GalleryDetailOverlayTest, OpeningAtAnItemRestsOnItsPageOnlyAfterTheFade)
     EXPECT_FLOAT_EQ(Page(2).ImageCanvas().Alpha(), 1);
 }
 
-TEST_F(GalleryDetailOverlayTest, PagesTakeTheirTexturesProportionsAndTitles)
+TEST_F(GalleryDetailOverlayTest, PagesNearTheCurrentOneTakeTheirTexturesProportionsAndTitles)
 {
-    parts.overlay->Show(items, 0);
+    parts.overlay->Show(items, 3);
     EXPECT_FLOAT_EQ(Page(2).Fitter().AspectRatio(), 1.7777778f);
     EXPECT_EQ(Page(1).Title().Text(), "NightSky");
     // No texture for the last item: the placeholder, square.
     EXPECT_TRUE(Page(4).GalleryImageTexture()->IsPlaceholder());
     EXPECT_FLOAT_EQ(Page(4).Fitter().AspectRatio(), 1.0f);
+    // Two pages away: no picture held at all.
+    EXPECT_EQ(Page(1).GalleryImageTexture(), nullptr);
+    EXPECT_EQ(Page(0).GalleryImageTexture(), nullptr);
 }
 
 TEST_F(GalleryDetailOverlayTest, ADragThatSnapsBackFadesThePageOutAndInWithItsTextureAgain)
@@ -101,7 +105,7 @@ TEST_F(GalleryDetailOverlayTest, ADragThatSnapsBackFadesThePageOutAndInWithItsTe
     // The page comes back before its fade-out would have ended; that end must not clear it.
     loop.Advance(1.0);
     EXPECT_EQ(parts.pager->CurrentPage(), 2);
-    EXPECT_EQ(Page(2).Image().TextureRef(), model.TextureLookup()["asset-2"]);
+    EXPECT_EQ(Page(2).Image().TextureRef(), model.TextureLookup().Find("asset-2"));
     EXPECT_FLOAT_EQ(Page(2).ImageCanvas().Alpha(), 1);
     EXPECT_EQ(TakeReports(), std::vector<std::string> { "screen Gallery Image: Title 2 | Gallery" });
 }
@@ -118,6 +122,55 @@ TEST_F(GalleryDetailOverlayTest, SwipingToTheNextPageClearsTheOldOne)
     EXPECT_EQ(Page(2).Image().TextureRef(), nullptr);
     EXPECT_NE(Page(3).Image().TextureRef(), nullptr);
     EXPECT_EQ(TakeReports(), std::vector<std::string> { "screen Gallery Image: Title 3 | Gallery" });
+}
+
+TEST_F(GalleryDetailOverlayTest, ADragShowsTheNeighboursPicturesAndOnlyThePageItRestsOnIsReported)
+{
+    OpenAt(2);
+    TakeReports();
+    parts.pager->BeginDrag();
+    parts.pager->DragBy(-300);
+    for (int neighbour : { 1, 3 }) {
+        SCOPED_TRACE(neighbour);
+        EXPECT_NE(Page(neighbour).Image().TextureRef(), nullptr);
+        EXPECT_FLOAT_EQ(Page(neighbour).ImageCanvas().Alpha(), 1);
+    }
+    EXPECT_EQ(Page(3).Image().TextureRef(), model.TextureLookup().Find("asset-3"));
+    EXPECT_TRUE(TakeReports().empty());
+    parts.pager->EndDrag(0.0f);
+    loop.Advance(1.0);
+    EXPECT_EQ(parts.pager->CurrentPage(), 3);
+    EXPECT_EQ(TakeReports(), std::vector<std::string> { "screen Gallery Image: Title 3 | Gallery" });
+    // The neighbour the pager did not come to rest on fades out and lets its picture go.
+    EXPECT_EQ(Page(1).Image().TextureRef(), nullptr);
+    EXPECT_EQ(Page(1).GalleryImageTexture(), nullptr);
+    EXPECT_NE(Page(4).GalleryImageTexture(), nullptr) << "the new neighbour holds its picture for the next drag";
+}
+
+TEST_F(GalleryDetailOverlayTest, APageShowsTheGridsPictureUntilItsOwnArrives)
+{
+    HeldBatchLoader loader;
+    contentController._ImageLoader = &loader;
+    std::vector<AssetData> assets;
+    for (int i = 0; i < 5; ++i)
+        assets.push_back({ "asset-" + std::to_string(i), "", "//images.ctfassets.net/space/" + std::to_string(i) + ".jpg", 1 });
+    model.SetAssetData(assets);
+    const auto grid = model.TextureLookup().Find("asset-2");
+
+    OpenAt(2);
+    EXPECT_EQ(Page(2).Image().TextureRef(), grid);
+    // The page's own picture is asked at the screen's width, of the Images API.
+    const auto own = std::find_if(loader.batches.begin(), loader.batches.end(),
+        [](const HeldBatchLoader::Batch& batch) { return batch.urls == std::vector<std::string> { "https://images.ctfassets.net/space/2.jpg" }; });
+    ASSERT_NE(own, loader.batches.end());
+    EXPECT_EQ(own->settings.place, contentController.ImageSizes.detail);
+    EXPECT_EQ(own->settings.sizedAddress(own->urls.front()), "https://images.ctfassets.net/space/2.jpg?w=1080&fm=webp");
+
+    const auto detail = SizedTexture(1080, 608);
+    loader.Finish(std::size_t(own - loader.batches.begin()), { detail });
+    EXPECT_EQ(Page(2).Image().TextureRef(), detail);
+    EXPECT_FLOAT_EQ(Page(2).Fitter().AspectRatio(), 1080.0f / 608.0f);
+    contentController._ImageLoader = nullptr;
 }
 
 TEST_F(GalleryDetailOverlayTest, TheInformationSheetReportsItsScreenThenTheTapAndFadesTheButtons)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/gallery_textures.h"
+#include "platform/image_loader.h"
 #include "platform/pager.h"
 #include "platform/texture.h"
 #include "screens/gallery_detail_overlay.h"
@@ -20,6 +22,32 @@ inline std::shared_ptr<const Texture> SizedTexture(int width, int height)
     return Texture::FromRgba(width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4, 200));
 }
 
+// Keeps the batches it is given so that a test finishes them when it says, on the main thread, as
+// the real loader's callbacks arrive.
+class HeldBatchLoader final : public ImageBatchLoader {
+public:
+    struct Batch {
+        std::vector<std::string> urls;
+        ImageBatchSettings settings;
+        ProgressCallback onProgress;
+        CompletionCallback onComplete;
+    };
+    void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
+        CompletionCallback onComplete) override
+    {
+        batches.push_back({ std::move(urls), settings, std::move(onProgress), std::move(onComplete) });
+    }
+    // Reports every image in list order and completes with `textures`.
+    void Finish(std::size_t batch, std::vector<std::shared_ptr<const Texture>> textures)
+    {
+        auto& b = batches.at(batch);
+        for (std::size_t i = 0; i < b.urls.size() && b.onProgress; ++i)
+            b.onProgress({ int(i), float(i + 1) / float(b.urls.size()), textures[i], true, false });
+        b.onComplete(std::move(textures));
+    }
+    std::vector<Batch> batches;
+};
+
 // Gallery items "item-<n>" titled "Title <n>" with the assets "asset-<n>", n from 0.
 inline std::vector<GalleryItemData> MakeItems(int count)
 {
@@ -32,10 +60,11 @@ inline std::vector<GalleryItemData> MakeItems(int count)
 }
 
 // The gallery's detail overlay with its sheet and pager, wired as the scene wires it, on the
-// given services' virtual clock.
+// given services' virtual clock, its pictures from `content`'s model and loader.
 struct DetailOverlayParts {
-    DetailOverlayParts(Services& services, AnalyticsController& analytics)
+    DetailOverlayParts(Services& services, AnalyticsController& analytics, ContentController& content)
         : ui(services.ui)
+        , textures(std::make_unique<GalleryTextures>(content))
     {
         auto& canvas = ui.Create("GalleryDetailOverlay/_Canvas");
         canvas.Rect().SetFrame({ 0, 0, 1080, 1920 });
@@ -72,7 +101,7 @@ struct DetailOverlayParts {
         overlay = std::make_unique<GalleryDetailOverlay>(services,
             GalleryDetailOverlay::Parts { canvas, *overlayCanvas, *closeButton, *infoButton, *moreInfoCanvas, *buttonCanvas,
                 *info, *closeMoreInfo, *moreInfoScroller, *pager, *targetContainer, PageTemplate(pagesMade), *moreInfoButton,
-                analytics });
+                analytics, *textures });
     }
 
     orvane::Button& Button(const std::string& path, Rect frame)
@@ -101,6 +130,7 @@ struct DetailOverlayParts {
     }
 
     UiTree& ui;
+    std::unique_ptr<GalleryTextures> textures;
     int pagesMade = 0;
     Panel* overlayCanvas = nullptr;
     Element* targetContainer = nullptr;

@@ -22,32 +22,6 @@
 namespace orvane {
 namespace {
 
-// Keeps the batches it is given so that a test finishes them when it says, on the main thread, as
-// the real loader's callbacks arrive.
-class HeldBatchLoader final : public ImageBatchLoader {
-public:
-    struct Batch {
-        std::vector<std::string> urls;
-        ImageBatchSettings settings;
-        ProgressCallback onProgress;
-        CompletionCallback onComplete;
-    };
-    void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
-        CompletionCallback onComplete) override
-    {
-        batches.push_back({ std::move(urls), settings, std::move(onProgress), std::move(onComplete) });
-    }
-    // Reports every image in list order and completes with `textures`.
-    void Finish(std::size_t batch, std::vector<std::shared_ptr<const Texture>> textures)
-    {
-        auto& b = batches.at(batch);
-        for (std::size_t i = 0; i < b.urls.size(); ++i)
-            b.onProgress({ int(i), float(i + 1) / float(b.urls.size()), textures[i], true, false });
-        b.onComplete(std::move(textures));
-    }
-    std::vector<Batch> batches;
-};
-
 HttpResponse Answer(bool connected)
 {
     HttpResponse response;
@@ -75,7 +49,7 @@ protected:
         auto& text = ui.Create("ImgeLoadScreen/_ProgressText", &progress).AddText();
         loadScreen = std::make_unique<ImgeLoadScreen>(services, progress.AddPanel(), fill, text);
         module = std::make_unique<GalleryModule>(services, canvas.AddPanel(), nullptr, *container, CellTemplate(), grid,
-            *overlay.overlay, *loadScreen);
+            *overlay.overlay, *loadScreen, *overlay.textures);
         contentController._ImageLoader = &loader;
 
         FileUtility::SetDataFolderPath(dataFolder.string());
@@ -127,7 +101,7 @@ protected:
     bool online = true;
     Element* container = nullptr;
     HeldBatchLoader loader;
-    DetailOverlayParts overlay { services, analytics };
+    DetailOverlayParts overlay { services, analytics, contentController };
     std::unique_ptr<ImgeLoadScreen> loadScreen;
     std::unique_ptr<GalleryModule> module;
     std::vector<GalleryItemData> items;

@@ -1,6 +1,7 @@
 #include "tools/content-service/content_routes.h"
 
 #include "tools/content-service/service_error.h"
+#include "tools/content-service/image_transform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +37,15 @@ bool ParseHttpDate(const std::string& text, std::time_t& time)
         return false;
     time = timegm(&parts);
     return time != static_cast<std::time_t>(-1);
+}
+
+// An answer with the service's error body.
+Reply ErrorReply(int status, const std::string& errorId, const std::string& message, const std::string& requestId)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = ServiceError::Body(errorId, message, requestId);
+    return reply;
 }
 
 // If-None-Match holds one or more quoted tags, or "*".
@@ -102,10 +112,7 @@ Reply ContentRoutes::Entries(const std::string& spaceId, const std::string& envi
     std::string problem;
     const auto query = EntriesQuery::Parse(parameters, problem);
     auto invalid = [&](const std::string& why) {
-        Reply reply;
-        reply.status = 400;
-        reply.body = ServiceError::Body("InvalidQuery", "The query you sent was invalid: " + why + ".", requestId);
-        return reply;
+        return ErrorReply(400, "InvalidQuery", "The query you sent was invalid: " + why + ".", requestId);
     };
     if (!query)
         return invalid(problem);
@@ -144,27 +151,40 @@ Reply ContentRoutes::Locales(const std::string& spaceId, const std::string& envi
     return reply;
 }
 
-Reply ContentRoutes::Asset(const std::string& name, const std::string& ifNoneMatch, const std::string& ifModifiedSince,
-    const std::string& requestId) const
+Reply ContentRoutes::Asset(const std::string& name, const std::multimap<std::string, std::string>& parameters,
+    const std::string& ifNoneMatch, const std::string& ifModifiedSince, const std::string& requestId) const
 {
     auto found = ContentSpace::IsPlainFileName(name) ? _Files.find(name) : _Files.end();
     if (found == _Files.end())
         return Error(404, requestId);
     const ServedFile& served = found->second;
+    std::string problem;
+    const auto transform = ImageTransform::Parse(parameters, problem);
+    if (!transform)
+        return ErrorReply(400, "BadRequest", "The image parameters are invalid: " + problem + ".", requestId);
+    std::shared_ptr<const ImageTransformer::Result> transformed;
+    if (!transform->IsIdentity()) {
+        transformed = _Transformer->Apply(name, served.file->bytes, served.contentType, *transform);
+        if (!transformed)
+            return ErrorReply(422, "UnprocessableEntity", "The file is not an image that can be transformed.", requestId);
+    }
     Reply reply;
-    reply.contentType = served.contentType;
-    reply.headers["ETag"] = served.etag;
+    reply.contentType = transformed ? transformed->contentType : served.contentType;
+    // Each transform is a representation of its own, with a tag of its own.
+    const std::string etag = transformed ? served.etag.substr(0, served.etag.size() - 1) + "-" + Fingerprint(transform->Key()).substr(1)
+                                         : served.etag;
+    reply.headers["ETag"] = etag;
     reply.headers["Last-Modified"] = HttpDate(served.file->modified);
     reply.headers["Cache-Control"] = "max-age=0";
     std::time_t since = 0;
     // A tag check, when asked, decides alone; the date is only the fallback.
-    const bool unchanged = !ifNoneMatch.empty() ? MatchesTag(ifNoneMatch, served.etag)
+    const bool unchanged = !ifNoneMatch.empty() ? MatchesTag(ifNoneMatch, etag)
                                                 : ParseHttpDate(ifModifiedSince, since) && served.file->modified <= since;
     if (unchanged) {
         reply.status = 304;
         return reply;
     }
-    reply.body = served.file->bytes;
+    reply.body = transformed ? transformed->bytes : served.file->bytes;
     return reply;
 }
 

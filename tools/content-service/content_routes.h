@@ -3,12 +3,16 @@
 #include "tools/content-service/collect_endpoint.h"
 #include "tools/content-service/content_space.h"
 #include "tools/content-service/entries_index.h"
+#include "tools/content-service/image_transform.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace orvane {
+
+
 
 // An answer of the service before it goes on the wire (and before any fault changes it).
 struct Reply {
@@ -30,7 +34,9 @@ public:
     // The space's locales: {"sys":{"type":"Array"},"total","skip","limit","items"}.
     Reply Locales(const std::string& spaceId, const std::string& environment, const std::multimap<std::string, std::string>& parameters,
         const std::string& authorization, const std::string& requestId) const;
-    Reply Asset(const std::string& name, const std::string& ifNoneMatch, const std::string& ifModifiedSince, const std::string& requestId) const;
+    // The file, or with Images API parameters (see ImageTransform) the picture they ask for.
+    Reply Asset(const std::string& name, const std::multimap<std::string, std::string>& parameters, const std::string& ifNoneMatch,
+        const std::string& ifModifiedSince, const std::string& requestId) const;
     static Reply Probe();
     Reply Collect(const std::multimap<std::string, std::string>& parameters, const std::string& body) const;
 
@@ -51,6 +57,8 @@ private:
     EntriesIndex _Index;
     std::map<std::string, ServedFile> _Files;
     CollectEndpoint& _Collect;
+    // Shared by the server's threads; it keeps every picture it made.
+    std::unique_ptr<ImageTransformer> _Transformer = std::make_unique<ImageTransformer>();
 };
 
 }

@@ -201,7 +201,7 @@ struct ContentService::Server {
         });
         http.Get(R"(/assets/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
             Serve("assets", request, response, [&](const std::string& requestId) {
-                return routes->Asset(request.matches[1], request.get_header_value("If-None-Match"),
+                return routes->Asset(request.matches[1], request.params, request.get_header_value("If-None-Match"),
                     request.get_header_value("If-Modified-Since"), requestId);
             });
         });

@@ -1,5 +1,7 @@
 #include "tools/content-service/png_image.h"
 
+#include "platform/texture.h"
+
 #include <algorithm>
 #include <array>
 
@@ -65,6 +67,33 @@ std::string ZlibStored(const std::string& raw)
     return out;
 }
 
+std::string Encode(int width, int height, char colourType, const std::string& raw)
+{
+    std::string header;
+    PutBig32(header, static_cast<std::uint32_t>(width));
+    PutBig32(header, static_cast<std::uint32_t>(height));
+    header += '\x08';
+    header += colourType;
+    header.append(3, '\0');
+    std::string png = "\x89PNG\r\n\x1a\n";
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", ZlibStored(raw));
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+}
+
+std::string PngImage::FromRgba(const Texture& texture)
+{
+    std::string raw;
+    raw.reserve(static_cast<std::size_t>(texture.Height()) * (1 + static_cast<std::size_t>(texture.Stride())));
+    const auto pixels = texture.Pixels();
+    for (int y = 0; y < texture.Height(); ++y) {
+        raw += '\0';
+        raw.append(reinterpret_cast<const char*>(pixels.data()) + std::size_t(y) * std::size_t(texture.Stride()), std::size_t(texture.Stride()));
+    }
+    return Encode(texture.Width(), texture.Height(), '\x06', raw);
 }
 
 std::string PngImage::Make(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
@@ -82,16 +111,7 @@ std::string PngImage::Make(int width, int height, std::uint8_t red, std::uint8_t
             raw += static_cast<char>(stripe ? 255 - blue : blue);
         }
     }
-    std::string header;
-    PutBig32(header, static_cast<std::uint32_t>(width));
-    PutBig32(header, static_cast<std::uint32_t>(height));
-    header += "\x08\x02";
-    header.append(3, '\0');
-    std::string png = "\x89PNG\r\n\x1a\n";
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", ZlibStored(raw));
-    PutChunk(png, "IEND", {});
-    return png;
+    return Encode(width, height, '\x02', raw);
 }
 
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <random>
 
 namespace orvane {
@@ -72,10 +74,20 @@ protected:
         for (int frame = 0; frame < 1200 && completions < count; ++frame)
             rig.loop.Advance(FrameLoop::FRAME_SECONDS);
     }
+    // The colour of the served image away from its diagonal stripe (its top right corner).
     std::uint32_t ServedColour(int number)
     {
         const auto& bytes = local.service.Space().Files.at(SyntheticSpace::FileName(number)).bytes;
-        return DecodeImage(bytes).texture->PixelAt(0, 0);
+        auto texture = DecodeImage(bytes).texture;
+        return texture->PixelAt(texture->Width() - 1, 0);
+    }
+    // Lossy WebP at the grid's size: each channel within a few steps of the original.
+    static bool Near(std::uint32_t a, std::uint32_t b)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 6)
+                return false;
+        return true;
     }
 
     LocalService local { SyntheticSpace::Gallery(3) };
@@ -99,10 +111,13 @@ TEST_F(GalleryImagesTest, ReportsEachImageThenFilesTheTexturesUnderTheirAssets)
     EXPECT_EQ(local.service.Stats("assets").requests, 3);
     EXPECT_LE(local.service.Stats("assets").maxConcurrent, 3);
     for (int number = 1; number <= 3; ++number) {
-        auto texture = rig.model.TextureLookup().at(SyntheticSpace::AssetId(number));
+        auto texture = rig.model.TextureLookup().Find(SyntheticSpace::AssetId(number));
         ASSERT_NE(texture, nullptr);
         EXPECT_FALSE(texture->IsPlaceholder());
-        EXPECT_EQ(texture->PixelAt(0, 0), ServedColour(number)) << number;
+        // Decoded at the cell's size, from the Images API's WebP of the served picture.
+        EXPECT_EQ(texture->Width(), rig.controller->ImageSizes.grid.width);
+        EXPECT_EQ(texture->Height(), rig.controller->ImageSizes.grid.height);
+        EXPECT_PRED2(Near, texture->PixelAt(texture->Width() - 1, 0), ServedColour(number)) << number;
     }
 }
 
@@ -123,14 +138,15 @@ TEST_F(GalleryImagesTest, ABatchStartedWhileAnotherRunsCompletesOnItsOwnAndTheCa
 
 TEST_F(GalleryImagesTest, AnImageThatFailsGetsThePlaceholderAndTheBatchStillCompletes)
 {
-    local.service.SetFault("assets", Fault::Status(404).Times(1));
+    // A closed connection is no answer to fall back from.
+    local.service.SetFault("assets", Fault::Truncated().Times(1));
     rig.controller->LoadImages();
     RunUntilLoaded(1);
     ASSERT_EQ(completions, 1);
     int placeholders = 0;
     for (int number = 1; number <= 3; ++number)
-        placeholders += rig.model.TextureLookup().at(SyntheticSpace::AssetId(number))->IsPlaceholder();
-    EXPECT_EQ(placeholders, 1);
+        placeholders += rig.model.TextureLookup().Find(SyntheticSpace::AssetId(number))->IsPlaceholder();
+    EXPECT_EQ(placeholders, 1) << ::testing::PrintToString(rig.log.Texts(LogLevel::Warning));
 }
 
 TEST_F(GalleryImagesTest, NoAssetsMeansNoBatchNoProbeAndNoEvent)
@@ -187,7 +203,7 @@ TEST_F(GalleryImagesTest, TheSecondOpeningOfTheGalleryMakesNoRequest)
     auto& progress = ui.Create("ImgeLoadScreen/_Canvas");
     ImgeLoadScreen imageLoad { *rig.services, progress.AddPanel(), ui.Create("ImgeLoadScreen/_Fill", &progress).AddFill(),
         ui.Create("ImgeLoadScreen/_Text", &progress).AddText() };
-    DetailOverlayParts overlay { *rig.services, analytics };
+    DetailOverlayParts overlay { *rig.services, analytics, *rig.controller };
     GalleryModule module { *rig.services, canvas.AddPanel(), nullptr, container,
         [](UiTree& tree, Element& parent, const std::string& path) -> Element& {
             auto& cell = tree.Create(path, &parent);
@@ -197,7 +213,7 @@ TEST_F(GalleryImagesTest, TheSecondOpeningOfTheGalleryMakesNoRequest)
             image.AddFitter();
             return cell;
         },
-        container.AddGrid(), *overlay.overlay, imageLoad };
+        container.AddGrid(), *overlay.overlay, imageLoad, *overlay.textures };
     module.Init(controller);
     local.service.ResetStats();
 

@@ -1,5 +1,6 @@
 #include "platform/imageloader/cached_image_batch_loader.h"
 
+#include "platform/images_api.h"
 #include "platform/log.h"
 #include "tests/platform/images/test_image_encoder.h"
 #include "tools/content-service/test_support.h"
@@ -307,6 +308,103 @@ TEST_F(ImageBatchLoaderTest, DestroyedLoaderRunsNoMoreCallbacks)
         queue.Drain();
     }
     EXPECT_FALSE(called);
+}
+
+
+// The batch's settings as the grid's download makes them: 40 x 40 cells, filled, asked of the
+// service's own Images API.
+ImageBatchSettings CellSettings(const std::string& serviceBaseUrl)
+{
+    ImageBatchSettings settings;
+    settings.place = { 40, 40, ImageFit::Fill };
+    settings.sizedAddress = [serviceBaseUrl](const std::string& url) {
+        return ImagesApi::Serves(url, serviceBaseUrl) ? ImagesApi::SizedUrl(url, { 40, 40, ImageFit::Fill }) : std::string();
+    };
+    return settings;
+}
+
+TEST_F(ImageBatchLoaderTest, TheSizedAddressIsAskedAndTheTextureHasThePlacesSize)
+{
+    const BatchRecord record = Run(Urls(2), CellSettings(local.service.BaseUrl()));
+    ASSERT_TRUE(record.textures);
+    EXPECT_EQ(local.service.Stats("assets").requests, 2);
+    EXPECT_TRUE(local.service.LastTarget("assets").ends_with(".png?w=40&h=40&fit=fill&fm=webp&q=80")) << local.service.LastTarget("assets");
+    for (const auto& texture : *record.textures) {
+        ASSERT_NE(texture, nullptr);
+        EXPECT_FALSE(texture->IsPlaceholder());
+        EXPECT_EQ(texture->Width(), 40);
+        EXPECT_EQ(texture->Height(), 40);
+    }
+    // The cache keeps the sized answer under the sized address: a second batch asks nothing.
+    local.service.ResetStats();
+    const BatchRecord again = Run(Urls(2), CellSettings(local.service.BaseUrl()));
+    EXPECT_EQ(local.service.Stats("assets").requests, 0);
+    EXPECT_FALSE(again.textures->front()->IsPlaceholder());
+    // Another size is an entry of its own.
+    ImageBatchSettings larger = CellSettings(local.service.BaseUrl());
+    larger.place = { 64, 64, ImageFit::Fill };
+    larger.sizedAddress = [base = local.service.BaseUrl()](const std::string& url) { return ImagesApi::SizedUrl(url, { 64, 64, ImageFit::Fill }); };
+    Run(Urls(1), larger);
+    EXPECT_EQ(local.service.Stats("assets").requests, 1);
+}
+
+// What a server that does not speak the Images API answers to the sized address.
+TEST_F(ImageBatchLoaderTest, AServerThatDoesNotServeTheSizedAddressGivesWayToThePlainOne)
+{
+    struct Case {
+        const char* name;
+        Fault fault;
+        int requests;
+        bool plainAsked;
+    };
+    const std::string photo = test_images::EncodePng(test_images::OpaqueQuadrants(80, 60));
+    const Case cases[] = {
+        { "an error status", Fault::Status(404).Times(1), 2, true },
+        { "a body that is no image", Fault::Replaced("<html>no such service</html>").Times(1), 2, true },
+        // It ignores the parameters and sends the whole picture: taken, and brought to the place here.
+        { "the full picture", Fault::Replaced(photo).Times(1), 1, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache->Remove(ImagesApi::SizedUrl(Url(1), { 40, 40, ImageFit::Fill }));
+        local.service.ResetStats();
+        local.service.SetFault("assets", c.fault);
+        const BatchRecord record = Run({ Url(1) }, CellSettings(local.service.BaseUrl()));
+        ASSERT_TRUE(record.textures);
+        const auto& texture = record.textures->front();
+        EXPECT_FALSE(texture->IsPlaceholder());
+        EXPECT_EQ(texture->Width(), 40);
+        EXPECT_EQ(texture->Height(), 40);
+        EXPECT_EQ(local.service.Stats("assets").requests, c.requests);
+        EXPECT_EQ(local.service.LastTarget("assets") == "/assets/" + SyntheticSpace::FileName(1), c.plainAsked)
+            << local.service.LastTarget("assets");
+        local.service.ClearFaults();
+    }
+}
+
+TEST_F(ImageBatchLoaderTest, ABatchThatLeavesTheTexturesToItsCallerHoldsNone)
+{
+    ImageBatchSettings settings;
+    settings.hold = ImageBatchSettings::Hold::CallerOnly;
+    std::vector<std::shared_ptr<const Texture>> kept;
+    auto record = std::make_shared<BatchRecord>();
+    loader->LoadBatch(Urls(3), settings,
+        [&](const ImageLoadResult& result) {
+            // The caller keeps the second only.
+            if (result.position == 1)
+                kept.push_back(result.texture);
+        },
+        [record](std::vector<std::shared_ptr<const Texture>> textures) { record->textures = std::move(textures); });
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!record->textures && std::chrono::steady_clock::now() < deadline) {
+        queue.WaitForIdle(100ms);
+        queue.Drain();
+    }
+    ASSERT_TRUE(record->textures);
+    ASSERT_EQ(record->textures->size(), 3u);
+    EXPECT_EQ((*record->textures)[0], nullptr);
+    EXPECT_EQ((*record->textures)[1], kept.front());
+    EXPECT_EQ((*record->textures)[2], nullptr);
 }
 
 }

@@ -260,5 +260,78 @@ TEST(DecodeImage, LimitsApplyToWidthTimesHeightAndToEachSide)
     }
 }
 
+
+// 1600 x 900 with red side bands and a green middle of 1000 x 900: a filled square keeps green only.
+RgbaImage Banded()
+{
+    RgbaImage image { 1600, 900, std::vector<std::uint8_t>(std::size_t(1600) * 900 * 4) };
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const bool middle = x >= 300 && x < 1300;
+            auto* p = &image.pixels[(std::size_t(y) * 1600 + std::size_t(x)) * 4];
+            p[0] = middle ? 30 : 220;
+            p[1] = middle ? 200 : 30;
+            p[2] = 30;
+            p[3] = 255;
+        }
+    return image;
+}
+
+TEST(DecodeImage, APlaceGetsATextureOfItsOwnSizeCroppedOrFittedInEveryFormat)
+{
+    const RgbaImage banded = Banded();
+    const std::pair<const char*, std::string> files[] = {
+        { "JPEG", EncodeJpeg(banded, JpegKind::Baseline444, 95) },
+        { "PNG", EncodePng(banded) },
+        { "WebP", EncodeWebP(banded) },
+    };
+    constexpr std::uint32_t RED = Rgba(220, 30, 30);
+    constexpr std::uint32_t GREEN = Rgba(30, 200, 30);
+    struct Place {
+        ImageSize size;
+        int width;
+        int height;
+        // The left edge's colour halfway down: the band, unless the crop cut it away.
+        std::uint32_t leftEdge;
+    };
+    const Place places[] = {
+        { { 339, 339, ImageFit::Fill }, 339, 339, GREEN },
+        { { 90, 90, ImageFit::Fill }, 90, 90, GREEN },
+        { { 1080, 0, ImageFit::Within }, 1080, 608, RED },
+        { { 200, 200, ImageFit::Within }, 200, 113, RED },
+        // Never enlarged.
+        { { 3200, 0, ImageFit::Within }, 1600, 900, RED },
+    };
+    for (const auto& [format, bytes] : files) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(format) + " in " + place.size.Text());
+            const auto result = DecodeImage(bytes, {}, place.size);
+            ASSERT_TRUE(result.Succeeded()) << result.error;
+            EXPECT_EQ(result.texture->Width(), place.width);
+            EXPECT_EQ(result.texture->Height(), place.height);
+            const int middle = result.texture->Height() / 2;
+            EXPECT_LE(ChannelDistance(result.texture->PixelAt(0, middle), place.leftEdge), 12);
+            EXPECT_LE(ChannelDistance(result.texture->PixelAt(result.texture->Width() / 2, middle), GREEN), 12);
+        }
+    }
+}
+
+TEST(DecodeImage, TheAreaFilterAveragesWhatItShrinksAndLendsNoColourFromTransparentPixels)
+{
+    // A checkerboard of opaque white and fully transparent red: the mean is white at half alpha.
+    RgbaImage board { 64, 64, std::vector<std::uint8_t>(std::size_t(64) * 64 * 4) };
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            auto* p = &board.pixels[(std::size_t(y) * 64 + std::size_t(x)) * 4];
+            const bool white = (x + y) % 2 == 0;
+            p[0] = 255;
+            p[1] = p[2] = white ? 255 : 0;
+            p[3] = white ? 255 : 0;
+        }
+    const auto result = DecodeImage(EncodePng(board), {}, { 8, 8, ImageFit::Fill });
+    ASSERT_TRUE(result.Succeeded()) << result.error;
+    EXPECT_LE(ChannelDistance(result.texture->PixelAt(3, 3), Rgba(255, 255, 255, 128)), 1);
+}
+
 }
 }

@@ -1,5 +1,6 @@
 #include "tools/content-service/content_service.h"
 
+#include "platform/images/image_decoder.h"
 #include "tools/content-service/test_support.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,48 @@ TEST_F(ContentServiceTest, AssetFilesAnswerConditionalRequests)
     EXPECT_EQ(conditional("If-Modified-Since", modified).status, 304);
     EXPECT_EQ(conditional("If-Modified-Since", "Mon, 01 Jan 2001 00:00:00 GMT").status, 200);
     EXPECT_TRUE(conditional("If-None-Match", etag).body.empty());
+}
+
+TEST_F(ContentServiceTest, AssetsAnswerTheImagesApiParameters)
+{
+    struct Case {
+        const char* query;
+        ImageFormat format;
+        int width;
+        int height;
+    };
+    // The synthetic files are 8 x 8 PNGs.
+    const Case cases[] = {
+        { "?w=40&h=20&fit=fill&fm=webp&q=80", ImageFormat::WebP, 40, 20 },
+        { "?w=4&fm=webp", ImageFormat::WebP, 4, 4 },
+        { "?w=6&h=3&fit=crop&fm=jpg&q=50", ImageFormat::Jpeg, 6, 3 },
+        { "?h=2&fm=png", ImageFormat::Png, 2, 2 },
+        // Within never enlarges.
+        { "?w=64", ImageFormat::Png, 8, 8 },
+        { "", ImageFormat::Png, 8, 8 },
+    };
+    const std::string url = local.service.BaseUrl() + "/assets/" + SyntheticSpace::FileName(3);
+    std::set<std::string> tags;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const HttpResponse response = Get(url + c.query);
+        ASSERT_EQ(response.status, 200) << response.body;
+        const auto decoded = DecodeImage(response.body);
+        ASSERT_TRUE(decoded.Succeeded()) << decoded.error;
+        EXPECT_EQ(decoded.format, c.format);
+        EXPECT_EQ(decoded.texture->Width(), c.width);
+        EXPECT_EQ(decoded.texture->Height(), c.height);
+        tags.insert(response.headers.at("etag"));
+    }
+    EXPECT_EQ(tags.size(), std::size(cases)) << "each transform is tagged on its own";
+
+    // A transform's tag answers its own conditional request.
+    HttpRequest conditional = GetRequest(url + "?w=4&fm=webp");
+    conditional.headers.emplace_back("If-None-Match", Get(url + "?w=4&fm=webp").headers.at("etag"));
+    EXPECT_EQ(Fetch(conditional).status, 304);
+
+    for (const char* bad : { "?w=0", "?w=5000", "?h=x", "?fit=stretch", "?fm=avif", "?q=101" })
+        EXPECT_EQ(Get(url + bad).status, 400) << bad;
 }
 
 TEST_F(ContentServiceTest, AssetNamesCannotLeaveTheFilesFolder)
