@@ -103,11 +103,16 @@ FilmRun PlayTheFilm(const std::string& name, const std::string& more)
         run.homeAtTheEnd = parts.appStateController->CurrentState() == parts.homeState.get();
         run.out = out.str();
     }
-    // Only the demo service's random port, and what its collect endpoint was sent, differ between runs.
+    // Only the demo service's random port, and what its collect endpoint was sent, differ between runs;
+    // the analytics check answers on a thread of its own, at no fixed time of the virtual clock.
     std::istringstream lines(ReadAll(capture));
     std::fclose(capture);
+    const auto fromAnalytics = [](const std::string& line) {
+        return line.find("Analytics:") != std::string::npos || line.ends_with("Firebase Avaliable")
+            || line.ends_with("Set user properties.");
+    };
     for (std::string line; std::getline(lines, line);)
-        if (line.find("127.0.0.1") == std::string::npos && line.find("Analytics:") == std::string::npos)
+        if (line.find("127.0.0.1") == std::string::npos && !fromAnalytics(line))
             run.log.push_back(line);
     return run;
 }
