@@ -4,6 +4,10 @@
 #include "scene/scene_parts.h"
 
 #include "app/base_app_state.h"
+#include "content/gallery_textures.h"
+#include "screens/gallery_module.h"
+#include "screens/imge_load_screen.h"
+#include "screens/you_tube_film_overlay.h"
 
 #include "platform/log.h"
 
@@ -67,11 +71,45 @@ bool Scene::AtHome() const
     return controller.CurrentState() == controller.HomeState;
 }
 
+std::string Scene::CurrentStateName() const
+{
+    auto* state = _Parts->appStateController->CurrentState();
+    return state ? state->Name() : std::string();
+}
+
+bool Scene::Transitioning() const { return _Parts->appStateController->IsPerformingTransition(); }
+
 ContentController& Scene::Content() { return *_Parts->contentController; }
+
+ContentModel& Scene::LoadedContent() { return *_Parts->contentModel; }
+
+bool Scene::Connected() const { return _Parts->connectionUtility->IsConnected(); }
 
 SystemVolume* Scene::Volume() { return _Parts->systemVolume.get(); }
 
 Browser& Scene::PlatformBrowser() { return *_Parts->about.browser; }
+
+Clipboard& Scene::PlatformClipboard() { return *_Parts->clipboard; }
+
+const std::string& Scene::TrailerUrl() const { return _Parts->about.filmOverlay->TrailerUrl(); }
+
+GalleryModule& Scene::Gallery() { return *_Parts->gallery.module; }
+
+ImgeLoadScreen& Scene::GalleryProgress() { return *_Parts->gallery.loadScreen; }
+
+int Scene::GalleryPictureLoads() const { return _Parts->gallery.textures->LoadsStarted(); }
+
+void Scene::SetRequestTimeout(std::chrono::milliseconds timeout)
+{
+    _Parts->contentController->RequestTimeout = timeout;
+    _Parts->connectionUtility->RequestTimeout = timeout;
+}
+
+void Scene::ReplaceStates(BaseAppState& home, BaseAppState& about)
+{
+    _Parts->appStateController->HomeState = &home;
+    _Parts->appStateController->AboutState = &about;
+}
 
 std::vector<VideoSurface> Scene::VideoSurfaces()
 {

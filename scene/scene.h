@@ -2,6 +2,7 @@
 
 #include "platform/settings.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,13 +11,17 @@
 
 namespace orvane {
 
+class BaseAppState;
 class Browser;
 class Clipboard;
 class ContentController;
+class ContentModel;
 class Device;
 class Element;
 class FrameLoop;
+class GalleryModule;
 class HttpClient;
+class ImgeLoadScreen;
 class InputRouter;
 class MainThreadQueue;
 class MediaPlayer;
@@ -89,19 +94,42 @@ public:
     std::string AppStateJson() const;
     // True once the Home state is the current state.
     bool AtHome() const;
+    // The current state's name ("HomeState", "AboutState", "ConcertExperienceState"); empty before
+    // the first state is entered.
+    std::string CurrentStateName() const;
+    // True while one state hands over to the next.
+    bool Transitioning() const;
     // The content controller: its loads and events, for the snapshot command.
     ContentController& Content();
+    // What the content controller has loaded: the texts, the gallery's items, assets and textures.
+    ContentModel& LoadedContent();
+    // Whether the connection probe last found the content service reachable.
+    bool Connected() const;
     // The system volume service the concert screen's slider follows; null where there is none.
     SystemVolume* Volume();
     // The platform's browser, which the app's pages open in (the logging one unless made otherwise).
     Browser& PlatformBrowser();
+    // The platform's clipboard, which an address goes on where no browser opens it.
+    Clipboard& PlatformClipboard();
+    // The address the film's trailer plays from.
+    const std::string& TrailerUrl() const;
+    // The About section's image gallery, and the progress screen of its download.
+    GalleryModule& Gallery();
+    ImgeLoadScreen& GalleryProgress();
+    // Loads the gallery has started: pictures it asked for that were not in memory.
+    int GalleryPictureLoads() const;
+
+    // Hooks for tests, before Start: requests of the content controller and the connection probe
+    // give up after `timeout`; the Home and About states are replaced by stand-ins.
+    void SetRequestTimeout(std::chrono::milliseconds timeout);
+    void ReplaceStates(BaseAppState& home, BaseAppState& about);
 
     // What a view draws beyond the tree: each video surface with its own player, and the pagers.
     std::vector<VideoSurface> VideoSurfaces();
     std::vector<PagerArea> PagerAreas();
 
+    // Every component, known only to the scene and its builders.
     struct Parts;
-    Parts& Components() { return *_Parts; }
 
 private:
     explicit Scene(std::unique_ptr<Parts> parts);

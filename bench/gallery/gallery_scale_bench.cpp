@@ -24,8 +24,8 @@
 #include "driver/script_runner.h"
 #include "platform/frame_loop.h"
 #include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "screens/gallery_list_item.h"
 #include "screens/imge_load_screen.h"
 #include "screens/gallery_module.h"
@@ -113,13 +113,13 @@ bool RunApp(LocalService& local, const std::filesystem::path& assets, int images
         std::fprintf(stderr, "the walk to About failed: %s\n", log.str().c_str());
         return false;
     }
-    auto* module = scene->Components().gallery.module;
+    auto* module = &scene->Gallery();
     local.service.ResetStats();
     RealFrames frames { scene->Loop() };
     const auto start = Clock::now();
     run("tap AboutState/NavBar/Gallery\n");
     // The download starts with the progress screen, after the module before it has faded out.
-    auto& progress = scene->Components().gallery.loadScreen->Canvas().Owner();
+    auto& progress = *scene->Ui().Find("ImgeLoadScreen/_Canvas");
     Clock::time_point downloadStart {};
     if (!frames.RunUntil([&] { return module->IsGalleryBuilt(); }, {}, [&] {
             if (downloadStart == Clock::time_point {} && progress.ActiveSelf())
@@ -161,7 +161,7 @@ bool RunApp(LocalService& local, const std::filesystem::path& assets, int images
     out.longestScrollFrameMs = Ms(frames.longest);
     out.longestScrollFrameCpuMs = frames.longestCpuMs;
 #ifdef ORVANE_SIZED_IMAGES
-    out.cacheLoads = scene->Components().gallery.textures->LoadsStarted();
+    out.cacheLoads = scene->GalleryPictureLoads();
 #endif
     scene.reset();
     std::filesystem::remove_all(folder);

@@ -1,12 +1,12 @@
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
-#include "platform/log.h"
 #include "platform/clipboard.h"
+#include "platform/log.h"
 #include "platform/logging_browser.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "screens/browser_fallback.h"
-#include "screens/you_tube_film_overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ protected:
         runner.Run(in);
         return out.str();
     }
-    const LoggingBrowser& Browser() { return static_cast<const LoggingBrowser&>(*scene->Components().about.browser); }
+    const LoggingBrowser& Browser() { return static_cast<const LoggingBrowser&>(scene->PlatformBrowser()); }
 
     CaptureLog log;
     std::unique_ptr<Scene> scene;
@@ -68,14 +68,14 @@ TEST_F(AboutScriptTest, NavigatesTheModulesAndOpensACreditsLinkByItsIdentifier)
 
 TEST_F(AboutScriptTest, TheFilmModuleUsesTheConfiguredWebsiteAndTrailer)
 {
-    auto& settings = scene->Components().settings;
+    auto& settings = scene->AppSettings();
     auto website = settings.Get(Settings::FILM_WEBSITE_URL);
     auto trailer = settings.Get(Settings::FILM_TRAILER_URL);
     // The website is a site's root; with nothing configured the demo keeps to this machine and
     // plays the bundled video as the trailer.
     EXPECT_TRUE(website.starts_with("https://") && website.ends_with("/") && website.find('/', 8) == website.size() - 1) << website;
     EXPECT_EQ(trailer, "file:///star_field_fly_v03.mp4");
-    EXPECT_EQ(scene->Components().about.filmOverlay->TrailerUrl(), trailer);
+    EXPECT_EQ(scene->TrailerUrl(), trailer);
 
     Run("wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.2\ntap AboutScreen/FilmModule/_WebsiteButton\n");
     EXPECT_EQ(Browser().Opened(), (std::vector<std::string> { website }));
@@ -85,7 +85,7 @@ TEST_F(AboutScriptTest, TheFilmModuleUsesTheConfiguredWebsiteAndTrailer)
 // address goes on the clipboard and a toast says so for a few seconds.
 TEST_F(AboutScriptTest, WithoutABrowserALinkShowsAToastAndCopiesTheAddress)
 {
-    auto clipboard = [this] { return static_cast<const LoggingClipboard&>(*scene->Components().clipboard).Text(); };
+    auto clipboard = [this] { return static_cast<const LoggingClipboard&>(scene->PlatformClipboard()).Text(); };
     auto toastShown = [this] { return scene->Ui().Find("Toast/_Canvas")->ActiveSelf(); };
     auto out = Run("browser off\nwait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Credits\nwait 1.2\n"
                    "tap-link AboutScreen/CreditsModule/_CreditsList https://www.studioparallax.io\nwait 0.5\n");
@@ -97,7 +97,7 @@ TEST_F(AboutScriptTest, WithoutABrowserALinkShowsAToastAndCopiesTheAddress)
     Run("wait 4\n");
     EXPECT_FALSE(toastShown()) << "the toast goes by itself";
 
-    auto website = scene->Components().settings.Get(Settings::FILM_WEBSITE_URL);
+    auto website = scene->AppSettings().Get(Settings::FILM_WEBSITE_URL);
     Run("tap AboutState/NavBar/Film\nwait 1.2\ntap AboutScreen/FilmModule/_WebsiteButton\nwait 0.5\n");
     EXPECT_EQ(clipboard(), website);
     EXPECT_TRUE(toastShown());

@@ -1,7 +1,6 @@
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "tools/content-service/content_service.h"
 
 #include <gtest/gtest.h>

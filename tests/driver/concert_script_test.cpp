@@ -1,9 +1,13 @@
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "driver/stamped_log.h"
+#include "platform/device.h"
+#include "platform/frame_loop.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "tests/support/read_file_stream.h"
+#include "tests/support/scene_players.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +37,10 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
         StampedLog log([&scene] { return scene->Loop().Time(); }, capture);
         scene->Start();
         ScriptRunner runner(*scene, out);
-        auto& parts = scene->Components();
         // The demo content service answers in-process; the app comes Home once both manifests are in.
         std::istringstream start("wait 3\n");
         ASSERT_TRUE(runner.Run(start));
-        ASSERT_EQ(parts.appStateController->CurrentState(), parts.homeState.get()) << out.str();
+        ASSERT_TRUE(scene->AtHome()) << out.str();
         std::istringstream script("wait 0.5\n"
                                   "tap HomeState/ConcertButton\n"
                                   "wait 3\n"
@@ -48,12 +51,12 @@ TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
                                   "tap ConcertExperienceState/CloseButton\n"
                                   "wait 4\n");
         EXPECT_TRUE(runner.Run(script)) << out.str();
-        EXPECT_EQ(parts.appStateController->CurrentState(), parts.homeState.get());
-        EXPECT_FALSE(parts.ui.Find("VideoCanvas/_Canvas")->ActiveSelf());
-        EXPECT_FALSE(parts.ui.Find("ConcertStartScreen/_Canvas")->ActiveSelf());
-        EXPECT_FLOAT_EQ(parts.ui.Find("ConcertStartScreen/_VolumeSlider")->GetSlider()->Value(), 0.35f);
-        EXPECT_EQ(parts.device.Orientation(), ScreenOrientation::Portrait);
-        EXPECT_EQ(parts.device.ScreenSleep(), SleepTimeout::SystemSetting);
+        EXPECT_TRUE(scene->AtHome());
+        EXPECT_FALSE(scene->Ui().Find("VideoCanvas/_Canvas")->ActiveSelf());
+        EXPECT_FALSE(scene->Ui().Find("ConcertStartScreen/_Canvas")->ActiveSelf());
+        EXPECT_FLOAT_EQ(scene->Ui().Find("ConcertStartScreen/_VolumeSlider")->GetSlider()->Value(), 0.35f);
+        EXPECT_EQ(scene->DeviceServices().Orientation(), ScreenOrientation::Portrait);
+        EXPECT_EQ(scene->DeviceServices().ScreenSleep(), SleepTimeout::SystemSetting);
     }
     std::string lines = ReadAll(capture);
     std::fclose(capture);
@@ -96,23 +99,25 @@ FilmRun PlayTheFilm(const std::string& name, const std::string& more)
         ScriptRunner runner(*scene, out);
         std::istringstream start("wait 3\ntap HomeState/ConcertButton\nwait 3\ntap ConcertExperienceState/PlayButton\nwait 3\n");
         EXPECT_TRUE(runner.Run(start)) << out.str();
-        auto& parts = scene->Components();
-        run.positionAtThree = parts.mediaPlayer->Time();
+        run.positionAtThree = PlayerDrawnAt(*scene, "VideoCanvas/_VideoDisplay").Time();
         std::istringstream rest(more);
         EXPECT_TRUE(runner.Run(rest)) << out.str();
-        run.homeAtTheEnd = parts.appStateController->CurrentState() == parts.homeState.get();
+        run.homeAtTheEnd = scene->AtHome();
         run.out = out.str();
     }
-    // Only the demo service's random port, and what its collect endpoint was sent, differ between runs;
-    // the analytics check answers on a thread of its own, at no fixed time of the virtual clock.
+    // Only the demo service's random port, what its collect endpoint was sent, and where the
+    // analytics check's two lines fall (they are written on the analytics service's own thread)
+    // differ between runs.
     std::istringstream lines(ReadAll(capture));
     std::fclose(capture);
-    const auto fromAnalytics = [](const std::string& line) {
-        return line.find("Analytics:") != std::string::npos || line.ends_with("Firebase Avaliable")
-            || line.ends_with("Set user properties.");
+    const auto differs = [](const std::string& line) {
+        for (const char* part : { "127.0.0.1", "Analytics:", "Firebase Avaliable", "Set user properties." })
+            if (line.find(part) != std::string::npos)
+                return true;
+        return false;
     };
     for (std::string line; std::getline(lines, line);)
-        if (line.find("127.0.0.1") == std::string::npos && !fromAnalytics(line))
+        if (!differs(line))
             run.log.push_back(line);
     return run;
 }

@@ -1,7 +1,10 @@
+#include "content/content_model.h"
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
+#include "platform/http.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +41,7 @@ TEST(DemoStart, WithNothingConfiguredTheAppServesItsDemoSpaceAndReachesHome)
     scene->Start();
     auto out = RunScript(*scene, "wait 2\ndump app\n");
     EXPECT_NE(out.find("\"currentState\":\"HomeState\""), std::string::npos) << out;
-    EXPECT_FALSE(scene->Components().contentModel->GalleryItems().empty());
+    EXPECT_FALSE(scene->LoadedContent().GalleryItems().empty());
 }
 
 TEST(DemoStart, AnOfflineFirstStartShowsTheNoConnectionScreenAndGotItRetries)
@@ -48,12 +51,12 @@ TEST(DemoStart, AnOfflineFirstStartShowsTheNoConnectionScreenAndGotItRetries)
     scene->Start();
     auto out = RunScript(*scene, "wait 1\ndump app\n");
     EXPECT_NE(out.find("\"currentState\":null"), std::string::npos) << out;
-    auto& parts = scene->Components();
-    EXPECT_TRUE(parts.noConnectionScreen->Canvas().Owner().ActiveSelf());
-    EXPECT_TRUE(parts.loadScreen->Canvas().Owner().ActiveSelf());
+    auto shown = [&scene](const std::string& path) { return scene->Ui().Find(path)->ActiveSelf(); };
+    EXPECT_TRUE(shown("NoConnectionScreen/_Canvas"));
+    EXPECT_TRUE(shown("LoadScreen/_Canvas"));
     out = RunScript(*scene, "network on\ntap NoConnectionScreen/_GotItButton\nwait 2\ndump app\n");
     EXPECT_NE(out.find("\"currentState\":\"HomeState\""), std::string::npos) << out;
-    EXPECT_FALSE(parts.noConnectionScreen->Canvas().Owner().ActiveSelf());
+    EXPECT_FALSE(shown("NoConnectionScreen/_Canvas"));
 }
 
 }

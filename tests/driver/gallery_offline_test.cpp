@@ -1,10 +1,13 @@
+#include "content/content_model.h"
 #include "content/file_utility.h"
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
+#include "platform/http.h"
 #include "platform/images/image_disk_cache.h"
 #include "platform/texture.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
 
@@ -51,7 +54,7 @@ protected:
         auto scene = DemoScene(*online);
         scene->Start();
         RunScript(*scene, OPEN_GALLERY);
-        ASSERT_TRUE(scene->Components().gallery.module->IsGalleryBuilt());
+        ASSERT_TRUE(scene->Gallery().IsGalleryBuilt());
         scene.reset();
         FileUtility::WaitForPendingWrites();
     }
@@ -92,12 +95,11 @@ TEST_F(GalleryOffline, TheFirstOpeningOfflineBuildsTheGridFromTheCacheOnlyWhenEv
             scene->Http().SetNetworkEnabled(false);
             scene->Start();
             auto out = RunScript(*scene, OPEN_GALLERY);
-            auto& parts = scene->Components();
-            auto& gallery = *parts.gallery.module;
+            auto& gallery = scene->Gallery();
             EXPECT_EQ(gallery.IsGalleryBuilt(), c.opens) << out;
-            EXPECT_EQ(parts.noConnectionScreen->Canvas().Owner().ActiveSelf(), !c.opens);
+            EXPECT_EQ(scene->Ui().Find("NoConnectionScreen/_Canvas")->ActiveSelf(), !c.opens);
             if (c.opens) {
-                ASSERT_EQ(gallery.Cells().size(), parts.contentModel->GalleryItems().size());
+                ASSERT_EQ(gallery.Cells().size(), scene->LoadedContent().GalleryItems().size());
                 for (auto& cell : gallery.Cells())
                     EXPECT_FALSE(cell->ImageContainer().TextureRef()->IsPlaceholder());
                 EXPECT_FLOAT_EQ(gallery.Canvas().Alpha(), 1);

@@ -7,7 +7,6 @@
 #include "platform/texture.h"
 #include "platform/ui.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
 #include "tests/platform/images/test_image_encoder.h"
@@ -58,7 +57,7 @@ struct GalleryApp {
         std::istringstream script(text);
         return runner->Run(script);
     }
-    GalleryModule& Module() { return *scene->Components().gallery.module; }
+    GalleryModule& Module() { return scene->Gallery(); }
 
     // The disk cache holds every grid picture, at the addresses and size the grid asks for, as a
     // cache filled ahead would: the gallery then opens without a request for an image.
@@ -95,7 +94,7 @@ TEST(GalleryScaleScript, AThousandCellsScrollWithinTheMemoryBudgetAndComeBackFro
     auto& module = app.Module();
     ASSERT_TRUE(module.IsGalleryBuilt()) << app.out.str();
     ASSERT_EQ(module.Cells().size(), 1000u);
-    auto& memory = app.scene->Components().contentModel->TextureLookup();
+    auto& memory = app.scene->LoadedContent().TextureLookup();
     EXPECT_EQ(memory.BudgetBytes(), 1u << 20);
     const auto first = module.Cells()[0]->ImageContainer().TextureRef();
     ASSERT_NE(first, nullptr);
@@ -116,7 +115,7 @@ TEST(GalleryScaleScript, AThousandCellsScrollWithinTheMemoryBudgetAndComeBackFro
     EXPECT_NE(module.Cells()[999]->ImageContainer().TextureRef(), nullptr);
     EXPECT_EQ(module.Cells()[0]->ImageContainer().TextureRef(), nullptr);
     EXPECT_FALSE(memory.Contains(SyntheticSpace::AssetId(1))) << "the first cell's picture was evicted";
-    const int loads = app.scene->Components().gallery.textures->LoadsStarted();
+    const int loads = app.scene->GalleryPictureLoads();
     EXPECT_GE(loads, 700);
 
     // Back to the top at once.
@@ -125,7 +124,7 @@ TEST(GalleryScaleScript, AThousandCellsScrollWithinTheMemoryBudgetAndComeBackFro
     EXPECT_NE(module.Cells()[0]->ImageContainer().TextureRef(), nullptr);
     EXPECT_FALSE(module.Cells()[0]->ImageContainer().TextureRef()->IsPlaceholder());
     EXPECT_EQ(app.local.service.Stats("assets").requests, requests) << "evicted pictures come back from the disk cache";
-    EXPECT_GT(app.scene->Components().gallery.textures->LoadsStarted(), loads);
+    EXPECT_GT(app.scene->GalleryPictureLoads(), loads);
     EXPECT_LE(memory.PeakBytes(), memory.BudgetBytes());
 }
 

@@ -2,10 +2,9 @@
 #include "driver/script_runner.h"
 #include "platform/pager.h"
 #include "platform/texture.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
-#include "screens/gallery_detail_overlay.h"
-#include "screens/gallery_image_detail_item.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
 
@@ -37,25 +36,26 @@ TEST(GalleryScript, TheDemoGalleryDownloadsOpensAnImageAndSwipesToTheNext)
         "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 4\n");
     ASSERT_TRUE(runner.Run(script)) << out.str();
 
-    auto& gallery = scene->Components().gallery;
-    ASSERT_NE(gallery.module, nullptr);
-    ASSERT_TRUE(gallery.module->IsGalleryBuilt()) << out.str();
-    ASSERT_GE(gallery.module->Cells().size(), 2u);
-    EXPECT_FALSE(gallery.module->Cells()[0]->ImageContainer().TextureRef()->IsPlaceholder());
-    EXPECT_FLOAT_EQ(gallery.module->Canvas().Alpha(), 1);
+    auto& gallery = scene->Gallery();
+    ASSERT_TRUE(gallery.IsGalleryBuilt()) << out.str();
+    ASSERT_GE(gallery.Cells().size(), 2u);
+    EXPECT_FALSE(gallery.Cells()[0]->ImageContainer().TextureRef()->IsPlaceholder());
+    EXPECT_FLOAT_EQ(gallery.Canvas().Alpha(), 1);
 
-    std::istringstream open("tap " + gallery.module->Cells()[0]->CellButton().Owner().Path() + "\nwait 1.5\n"
+    std::istringstream open("tap " + gallery.Cells()[0]->CellButton().Owner().Path() + "\nwait 1.5\n"
         + "drag GalleryDetailOverlay/_ImageSwipe -700\nwait 1.5\n");
     ASSERT_TRUE(runner.Run(open)) << out.str();
-    EXPECT_EQ(gallery.pager->CurrentPage(), 1) << out.str();
-    EXPECT_EQ(gallery.detailOverlay->Pages()[0]->Image().TextureRef(), nullptr);
-    EXPECT_NE(gallery.detailOverlay->Pages()[1]->Image().TextureRef(), nullptr);
-    EXPECT_FALSE(scene->Components().appStateController->BackButton->Owner().ActiveSelf());
+    auto& pager = *scene->PagerAreas().at(0).pager;
+    auto pageImage = [&scene](int page) { return scene->Ui().Find("GalleryDetailOverlay/_ImageSwipe/Page[" + std::to_string(page) + "]/_Image")->GetImage(); };
+    EXPECT_EQ(pager.CurrentPage(), 1) << out.str();
+    EXPECT_EQ(pageImage(0)->TextureRef(), nullptr);
+    EXPECT_NE(pageImage(1)->TextureRef(), nullptr);
+    EXPECT_FALSE(scene->Ui().Find("AppStateController/BackButton")->ActiveSelf());
 
     // A short drag let go at rest stays; the same distance flicked goes on to the next page.
     std::istringstream flick("drag GalleryDetailOverlay/_ImageSwipe -150\nwait 1.5\nswipe GalleryDetailOverlay/_ImageSwipe -150\nwait 1.5\n");
     ASSERT_TRUE(runner.Run(flick)) << out.str();
-    EXPECT_EQ(gallery.pager->CurrentPage(), 2) << out.str();
+    EXPECT_EQ(pager.CurrentPage(), 2) << out.str();
 }
 
 }

@@ -2,8 +2,9 @@
 #include "driver/script_runner.h"
 #include "platform/input_router.h"
 #include "platform/log.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "tools/content-service/content_service.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,8 @@ protected:
     }
     std::string Run(const std::string& script) { return Run(*scene, script); }
 
-    bool Shown(const std::string& path) { return scene->Components().ui.Find(path)->ActiveInHierarchy(); }
-    const BaseAppState* Current() { return scene->Components().appStateController->CurrentState(); }
+    bool Shown(const std::string& path) { return scene->Ui().Find(path)->ActiveInHierarchy(); }
+    std::string Current() { return scene->CurrentStateName(); }
 
     // The analytics reports the demo service received, "name parameter=value" or "screen_view NAME".
     static std::vector<std::string> Reports(const ContentService& service, std::size_t expected)
@@ -96,7 +97,7 @@ TEST_F(KeyboardScriptTest, EscapeClosesTheSheetTheImageAndTheTrailerAndGoesBackH
     Run("wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 4\n"
         "tap GalleryModule/_GalleryItemContainer/Cell[0]/_Button\nwait 1.5\ntap GalleryDetailOverlay/_InfoButton\nwait 1.5\n");
     ASSERT_TRUE(Shown("GalleryDetailOverlay/_Canvas"));
-    auto sheetTop = [this] { return scene->Components().ui.Find("InfoOverlay/_Sheet")->Rect().WorldRect().y; };
+    auto sheetTop = [this] { return scene->Ui().Find("InfoOverlay/_Sheet")->Rect().WorldRect().y; };
     float sheetOpen = sheetTop();
 
     Run("key escape\nwait 1.5\n");
@@ -111,12 +112,12 @@ TEST_F(KeyboardScriptTest, EscapeClosesTheSheetTheImageAndTheTrailerAndGoesBackH
     ASSERT_TRUE(Shown("YouTubeFilmOverlay/_Canvas"));
     Run("key back\nwait 1.5\n");
     EXPECT_FALSE(Shown("YouTubeFilmOverlay/_Canvas"));
-    EXPECT_EQ(Current(), scene->Components().appStateController->AboutState) << "the trailer closed, the state stays";
+    EXPECT_EQ(Current(), "AboutState") << "the trailer closed, the state stays";
 
     Run("key escape\nwait 2.5\n");
-    EXPECT_EQ(Current(), scene->Components().appStateController->HomeState);
+    EXPECT_EQ(Current(), "HomeState");
     Run("key escape\nwait 1\n");
-    EXPECT_EQ(Current(), scene->Components().appStateController->HomeState) << "at Home, with no back button, the key does nothing";
+    EXPECT_EQ(Current(), "HomeState") << "at Home, with no back button, the key does nothing";
 }
 
 // The concert video: a touch that begins and ends within one frame brings the hidden close button
@@ -124,7 +125,7 @@ TEST_F(KeyboardScriptTest, EscapeClosesTheSheetTheImageAndTheTrailerAndGoesBackH
 TEST_F(KeyboardScriptTest, AQuickTouchShowsTheVideosCloseButtonAndEscapeClosesTheVideo)
 {
     Run("wait 2\ntap HomeState/ConcertButton\nwait 3\ntap ConcertExperienceState/PlayButton\nwait 8\n");
-    auto& closePanel = *scene->Components().ui.Find("VideoCanvas/_CloseButton")->GetPanel();
+    auto& closePanel = *scene->Ui().Find("VideoCanvas/_CloseButton")->GetPanel();
     ASSERT_EQ(closePanel.Alpha(), 0) << "hidden after five seconds without a touch";
     Run("touch down\ntouch up\nwait 1\n");
     EXPECT_EQ(closePanel.Alpha(), 1);
@@ -132,7 +133,7 @@ TEST_F(KeyboardScriptTest, AQuickTouchShowsTheVideosCloseButtonAndEscapeClosesTh
 
     Run("key escape\nwait 4\n");
     EXPECT_FALSE(Shown("VideoCanvas/_Canvas"));
-    EXPECT_EQ(Current(), scene->Components().appStateController->HomeState);
+    EXPECT_EQ(Current(), "HomeState");
     const std::vector<std::string> expected { "screen_view Home Screen", "click screen_request=concert_experience",
         "screen_view Concert Experience Start Screen", "click screen_request=concert_video", "screen_view Concert Experience Video",
         "click screen_request=close_video", "screen_view Home Screen" };
@@ -154,15 +155,15 @@ TEST_F(KeyboardScriptTest, TabAndEnterWalkTheAppAndAreReportedAsTaps)
     };
     Run("wait 2\n");
     ASSERT_TRUE(tabTo("HomeState/AboutButton"));
-    EXPECT_TRUE(scene->Components().ui.Find("HomeState/AboutButton")->GetButton()->Focused());
+    EXPECT_TRUE(scene->Ui().Find("HomeState/AboutButton")->GetButton()->Focused());
     Run("key return\nwait 2.5\n");
-    ASSERT_EQ(Current(), scene->Components().appStateController->AboutState);
+    ASSERT_EQ(Current(), "AboutState");
     ASSERT_TRUE(tabTo("AboutState/NavBar/Credits")) << "the focus reaches the navigation bar";
     Run("key space\nwait 1.5\n");
     EXPECT_FALSE(tabTo("HomeState/AboutButton")) << "Home's buttons are out of reach while About is up";
     ASSERT_TRUE(tabTo("AppStateController/BackButton"));
     Run("key return\nwait 2.5\n");
-    EXPECT_EQ(Current(), scene->Components().appStateController->HomeState);
+    EXPECT_EQ(Current(), "HomeState");
 
     auto tapped = Start("keyboard-script-taps");
     ASSERT_TRUE(tapped.demo);

@@ -1,8 +1,11 @@
+#include "content/content_controller.h"
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "driver/stamped_log.h"
+#include "platform/frame_loop.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "tests/support/read_file_stream.h"
 #include "tests/support/test_state.h"
 
@@ -28,6 +31,7 @@ public:
     {
         loop->Delay(1.0, [this] { _AppStateController->OnStateExit(this); });
     }
+    void TransitionTo(BaseAppState& target) { _AppStateController->TransitionToState(&target); }
 };
 
 class DriverTest : public ::testing::Test {
@@ -38,13 +42,11 @@ protected:
         options.dataDir = ::testing::TempDir() + "driver-test";
         ServeDemoContent(options, {});
         scene = Scene::Create(options);
-        auto& parts = scene->Components();
-        home.loop = about.loop = &parts.loop;
-        parts.appStateController->HomeState = &home;
-        parts.appStateController->AboutState = &about;
-        auto& go = parts.ui.Create("HomeState/AboutButton", parts.layers.states);
+        home.loop = about.loop = &scene->Loop();
+        scene->ReplaceStates(home, about);
+        auto& go = scene->Ui().Create("HomeState/AboutButton", scene->Ui().Find("Scene/States"));
         go.Rect().SetFrame({ 100, 100, 300, 120 });
-        go.AddButton().OnClick.Subscribe([&parts, this] { parts.appStateController->TransitionToState(&about); });
+        go.AddButton().OnClick.Subscribe([this] { home.TransitionTo(about); });
         about.ShowBackButton = true;
         home.ShowBackButton = false;
     }
@@ -62,7 +64,7 @@ TEST_F(DriverTest, AScriptDrivesTheStateMachineAndPrintsItsLinesWithVirtualTimes
         StampedLog log([this] { return scene->Loop().Time(); }, capture);
         scene->Start();
         ScriptRunner runner(*scene, out);
-        scene->Components().contentController->OnContentLoaded.Raise();
+        scene->Content().OnContentLoaded.Raise();
         std::istringstream script("wait 0.5\n"
                                   "tap HomeState/AboutButton # leave Home\n"
                                   "tap HomeState/AboutButton\n"
@@ -137,7 +139,7 @@ TEST_F(DriverTest, ScriptErrorsNameTheirLineAndRefuseWhatASliderOrKeyCannotTake)
         { "slide HomeState/AboutButton 0.5", "script.txt:2: no slider: HomeState/AboutButton\n" },
         { "screenshot home.png", "script.txt:2: screenshot: needs the view (--offscreen)\n" },
     };
-    auto& sliderElement = scene->Components().ui.Create("Test/Slider", scene->Components().layers.alerts);
+    auto& sliderElement = scene->Ui().Create("Test/Slider", scene->Ui().Find("Scene/Alerts"));
     sliderElement.Rect().SetFrame({ 100, 400, 600, 60 });
     auto& slider = sliderElement.AddSlider();
     for (const auto& test : cases) {

@@ -2,17 +2,17 @@
 #include "driver/script_runner.h"
 #include "platform/logging_browser.h"
 #include "platform/pager.h"
-#include "view/qt_view.h"
-#include "view/qt_view_impl.h"
 #include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
 #include "screens/imge_load_screen.h"
 #include "tests/e2e/picture_checks.h"
+#include "tests/support/scene_players.h"
 #include "tests/view/qt_test_application.h"
 #include "tools/content-service/content_service.h"
+#include "view/qt_view.h"
+#include "view/qt_view_impl.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +194,7 @@ TEST_F(EndToEndView, EveryScreenDrawsWhatItShows)
     Run("tap AboutState/NavBar/Gallery\nwait 5\n");
     auto grid = Shot("07-gallery-grid");
     ExpectNotBlank(grid);
-    auto& cells = scene->Components().gallery.module->Cells();
+    auto& cells = scene->Gallery().Cells();
     ASSERT_GE(cells.size(), 6u) << out.str();
     // Every cell of the first two rows shows an image: its pixels vary, unlike an empty box.
     for (std::size_t i = 0; i < 6; ++i) {
@@ -206,7 +206,7 @@ TEST_F(EndToEndView, EveryScreenDrawsWhatItShows)
     Run("tap GalleryModule/_GalleryItemContainer/Cell[0]/_Button\nwait 2\ndrag GalleryDetailOverlay/_ImageSwipe -600\nwait 2\n");
     auto detail = Shot("08-gallery-detail");
     ExpectNotBlank(detail);
-    ASSERT_EQ(scene->Components().gallery.pager->CurrentPage(), 1) << out.str();
+    ASSERT_EQ(scene->PagerAreas().at(0).pager->CurrentPage(), 1) << out.str();
     auto image = Measure(detail, PixelRect(view->View(), detail, Find("GalleryDetailOverlay/_ImageSwipe/Page[1]/_Image")));
     // A dark star field, drawn from its picture at the window's width: its stars vary it less than a
     // grid cell's picture, but a blank page's deviation is near 0.
@@ -250,7 +250,7 @@ TEST_F(EndToEndView, TappingACreditsLinkWhereItIsDrawnReportsAndOpensIt)
     auto& impl = view->View().Internals();
     double scale = double(picture.width()) / impl.window->width();
     auto toLayout = [&](QPoint pixel) { return impl.ToLayout((QPointF(pixel) + QPointF(0.5, 0.5)) / scale); };
-    auto& browser = static_cast<LoggingBrowser&>(*scene->Components().about.browser);
+    auto& browser = static_cast<LoggingBrowser&>(scene->PlatformBrowser());
     auto& service = *demo;
 
     auto plain = scene->Ui().TapAt(toLayout(*plainPixel));
@@ -310,7 +310,7 @@ TEST_F(EndToEndView, TheTrailerShowsItsOwnPicture)
 {
     Run("wait 3\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.5\n"
         "tap AboutScreen/FilmModule/_PlayButton\nwait 3\n");
-    ASSERT_TRUE(scene->Components().mediaPlayer->CurrentFrame()->IsEmpty()) << "the concert's player shows nothing";
+    ASSERT_TRUE(PlayerDrawnAt(*scene, "VideoCanvas/_VideoDisplay").CurrentFrame()->IsEmpty()) << "the concert's player shows nothing";
     auto trailer = Shot("trailer-at-3s");
     // The 16:9 picture is fitted into the surface, centred: only that band is measured.
     auto surface = PixelRect(view->View(), trailer, Find("YouTubeFilmOverlay/_Player"));
@@ -326,7 +326,7 @@ TEST_F(EndToEndView, TheTrailerShowsItsOwnPicture)
 TEST_F(EndToEndView, TheDownloadProgressBarDrawsItsTrackUnderItsFill)
 {
     Run("wait 3\ntap HomeState/AboutButton\nwait 3\n");
-    auto& progress = *scene->Components().gallery.loadScreen;
+    auto& progress = scene->GalleryProgress();
     progress.Show();
     progress.UpdateProgress(0.25f);
     Run("wait 1\n");

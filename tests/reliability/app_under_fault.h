@@ -1,10 +1,13 @@
 #pragma once
 
+#include "content/content_model.h"
 #include "content/file_utility.h"
 #include "driver/script_runner.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "tools/content-service/test_support.h"
 
 #include <gtest/gtest.h>
@@ -80,9 +83,7 @@ public:
         options.dataDir = dataDir;
         options.assetsDir = "assets";
         scene = Scene::Create(std::move(options));
-        auto& parts = scene->Components();
-        parts.contentController->RequestTimeout = timeout;
-        parts.connectionUtility->RequestTimeout = timeout;
+        scene->SetRequestTimeout(timeout);
         scene->Http().SetNetworkEnabled(networkOn);
         scene->Start();
         runner = std::make_unique<ScriptRunner>(*scene, out);
@@ -102,11 +103,10 @@ public:
         FileUtility::WaitForPendingWrites();
     }
 
-    Scene::Parts& Parts() { return scene->Components(); }
     std::string State() const { return scene->AppStateJson(); }
     bool AtHome() const { return State().find("\"currentState\":\"HomeState\"") != std::string::npos; }
     bool NoStateYet() const { return State().find("\"currentState\":null") != std::string::npos; }
-    bool NoConnectionShown() { return Parts().noConnectionScreen->Canvas().Owner().ActiveSelf(); }
+    bool NoConnectionShown() { return scene->Ui().Find("NoConnectionScreen/_Canvas")->ActiveSelf(); }
 
     bool Logged(const std::string& part) const
     {

@@ -82,7 +82,7 @@ TEST_P(FirstStartRecovery, GotItRetriesEveryTimeAndTheAppLoadsByItselfOnceThePro
             app.Run("tap NoConnectionScreen/_GotItButton\nwait 1");
             EXPECT_EQ(retries.retries.size(), tap + 2u) << "tap " << tap;
             EXPECT_TRUE(app.NoConnectionShown()) << "tap " << tap;
-            EXPECT_FLOAT_EQ(app.Parts().noConnectionScreen->Canvas().Alpha(), 1) << "tap " << tap;
+            EXPECT_FLOAT_EQ(app.scene->Ui().Find("NoConnectionScreen/_Canvas")->GetPanel()->Alpha(), 1) << "tap " << tap;
         }
         // Untouched, the app goes on trying, each wait twice the one before.
         app.Run("wait 20");

@@ -125,13 +125,13 @@ TEST(Security, AServerWhoseCertificateIsNotTrustedIsRefused)
         options.dataDir = folder;
         CaptureLog log;
         auto scene = Scene::Create(std::move(options));
-        scene->Components().contentController->RequestTimeout = SHORT_TIMEOUT;
+        scene->SetRequestTimeout(SHORT_TIMEOUT);
         scene->Start();
         std::ostringstream out;
         ScriptRunner runner(*scene, out);
         runner.RunLine(START_WAIT);
         EXPECT_NE(scene->AppStateJson().find("\"currentState\":null"), std::string::npos);
-        EXPECT_TRUE(scene->Components().noConnectionScreen->Canvas().Owner().ActiveSelf());
+        EXPECT_TRUE(scene->Ui().Find("NoConnectionScreen/_Canvas")->ActiveSelf());
         // A warning with the reason, not only the info line any network failure gives.
         auto warnings = log.Texts(LogLevel::Warning);
         EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](auto& line) {
@@ -188,10 +188,9 @@ TEST(Security, NoAddressOrTextFromTheContentServiceBecomesPartOfAFilePath)
         app.Run(START_WAIT);
         ASSERT_TRUE(app.AtHome()) << app.State();
         app.Run(OPEN_GALLERY);
-        EXPECT_EQ(app.Parts().contentModel->GalleryItems().size(), 2u);
+        EXPECT_EQ(app.scene->LoadedContent().GalleryItems().size(), 2u);
         // The download ran to its end (placeholders for what could not be fetched).
-        ASSERT_TRUE(app.Parts().gallery.module);
-        EXPECT_TRUE(app.Parts().gallery.module->IsGalleryBuilt()) << app.LogDigest();
+        EXPECT_TRUE(app.scene->Gallery().IsGalleryBuilt()) << app.LogDigest();
     }
     EXPECT_EQ(fs::exists("/tmp/escape-absolute"), before);
     for (auto& entry : fs::recursive_directory_iterator(root)) {

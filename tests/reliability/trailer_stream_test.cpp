@@ -4,8 +4,8 @@
 
 #include "platform/media_player.h"
 #include "platform/settings.h"
-#include "screens/you_tube_film_overlay.h"
 #include "tests/reliability/app_under_fault.h"
+#include "tests/support/scene_players.h"
 
 #include <thread>
 
@@ -57,7 +57,7 @@ protected:
         Watched watched;
         {
             AppUnderFault app(*local, folder, true, SHORT_TIMEOUT, [&](Settings& settings) { settings.Set(Settings::FILM_TRAILER_URL, trailer); });
-            auto& player = *app.Parts().about.trailerPlayer;
+            auto& player = PlayerDrawnAt(*app.scene, "YouTubeFilmOverlay/_Player");
             Subscription<int, int> prepared(player.OnPrepared, [&](int, int) { watched.prepared = true; });
             Subscription<MediaError> failed(player.OnError, [&](MediaError) { watched.error = true; });
             app.Run(START_WAIT);
@@ -71,7 +71,7 @@ protected:
             watched.time = player.Time();
             // Usable whatever the stream did: the overlay closes, the back button leads Home.
             app.Run("tap YouTubeFilmOverlay/_CloseButton\nwait 1\ntap AppStateController/BackButton\nwait 2.5");
-            EXPECT_FALSE(app.Parts().ui.Find("YouTubeFilmOverlay/_Canvas")->ActiveSelf()) << app.LogDigest();
+            EXPECT_FALSE(app.scene->Ui().Find("YouTubeFilmOverlay/_Canvas")->ActiveSelf()) << app.LogDigest();
             EXPECT_TRUE(app.AtHome()) << app.State();
             EXPECT_FALSE(player.IsPlaying());
             log = app.log.Texts();

@@ -1,9 +1,9 @@
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 #include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -35,25 +35,26 @@ TEST(GalleryDetailReachTest, TheOpenedImageClosesAndTheBackButtonLeadsHome)
     std::istringstream open("wait 3\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 4\n"
                             "tap GalleryModule/_GalleryItemContainer/Cell[2]/_Button\nwait 1.5\n");
     ASSERT_TRUE(runner.Run(open)) << out.str();
-    auto& parts = scene->Components();
-    ASSERT_FALSE(parts.appStateController->BackButton->Owner().ActiveSelf()) << "the overlay did not open\n" << out.str();
+    auto& ui = scene->Ui();
+    auto& backButton = *ui.Find("AppStateController/BackButton");
+    ASSERT_FALSE(backButton.ActiveSelf()) << "the overlay did not open\n" << out.str();
 
-    auto* pagerArea = parts.ui.Find("GalleryDetailOverlay/_ImageSwipe");
+    auto* pagerArea = ui.Find("GalleryDetailOverlay/_ImageSwipe");
     ASSERT_NE(pagerArea, nullptr);
     auto middle = pagerArea->Rect().WorldRect();
-    EXPECT_EQ(parts.ui.CoveringPanel(*pagerArea, { middle.x + middle.width / 2, middle.y + middle.height / 2 }), nullptr);
+    EXPECT_EQ(ui.CoveringPanel(*pagerArea, { middle.x + middle.width / 2, middle.y + middle.height / 2 }), nullptr);
 
     for (const char* button : { "GalleryDetailOverlay/_InfoButton", "GalleryDetailOverlay/_CloseButton" }) {
-        auto result = parts.ui.Tap(*parts.ui.Find(button));
+        auto result = ui.Tap(*ui.Find(button));
         EXPECT_TRUE(result.Accepted()) << button << ": " << result.reason;
         runner.RunLine("wait 1.5");
     }
-    EXPECT_TRUE(parts.appStateController->BackButton->Owner().ActiveSelf());
-    EXPECT_FALSE(parts.ui.Find("GalleryDetailOverlay/_Canvas")->ActiveSelf());
+    EXPECT_TRUE(backButton.ActiveSelf());
+    EXPECT_FALSE(ui.Find("GalleryDetailOverlay/_Canvas")->ActiveSelf());
 
     runner.RunLine("tap AppStateController/BackButton");
     runner.RunLine("wait 1.5");
-    EXPECT_EQ(parts.appStateController->CurrentState(), parts.appStateController->HomeState) << scene->AppStateJson();
+    EXPECT_TRUE(scene->AtHome()) << scene->AppStateJson();
 }
 
 }

@@ -1,8 +1,6 @@
 #include "driver/demo_content.h"
 #include "tests/soak/soak_run.h"
 
-#include "app/app_state_controller.h"
-#include "app/base_app_state.h"
 #include "content/file_utility.h"
 #include "driver/script_runner.h"
 #include "platform/frame_loop.h"
@@ -10,7 +8,6 @@
 #include "platform/ui.h"
 #include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 #include "tests/soak/soak_log.h"
 #include "tests/soak/state_probe.h"
 
@@ -102,10 +99,9 @@ SoakReport SoakRun::Run()
         *_Scene, [this](const std::string& line) { return _Do(line); }, [this](unsigned bound) { return _Pick(bound); });
     _Scene->Start();
 
-    auto& controller = *_Scene->Components().appStateController;
-    while (controller.CurrentState() != controller.HomeState && _Scene->Loop().Time() < START_LIMIT)
+    while (!_Scene->AtHome() && _Scene->Loop().Time() < START_LIMIT)
         _Do("wait 0.10");
-    if (controller.CurrentState() != controller.HomeState) {
+    if (!_Scene->AtHome()) {
         ++_Report.violationCount;
         _Report.violations.push_back("the demo content did not bring the app Home within " + Fixed(START_LIMIT, 0) + " s: app "
             + _Scene->AppStateJson());
@@ -292,7 +288,7 @@ void SoakRun::_Pager()
 {
     // The way to the pager in one go (Home, About, the gallery, one of its images), then a few
     // drags and swipes; each step only when the walk stands where it leads from.
-    auto* area = _Scene->Components().gallery.pagerArea;
+    auto* area = _Scene->Ui().Find("GalleryDetailOverlay/_ImageSwipe");
     const auto pagerUp = [area] { return area && area->ActiveInHierarchy(); };
     if (!pagerUp()) {
         _Count("to-pager");
@@ -426,8 +422,7 @@ void SoakRun::_AfterAction()
 
 void SoakRun::_NoteState()
 {
-    auto* state = _Scene->Components().appStateController->CurrentState();
-    std::string name = state ? state->Name() : "";
+    std::string name = _Scene->CurrentStateName();
     auto module = CurrentModule(_Scene->AppStateJson());
     if (!module.empty() && _Report.statesVisited.insert(name + "/" + module).second)
         _LastNewVisit = _Scene->Loop().Time();

@@ -1,11 +1,9 @@
 #include "tests/soak/state_probe.h"
 
-#include "app/app_state_controller.h"
-#include "app/base_app_state.h"
+#include "platform/frame_loop.h"
 #include "platform/ui.h"
 #include "platform/ui_tree.h"
 #include "scene/scene.h"
-#include "scene/scene_parts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +13,7 @@ namespace orvane {
 
 namespace {
 
+constexpr const char* HOME_STATE = "HomeState";
 constexpr const char* BACK_BUTTON = "AppStateController/BackButton";
 constexpr const char* HOME_BUTTONS[] = { "HomeState/ConcertButton", "HomeState/AboutButton" };
 
@@ -42,32 +41,33 @@ StateProbe::StateProbe(Scene& scene, RunLine run, Pick pick)
 
 std::optional<std::string> StateProbe::Check()
 {
-    auto& controller = *_Scene.Components().appStateController;
     _LastHandOver = 0;
-    if (controller.IsPerformingTransition() && !_WaitFor([&] { return !controller.IsPerformingTransition(); }, HAND_OVER_LIMIT))
+    if (_Scene.Transitioning() && !_WaitFor([&] { return !_Scene.Transitioning(); }, HAND_OVER_LIMIT))
         return _Describe("a hand-over did not end within " + Seconds(HAND_OVER_LIMIT) + " s", "");
-    const BaseAppState* from = controller.CurrentState();
-    if (!from)
+    const std::string from = _Scene.CurrentStateName();
+    if (from.empty())
         return _Describe("no state is current", "");
+    auto& backButton = *_Scene.Ui().Find(BACK_BUTTON);
+    const auto movedOn = [&] { return _Scene.CurrentStateName() != from && !_Scene.Transitioning(); };
 
     std::string trace;
     for (int round = 0; round < MAX_ROUNDS; ++round) {
-        if (from == controller.HomeState) {
+        if (from == HOME_STATE) {
             // Either of Home's buttons, in an order the seed decides.
             unsigned first = _Pick(2);
             if (_Obeyed(HOME_BUTTONS[first], from, trace) || _Obeyed(HOME_BUTTONS[1 - first], from, trace))
                 return std::nullopt;
-        } else if (controller.BackButton->Owner().ActiveInHierarchy()) {
+        } else if (backButton.ActiveInHierarchy()) {
             if (_Obeyed(BACK_BUTTON, from, trace))
                 return std::nullopt;
         } else {
             trace += " [back button inactive]";
         }
-        if (controller.CurrentState() != from && !controller.IsPerformingTransition())
+        if (movedOn())
             return std::nullopt; // a close button's hand-over came in by itself
         if (!_CloseSomething(trace))
             _WaitFor([] { return false; }, 0.5); // a fade-in may still hold the buttons
-        if (controller.CurrentState() != from && !controller.IsPerformingTransition())
+        if (movedOn())
             return std::nullopt;
     }
     return _Describe("no navigation tap was obeyed", trace);
@@ -96,15 +96,14 @@ std::string StateProbe::_Tap(const std::string& path)
     return "";
 }
 
-bool StateProbe::_Obeyed(const std::string& path, const BaseAppState* from, std::string& trace)
+bool StateProbe::_Obeyed(const std::string& path, const std::string& from, std::string& trace)
 {
-    auto& controller = *_Scene.Components().appStateController;
     auto refusal = _Tap(path);
     if (!refusal.empty()) {
         trace += " [tap " + path + " refused: " + refusal + "]";
         return false;
     }
-    auto waited = _WaitFor([&] { return controller.CurrentState() != from && !controller.IsPerformingTransition(); }, HAND_OVER_LIMIT);
+    auto waited = _WaitFor([&] { return _Scene.CurrentStateName() != from && !_Scene.Transitioning(); }, HAND_OVER_LIMIT);
     if (!waited) {
         trace += " [tap " + path + " taken; no new state within " + Seconds(HAND_OVER_LIMIT) + " s]";
         return false;

@@ -6,7 +6,6 @@
 
 namespace orvane {
 
-class BaseAppState;
 class Scene;
 
 // The check a soak makes after each quiet second: the state machine is not stuck. A hand-over under
@@ -41,7 +40,7 @@ private:
     // Taps `path`; the refusal the driver printed, empty when the tap was taken.
     std::string _Tap(const std::string& path);
     // Whether a tap on `path` was taken and a new state followed within the limit.
-    bool _Obeyed(const std::string& path, const BaseAppState* from, std::string& trace);
+    bool _Obeyed(const std::string& path, const std::string& from, std::string& trace);
     // Taps the first reachable close button of an overlay or of the video (after a touch that shows
     // the video's controls) or the no-connection screen's button; whether one was taken.
     bool _CloseSomething(std::string& trace);
