@@ -1,7 +1,7 @@
 #include "analytics/analytics_controller.h"
 
-#include "platform/analytics_service.h"
-#include "platform/log.h"
+#include "platform/kinds/analytics_service.h"
+#include "platform/core/log.h"
 
 #include <chrono>
 

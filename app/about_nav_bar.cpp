@@ -2,7 +2,7 @@
 
 #include "app/about_nav_button_item.h"
 #include "app/about_state.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #include "app/about_nav_button_item.h"
 
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/core/tween.h"
+#include "platform/core/ui.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/module_handle.h"
-#include "platform/geometry.h"
+#include "platform/core/geometry.h"
 
 namespace orvane {
 

@@ -2,7 +2,7 @@
 
 #include "analytics/analytics_controller.h"
 #include "app/app_state_controller.h"
-#include "platform/ui.h"
+#include "platform/core/ui.h"
 #include "screens/concert_start_screen.h"
 #include "video/video_canvas.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/base_app_state.h"
-#include "platform/event.h"
-#include "platform/geometry.h"
+#include "platform/core/event.h"
+#include "platform/core/geometry.h"
 
 namespace orvane {
 

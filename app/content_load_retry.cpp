@@ -2,7 +2,7 @@
 
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/event.h"
-#include "platform/frame_loop.h"
+#include "platform/core/event.h"
+#include "platform/core/frame_loop.h"
 
 namespace orvane {
 

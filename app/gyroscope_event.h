@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/event.h"
-#include "platform/geometry.h"
+#include "platform/core/event.h"
+#include "platform/core/geometry.h"
 
 namespace orvane {
 

@@ -2,8 +2,8 @@
 
 #include "analytics/analytics_controller.h"
 #include "app/app_state_controller.h"
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/core/ui.h"
 #include "screens/home_screen.h"
 
 namespace orvane {

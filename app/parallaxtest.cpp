@@ -1,9 +1,9 @@
 #include "app/parallaxtest.h"
 
-#include "platform/device.h"
-#include "platform/frame_loop.h"
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/kinds/device.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/log.h"
+#include "platform/core/ui.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "content/content_model.h"
 #include "content/manifest_reading.h"
 #include "content/record_json.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace orvane {
 

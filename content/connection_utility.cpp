@@ -1,9 +1,9 @@
 #include "content/connection_utility.h"
 
-#include "platform/frame_loop.h"
-#include "platform/http.h"
-#include "platform/log.h"
-#include "platform/services.h"
+#include "platform/core/frame_loop.h"
+#include "platform/kinds/http.h"
+#include "platform/core/log.h"
+#include "platform/kinds/services.h"
 
 #include <algorithm>
 

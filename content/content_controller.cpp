@@ -12,12 +12,12 @@
 #include "content/gallery_manifest_parse.h"
 #include "content/image_versions.h"
 #include "content/manifest_pages.h"
-#include "platform/frame_loop.h"
-#include "platform/http.h"
-#include "platform/image_loader.h"
-#include "platform/log.h"
-#include "platform/services.h"
-#include "platform/settings.h"
+#include "platform/core/frame_loop.h"
+#include "platform/kinds/http.h"
+#include "platform/kinds/image_loader.h"
+#include "platform/core/log.h"
+#include "platform/kinds/services.h"
+#include "platform/core/settings.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/event.h"
-#include "platform/frame_loop.h"
-#include "platform/http.h"
+#include "platform/core/event.h"
+#include "platform/core/frame_loop.h"
+#include "platform/kinds/http.h"
 #include "content/gallery_image_sizes.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "content/content_error_response.h"
 
-#include "platform/json.h"
+#include "platform/backends/json/json.h"
 
 namespace orvane {
 

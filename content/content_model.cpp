@@ -2,8 +2,8 @@
 
 #include "content/file_utility.h"
 #include "content/image_versions.h"
-#include "platform/log.h"
-#include "platform/texture.h"
+#include "platform/core/log.h"
+#include "platform/core/texture.h"
 
 #include <algorithm>
 

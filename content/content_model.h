@@ -3,7 +3,7 @@
 #include "content/gallery_records.h"
 #include "content/section_records.h"
 #include "content/vocabulary_records.h"
-#include "platform/texture_cache.h"
+#include "platform/core/texture_cache.h"
 
 #include <memory>
 #include <optional>

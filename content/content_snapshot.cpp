@@ -2,9 +2,9 @@
 
 #include "content/file_utility.h"
 
-#include "platform/atomic_file.h"
-#include "platform/json.h"
-#include "platform/log.h"
+#include "platform/core/atomic_file.h"
+#include "platform/backends/json/json.h"
+#include "platform/core/log.h"
 
 #include <openssl/evp.h>
 

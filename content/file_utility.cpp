@@ -1,6 +1,6 @@
 #include "content/file_utility.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <atomic>
 #include <cerrno>

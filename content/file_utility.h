@@ -1,7 +1,7 @@
 #pragma once
 
 // FileFailure and FileStatus come with the shared whole-file write.
-#include "platform/atomic_file.h"
+#include "platform/core/atomic_file.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #include "content/gallery_image_sizes.h"
 
-#include "platform/images_api.h"
+#include "platform/core/images_api.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/device.h"
-#include "platform/image_loader.h"
-#include "platform/image_size.h"
+#include "platform/kinds/device.h"
+#include "platform/kinds/image_loader.h"
+#include "platform/core/image_size.h"
 
 #include <string>
 #include <vector>

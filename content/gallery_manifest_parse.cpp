@@ -2,7 +2,7 @@
 
 #include "content/content_model.h"
 #include "content/manifest_reading.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <optional>
 

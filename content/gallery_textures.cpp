@@ -2,8 +2,8 @@
 
 #include "content/content_controller.h"
 #include "content/content_model.h"
-#include "platform/image_loader.h"
-#include "platform/texture.h"
+#include "platform/kinds/image_loader.h"
+#include "platform/core/texture.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/json.h"
+#include "platform/backends/json/json.h"
 
 #include <cstdint>
 #include <initializer_list>

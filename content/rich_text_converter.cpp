@@ -3,7 +3,7 @@
 #include "content/content_utility.h"
 #include "content/markdown.h"
 #include "content/unescape.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace orvane {
 

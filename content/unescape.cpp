@@ -1,7 +1,7 @@
 #include "content/unescape.h"
 
-#include "platform/hex.h"
-#include "platform/utf8.h"
+#include "platform/core/hex.h"
+#include "platform/core/utf8.h"
 
 #include <cstring>
 #include <cwctype>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "driver/demo_content.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "scene/scene.h"
 #include "tools/content-service/content_service.h"
 #include "tools/content-service/synthetic_space.h"

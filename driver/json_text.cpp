@@ -1,6 +1,6 @@
 #include "driver/json_text.h"
 
-#include "platform/json.h"
+#include "platform/backends/json/json.h"
 
 #include <cstdio>
 

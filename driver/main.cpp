@@ -11,9 +11,9 @@
 #include "driver/stamped_log.h"
 #include "driver/terminal_log.h"
 #include "content/file_utility.h"
-#include "platform/app_files.h"
-#include "platform/frame_loop.h"
-#include "platform/log.h"
+#include "platform/core/app_files.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/log.h"
 #include "scene/scene.h"
 
 #include <chrono>

@@ -7,9 +7,9 @@
 #include "content/contentful_constants.h"
 #include "content/file_utility.h"
 #include "content/gallery_image_addresses.h"
-#include "platform/atomic_file.h"
-#include "platform/images/image_disk_cache.h"
-#include "platform/log.h"
+#include "platform/core/atomic_file.h"
+#include "platform/backends/image_loading/image_disk_cache.h"
+#include "platform/core/log.h"
 
 #include <unistd.h>
 

@@ -3,8 +3,8 @@
 // Shared by the fuzz targets: a quiet debug log, and a check that reports a broken property of the
 // code under test as a crash, so libFuzzer keeps the input.
 
-#include "platform/log.h"
-#include "platform/utf8.h"
+#include "platform/core/log.h"
+#include "platform/core/utf8.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // refused rather than allocated: never crashes, and a decoded texture has the pixels it claims.
 
 #include "fuzz/fuzz_support.h"
-#include "platform/images/image_formats.h"
-#include "platform/texture.h"
+#include "platform/backends/image_decoding/image_formats.h"
+#include "platform/core/texture.h"
 
 namespace orvane::fuzz {
 

@@ -2,8 +2,8 @@
 // agree with one another, since the view lays out the runs and hit-tests links by character.
 
 #include "fuzz/fuzz_support.h"
-#include "platform/rich_text.h"
-#include "platform/utf8.h"
+#include "platform/core/rich_text.h"
+#include "platform/core/utf8.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "content/content_utility.h"
 #include "content/rich_text_converter.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/rich_text.h"
+#include "platform/core/rich_text.h"
 
 using namespace orvane;
 

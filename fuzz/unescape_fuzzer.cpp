@@ -3,7 +3,7 @@
 
 #include "content/unescape.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/utf8.h"
+#include "platform/core/utf8.h"
 
 using namespace orvane;
 

@@ -1,9 +1,9 @@
 #include "scene/scene_builders.h"
 
 #include "app/concert_experience_state.h"
-#include "platform/mpv/create_media_player.h"
-#include "platform/pulse/create_system_volume.h"
-#include "platform/volume.h"
+#include "platform/backends/mpv/create_media_player.h"
+#include "platform/backends/pulse/create_system_volume.h"
+#include "platform/kinds/volume.h"
 #include "screens/concert_start_screen.h"
 #include "video/play_pause_button.h"
 #include "video/video_canvas.h"

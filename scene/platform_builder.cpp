@@ -1,9 +1,9 @@
 #include "scene/scene_builders.h"
 
 #include "content/file_utility.h"
-#include "platform/curl/curl_http_client.h"
-#include "platform/ga4/ga4_analytics_service.h"
-#include "platform/log.h"
+#include "platform/backends/curl/curl_http_client.h"
+#include "platform/backends/ga4/ga4_analytics_service.h"
+#include "platform/core/log.h"
 
 namespace orvane {
 

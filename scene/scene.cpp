@@ -9,7 +9,7 @@
 #include "screens/imge_load_screen.h"
 #include "screens/you_tube_film_overlay.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include <chrono>
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "app/app_state_controller.h"
 #include "content/content_controller.h"
 #include "content/content_model.h"
-#include "platform/ui.h"
+#include "platform/core/ui.h"
 
 namespace orvane {
 

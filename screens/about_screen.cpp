@@ -1,8 +1,8 @@
 #include "screens/about_screen.h"
 
-#include "platform/services.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/kinds/services.h"
+#include "platform/core/tween.h"
+#include "platform/core/ui.h"
 #include "screens/about_info_module.h"
 #include "screens/credits_module.h"
 #include "screens/film_module.h"

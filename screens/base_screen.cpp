@@ -1,6 +1,6 @@
 #include "screens/base_screen.h"
 
-#include "platform/ui.h"
+#include "platform/core/ui.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #include "screens/browser_fallback.h"
 
-#include "platform/clipboard.h"
-#include "platform/log.h"
+#include "platform/kinds/clipboard.h"
+#include "platform/core/log.h"
 #include "screens/toast.h"
 
 namespace orvane {

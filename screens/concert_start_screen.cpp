@@ -1,10 +1,10 @@
 #include "screens/concert_start_screen.h"
 
-#include "platform/log.h"
-#include "platform/services.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
-#include "platform/volume.h"
+#include "platform/core/log.h"
+#include "platform/kinds/services.h"
+#include "platform/core/tween.h"
+#include "platform/core/ui.h"
+#include "platform/kinds/volume.h"
 
 #include <charconv>
 

@@ -5,8 +5,8 @@
 #include "content/content_controller.h"
 #include "content/content_model.h"
 #include "content/rich_text_converter.h"
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/core/ui.h"
 
 namespace orvane {
 

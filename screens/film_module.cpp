@@ -4,8 +4,8 @@
 #include "app/app_state_controller.h"
 #include "content/content_controller.h"
 #include "content/content_model.h"
-#include "platform/browser.h"
-#include "platform/ui.h"
+#include "platform/kinds/browser.h"
+#include "platform/core/ui.h"
 #include "screens/you_tube_film_overlay.h"
 
 namespace orvane {

@@ -1,10 +1,10 @@
 #include "screens/gallery_image_detail_item.h"
 
 #include "content/gallery_records.h"
-#include "platform/services.h"
-#include "platform/texture.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/kinds/services.h"
+#include "platform/core/texture.h"
+#include "platform/core/tween.h"
+#include "platform/core/ui.h"
 
 #include <algorithm>
 

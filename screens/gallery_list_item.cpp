@@ -1,7 +1,7 @@
 #include "screens/gallery_list_item.h"
 
-#include "platform/texture.h"
-#include "platform/ui.h"
+#include "platform/core/texture.h"
+#include "platform/core/ui.h"
 
 namespace orvane {
 

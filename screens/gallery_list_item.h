@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "content/gallery_records.h"
-#include "platform/event.h"
-#include "platform/ui_tree.h"
+#include "platform/core/event.h"
+#include "platform/core/ui_tree.h"
 #include "screens/base_about_module.h"
 
 #include <cstdint>

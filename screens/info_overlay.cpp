@@ -1,11 +1,11 @@
 #include "screens/info_overlay.h"
 
 #include "content/rich_text_converter.h"
-#include "platform/device.h"
-#include "platform/log.h"
-#include "platform/services.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/kinds/device.h"
+#include "platform/core/log.h"
+#include "platform/kinds/services.h"
+#include "platform/core/tween.h"
+#include "platform/core/ui.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "screens/load_screen.h"
 
-#include "platform/log.h"
-#include "platform/services.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/kinds/services.h"
+#include "platform/core/tween.h"
+#include "platform/core/ui.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #include "screens/screen_controller.h"
 
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/core/ui.h"
 #include "screens/base_screen.h"
 
 namespace orvane {

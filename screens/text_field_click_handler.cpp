@@ -1,10 +1,10 @@
 #include "screens/text_field_click_handler.h"
 
 #include "analytics/analytics_controller.h"
-#include "platform/browser.h"
-#include "platform/log.h"
-#include "platform/ui.h"
-#include "platform/ui_tree.h"
+#include "platform/kinds/browser.h"
+#include "platform/core/log.h"
+#include "platform/core/ui.h"
+#include "platform/core/ui_tree.h"
 
 namespace orvane {
 

@@ -1,8 +1,8 @@
 #include "screens/toast.h"
 
-#include "platform/services.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/kinds/services.h"
+#include "platform/core/tween.h"
+#include "platform/core/ui.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/frame_loop.h"
+#include "platform/core/frame_loop.h"
 
 #include <string>
 

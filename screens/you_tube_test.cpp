@@ -1,7 +1,7 @@
 #include "screens/you_tube_test.h"
 
-#include "platform/media_player.h"
-#include "platform/ui.h"
+#include "platform/kinds/media_player.h"
+#include "platform/core/ui.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include "video/play_pause_button.h"
 
-#include "platform/ui.h"
+#include "platform/core/ui.h"
 
 namespace orvane {
 

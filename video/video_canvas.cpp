@@ -1,12 +1,12 @@
 #include "video/video_canvas.h"
 
 #include "analytics/analytics_controller.h"
-#include "platform/device.h"
-#include "platform/log.h"
-#include "platform/media_player.h"
-#include "platform/services.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/kinds/device.h"
+#include "platform/core/log.h"
+#include "platform/kinds/media_player.h"
+#include "platform/kinds/services.h"
+#include "platform/core/tween.h"
+#include "platform/core/ui.h"
 #include "video/video_controls.h"
 
 namespace orvane {

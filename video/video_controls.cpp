@@ -1,10 +1,10 @@
 #include "video/video_controls.h"
 
-#include "platform/log.h"
-#include "platform/media_player.h"
-#include "platform/services.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/kinds/media_player.h"
+#include "platform/kinds/services.h"
+#include "platform/core/tween.h"
+#include "platform/core/ui.h"
 #include "video/play_pause_button.h"
 
 #include <cstdio>

@@ -5,10 +5,10 @@
 #include "view/rich_text_markup.h"
 #include "view/style_table.h"
 #include "view/video_surface_item.h"
-#include "platform/input_router.h"
-#include "platform/media_player.h"
-#include "platform/texture.h"
-#include "platform/ui_tree.h"
+#include "platform/core/input_router.h"
+#include "platform/kinds/media_player.h"
+#include "platform/core/texture.h"
+#include "platform/core/ui_tree.h"
 
 #include <QAccessible>
 #include <QColor>

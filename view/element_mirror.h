@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/geometry.h"
-#include "platform/rich_text.h"
+#include "platform/core/geometry.h"
+#include "platform/core/rich_text.h"
 
 #include <QRectF>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "view/element_parts.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

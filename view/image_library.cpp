@@ -1,9 +1,9 @@
 #include "view/image_library.h"
 
-#include "platform/images/image_decoder.h"
-#include "platform/log.h"
-#include "platform/media_player.h"
-#include "platform/texture.h"
+#include "platform/backends/image_decoding/image_decoder.h"
+#include "platform/core/log.h"
+#include "platform/kinds/media_player.h"
+#include "platform/core/texture.h"
 
 #include <QQuickImageProvider>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/geometry.h"
+#include "platform/core/geometry.h"
 
 #include <QImage>
 #include <QString>

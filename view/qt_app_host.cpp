@@ -1,7 +1,7 @@
 #include "view/qt_app_host.h"
 
-#include "platform/device.h"
-#include "platform/frame_loop.h"
+#include "platform/kinds/device.h"
+#include "platform/core/frame_loop.h"
 #include "view/qt_view.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "view/qt_browser.h"
 
-#include "platform/log.h"
-#include "platform/main_thread_queue.h"
+#include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 #include "view/system_browser.h"
 
 #include <QUrl>

@@ -3,7 +3,7 @@
 // The in-app browser of the windowed app. Qt-free header: the driver's main makes one for the
 // scene without Qt's headers.
 
-#include "platform/browser.h"
+#include "platform/kinds/browser.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "view/qt_clipboard.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

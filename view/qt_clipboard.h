@@ -2,7 +2,7 @@
 
 // The windowed app's clipboard. Qt-free header: the driver's main makes one for the scene.
 
-#include "platform/clipboard.h"
+#include "platform/kinds/clipboard.h"
 
 namespace orvane {
 

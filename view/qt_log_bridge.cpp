@@ -1,6 +1,6 @@
 #include "view/qt_log_bridge.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,11 +1,11 @@
 #include "view/qt_view.h"
 
-#include "platform/app_files.h"
-#include "platform/device.h"
-#include "platform/log.h"
+#include "platform/core/app_files.h"
+#include "platform/kinds/device.h"
+#include "platform/core/log.h"
 #include "view/qt_view_impl.h"
 #include "view/style_table.h"
-#include "platform/ui_tree.h"
+#include "platform/core/ui_tree.h"
 
 #include <QCoreApplication>
 #include <QFont>

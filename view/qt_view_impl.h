@@ -5,7 +5,7 @@
 #include "view/element_mirror.h"
 #include "view/element_parts.h"
 #include "view/image_library.h"
-#include "platform/input_router.h"
+#include "platform/core/input_router.h"
 #include "view/qt_view.h"
 #include "view/window_input.h"
 

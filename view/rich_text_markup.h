@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/rich_text.h"
+#include "platform/core/rich_text.h"
 
 #include <QColor>
 #include <QString>

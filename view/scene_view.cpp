@@ -1,9 +1,9 @@
-#include "platform/frame_loop.h"
-#include "platform/log.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/log.h"
 #include "view/qt_app_host.h"
 #include "view/qt_browser.h"
 #include "view/qt_view.h"
-#include "platform/ui_tree.h"
+#include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "view/screen_saver_inhibitor.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

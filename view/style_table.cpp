@@ -1,6 +1,6 @@
 #include "view/style_table.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <map>
 #include <set>

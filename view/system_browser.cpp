@@ -1,6 +1,6 @@
 #include "view/system_browser.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "view/video_surface_item.h"
 
-#include "platform/media_player.h"
+#include "platform/kinds/media_player.h"
 #include "view/image_library.h"
 
 #include <QOpenGLContext>

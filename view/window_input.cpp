@@ -1,6 +1,6 @@
 #include "view/window_input.h"
 
-#include "platform/input_router.h"
+#include "platform/core/input_router.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

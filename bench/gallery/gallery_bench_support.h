@@ -3,7 +3,7 @@
 // What the gallery benchmarks share: photographs of a phone gallery's size and weight, the
 // synthetic space that serves them, and frames at 60 Hz on the real clock.
 
-#include "platform/frame_loop.h"
+#include "platform/core/frame_loop.h"
 #include "tools/content-service/synthetic_space.h"
 
 #include <turbojpeg.h>

@@ -11,9 +11,9 @@
 // spent inside FrameLoop::RunFrame (the main thread's own work); the time between frames is slept.
 // Runs alternate (a)+(c) and (b) so that both see the same machine; medians are printed.
 
-#include "platform/images/image_decode_pool.h"
-#include "platform/images/image_disk_cache.h"
-#include "platform/imageloader/cached_image_batch_loader.h"
+#include "platform/backends/image_decoding/image_decode_pool.h"
+#include "platform/backends/image_loading/image_disk_cache.h"
+#include "platform/backends/image_loading/cached_image_batch_loader.h"
 #include "bench/gallery/gallery_bench_support.h"
 #include "tests/content/loading/content_rig.h"
 

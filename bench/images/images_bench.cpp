@@ -1,10 +1,10 @@
 // Decode and cache costs of one gallery image (1600 x 900, the size the gallery is laid out for).
 
-#include "platform/images/image_decode_pool.h"
-#include "platform/images/image_decoder.h"
-#include "platform/images/image_disk_cache.h"
+#include "platform/backends/image_decoding/image_decode_pool.h"
+#include "platform/backends/image_decoding/image_decoder.h"
+#include "platform/backends/image_loading/image_disk_cache.h"
 
-#include "tests/platform/images/test_image_encoder.h"
+#include "tests/platform/backends/image_decoding/test_image_encoder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "app/concert_experience_state.h"
 #include "content/file_utility.h"
-#include "platform/local_system_volume.h"
+#include "platform/backends/local/local_system_volume.h"
 #include "screens/concert_start_screen.h"
 #include "tests/video/video_fixture.h"
 

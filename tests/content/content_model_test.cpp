@@ -2,8 +2,8 @@
 
 #include "content/image_versions.h"
 #include "content_test_support.h"
-#include "platform/log.h"
-#include "platform/texture.h"
+#include "platform/core/log.h"
+#include "platform/core/texture.h"
 
 namespace orvane {
 namespace {

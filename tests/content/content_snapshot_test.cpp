@@ -1,6 +1,6 @@
 #include "content/content_snapshot.h"
 #include "content/file_utility.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "content/contentful_constants.h"
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
 
 #include <gtest/gtest.h>
 

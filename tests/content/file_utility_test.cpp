@@ -2,7 +2,7 @@
 
 #include "content_test_support.h"
 #include "tests/support/scoped_environment.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <atomic>
 #include <csignal>

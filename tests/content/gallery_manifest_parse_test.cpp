@@ -2,7 +2,7 @@
 
 #include "content/content_model.h"
 #include "content_test_support.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace orvane {
 namespace {

@@ -6,7 +6,7 @@
 #include "content/gallery_manifest_parse.h"
 #include "content/manifest_pages.h"
 #include "content/record_json.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <gtest/gtest.h>
 

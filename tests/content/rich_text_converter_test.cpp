@@ -1,6 +1,6 @@
 #include "content/rich_text_converter.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "content/content_model.h"
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
-#include "platform/http.h"
-#include "platform/ui.h"
-#include "platform/ui_tree.h"
+#include "platform/kinds/http.h"
+#include "platform/core/ui.h"
+#include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 
 #include <gtest/gtest.h>

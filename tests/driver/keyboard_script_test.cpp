@@ -1,9 +1,9 @@
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
-#include "platform/input_router.h"
-#include "platform/log.h"
-#include "platform/ui.h"
-#include "platform/ui_tree.h"
+#include "platform/core/input_router.h"
+#include "platform/core/log.h"
+#include "platform/core/ui.h"
+#include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 #include "tools/content-service/content_service.h"
 

@@ -1,7 +1,7 @@
 #include "tests/e2e/picture_checks.h"
 
 #include "view/qt_view_impl.h"
-#include "platform/ui.h"
+#include "platform/core/ui.h"
 
 #include <algorithm>
 #include <array>

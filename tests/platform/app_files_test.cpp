@@ -1,4 +1,4 @@
-#include "platform/app_files.h"
+#include "platform/core/app_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/frame_loop.h"
+#include "platform/core/frame_loop.h"
 
 #include <gtest/gtest.h>
 

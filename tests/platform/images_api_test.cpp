@@ -1,4 +1,4 @@
-#include "platform/images_api.h"
+#include "platform/core/images_api.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/input_router.h"
+#include "platform/core/input_router.h"
 
-#include "platform/device.h"
-#include "platform/frame_loop.h"
-#include "platform/pager.h"
-#include "platform/ui_tree.h"
+#include "platform/kinds/device.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/pager.h"
+#include "platform/core/ui_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/local_system_volume.h"
+#include "platform/backends/local/local_system_volume.h"
 
-#include "platform/log.h"
-#include "platform/main_thread_queue.h"
+#include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/main_thread_queue.h"
+#include "platform/core/main_thread_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/pager.h"
+#include "platform/core/pager.h"
 
-#include "platform/frame_loop.h"
-#include "platform/ui.h"
-#include "platform/ui_tree.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/ui.h"
+#include "platform/core/ui_tree.h"
 
 #include <gtest/gtest.h>
 

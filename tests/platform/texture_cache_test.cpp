@@ -1,4 +1,4 @@
-#include "platform/texture_cache.h"
+#include "platform/core/texture_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/frame_loop.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
-#include "platform/ui_tree.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/tween.h"
+#include "platform/core/ui.h"
+#include "platform/core/ui_tree.h"
 
 #include <gtest/gtest.h>
 

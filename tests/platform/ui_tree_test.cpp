@@ -1,5 +1,5 @@
-#include "platform/ui.h"
-#include "platform/ui_tree.h"
+#include "platform/core/ui.h"
+#include "platform/core/ui_tree.h"
 
 #include <gtest/gtest.h>
 

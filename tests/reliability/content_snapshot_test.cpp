@@ -4,8 +4,8 @@
 
 #include "content/content_snapshot.h"
 #include "driver/snapshot_command.h"
-#include "platform/images/image_disk_cache.h"
-#include "platform/texture.h"
+#include "platform/backends/image_loading/image_disk_cache.h"
+#include "platform/core/texture.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
 #include "tests/reliability/app_under_fault.h"

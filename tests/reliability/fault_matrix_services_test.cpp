@@ -1,7 +1,7 @@
 // The fault matrix of the other routes the app uses: the gallery images, the connectivity probe and
 // the analytics endpoint, each fault with a good cache and with none, against the whole app.
 
-#include "platform/texture.h"
+#include "platform/core/texture.h"
 #include "screens/gallery_module.h"
 #include "screens/imge_load_screen.h"
 #include "tests/reliability/app_under_fault.h"

@@ -1,7 +1,7 @@
 // Security checks on the whole app: secrets stay out of logs, files and dumps; an untrusted server
 // is refused; only web links open; nothing the content service sends names a file.
 
-#include "platform/logging_browser.h"
+#include "platform/backends/local/logging_browser.h"
 #include "screens/gallery_module.h"
 #include "tests/reliability/app_under_fault.h"
 

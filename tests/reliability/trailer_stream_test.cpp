@@ -2,8 +2,8 @@
 // faults a stream meets: an untrusted certificate, a missing file, a reset, a body that never ends.
 // Whatever the stream does, the app stays usable: the overlay closes and the app goes back Home.
 
-#include "platform/media_player.h"
-#include "platform/settings.h"
+#include "platform/kinds/media_player.h"
+#include "platform/core/settings.h"
 #include "tests/reliability/app_under_fault.h"
 #include "tests/support/scene_players.h"
 

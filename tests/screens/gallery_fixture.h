@@ -1,9 +1,9 @@
 #pragma once
 
 #include "content/gallery_textures.h"
-#include "platform/image_loader.h"
-#include "platform/pager.h"
-#include "platform/texture.h"
+#include "platform/kinds/image_loader.h"
+#include "platform/core/pager.h"
+#include "platform/core/texture.h"
 #include "screens/gallery_detail_overlay.h"
 #include "screens/gallery_image_detail_item.h"
 #include "screens/info_overlay.h"

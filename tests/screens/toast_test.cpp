@@ -1,5 +1,5 @@
-#include "platform/clipboard.h"
-#include "platform/logging_browser.h"
+#include "platform/kinds/clipboard.h"
+#include "platform/backends/local/logging_browser.h"
 #include "screens/browser_fallback.h"
 #include "screens/toast.h"
 #include "tests/support/app_fixture.h"

@@ -1,8 +1,8 @@
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
-#include "platform/log.h"
-#include "platform/ui.h"
-#include "platform/ui_tree.h"
+#include "platform/core/log.h"
+#include "platform/core/ui.h"
+#include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // --rss-by-minute prints every minute's resident set size, not only a spread of twenty.
 // Run from the repository root (the demo space and the assets are found relative to it).
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "tests/soak/soak_run.h"
 
 #include <cstdio>

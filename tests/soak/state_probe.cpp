@@ -1,8 +1,8 @@
 #include "tests/soak/state_probe.h"
 
-#include "platform/frame_loop.h"
-#include "platform/ui.h"
-#include "platform/ui_tree.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/ui.h"
+#include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 
 #include <algorithm>

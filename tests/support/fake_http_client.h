@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/http.h"
-#include "platform/main_thread_queue.h"
+#include "platform/kinds/http.h"
+#include "platform/core/main_thread_queue.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/main_thread_queue.h"
-#include "platform/media_player.h"
+#include "platform/core/main_thread_queue.h"
+#include "platform/kinds/media_player.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/element.h"
-#include "platform/media_player.h"
+#include "platform/core/element.h"
+#include "platform/kinds/media_player.h"
 #include "scene/scene.h"
 
 #include <stdexcept>

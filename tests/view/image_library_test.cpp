@@ -1,7 +1,7 @@
 #include "view/image_library.h"
 
-#include "platform/log.h"
-#include "platform/texture.h"
+#include "platform/core/log.h"
+#include "platform/core/texture.h"
 
 #include <QImage>
 #include <QTemporaryDir>

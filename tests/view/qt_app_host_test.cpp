@@ -1,10 +1,10 @@
 #include "view/qt_app_host.h"
 
-#include "platform/device.h"
-#include "platform/frame_loop.h"
+#include "platform/kinds/device.h"
+#include "platform/core/frame_loop.h"
 #include "view/qt_view.h"
 #include "view/qt_view_impl.h"
-#include "platform/ui_tree.h"
+#include "platform/core/ui_tree.h"
 #include "tests/view/qt_test_application.h"
 
 #include <QAccessible>

@@ -1,11 +1,11 @@
 #include "view/qt_view.h"
 
-#include "platform/device.h"
-#include "platform/frame_loop.h"
-#include "platform/media_player.h"
+#include "platform/kinds/device.h"
+#include "platform/core/frame_loop.h"
+#include "platform/kinds/media_player.h"
 #include "view/qt_view_impl.h"
-#include "platform/texture.h"
-#include "platform/ui_tree.h"
+#include "platform/core/texture.h"
+#include "platform/core/ui_tree.h"
 #include "tests/view/qt_test_application.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #include "tools/content-service/collect_endpoint.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <algorithm>
 #include <array>

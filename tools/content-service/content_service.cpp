@@ -1,6 +1,6 @@
 #include "tools/content-service/content_service.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "tools/content-service/content_routes.h"
 #include "tools/content-service/self_signed_certificate.h"
 #include "tools/content-service/service_error.h"

@@ -1,7 +1,7 @@
 #include "tools/content-service/content_space.h"
 
-#include "platform/atomic_file.h"
-#include "platform/log.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/log.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "tools/content-service/image_transform.h"
 
-#include "platform/images/image_decoder.h"
+#include "platform/backends/image_decoding/image_decoder.h"
 #include "tools/content-service/png_image.h"
 
 #include <turbojpeg.h>

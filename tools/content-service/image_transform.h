@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/image_size.h"
+#include "platform/core/image_size.h"
 
 #include <map>
 #include <memory>

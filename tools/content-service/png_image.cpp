@@ -1,6 +1,6 @@
 #include "tools/content-service/png_image.h"
 
-#include "platform/texture.h"
+#include "platform/core/texture.h"
 
 #include <algorithm>
 #include <array>

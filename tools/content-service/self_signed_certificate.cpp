@@ -1,6 +1,6 @@
 #include "tools/content-service/self_signed_certificate.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>

@@ -1,6 +1,6 @@
 #include "tools/content-service/test_support.h"
 
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include <atomic>
 #include <fstream>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/curl/curl_http_client.h"
-#include "platform/http.h"
-#include "platform/main_thread_queue.h"
+#include "platform/backends/curl/curl_http_client.h"
+#include "platform/kinds/http.h"
+#include "platform/core/main_thread_queue.h"
 #include "tools/content-service/content_service.h"
 #include "tools/content-service/synthetic_space.h"
 

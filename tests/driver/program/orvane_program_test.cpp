@@ -1,4 +1,4 @@
-#include "tests/platform/pulse/pulse_daemon.h"
+#include "tests/platform/backends/pulse/pulse_daemon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tools/content-service/content_service.h"
 
-#include "platform/images/image_decoder.h"
+#include "platform/backends/image_decoding/image_decoder.h"
 #include "tools/content-service/test_support.h"
 
 #include <gtest/gtest.h>

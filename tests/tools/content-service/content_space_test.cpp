@@ -1,6 +1,6 @@
 #include "tools/content-service/content_space.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "tools/content-service/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,73 @@
+#include "platform/backends/image_decoding/image_decode_pool.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace orvane {
+
+namespace {
+constexpr int MAX_DEFAULT_WORKERS = 4;
+}
+
+int ImageDecodePool::DefaultWorkerCount()
+{
+    const int cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, MAX_DEFAULT_WORKERS);
+}
+
+ImageDecodePool::ImageDecodePool(MainThreadQueue& queue, int workerCount, ImageDecodeLimits limits)
+    : _Queue(queue)
+    , _Limits(limits)
+{
+    const int count = std::max(workerCount, 1);
+    _Workers.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        _Workers.emplace_back([this] { _RunWorker(); });
+}
+
+ImageDecodePool::~ImageDecodePool()
+{
+    std::deque<Job> dropped;
+    {
+        std::lock_guard lock(_Mutex);
+        _Stopping = true;
+        dropped.swap(_Jobs);
+    }
+    _JobAdded.notify_all();
+    for (auto& worker : _Workers)
+        worker.join();
+    // The dropped jobs' tickets end here, so the clock stops waiting for them.
+}
+
+void ImageDecodePool::Decode(std::string bytes, ImageSize place, Completion onDone)
+{
+    Job job { std::move(bytes), place, std::move(onDone), _Queue.StartWork() };
+    {
+        std::lock_guard lock(_Mutex);
+        if (_Stopping)
+            return;
+        _Jobs.push_back(std::move(job));
+    }
+    _JobAdded.notify_one();
+}
+
+void ImageDecodePool::_RunWorker()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(_Mutex);
+            _JobAdded.wait(lock, [this] { return _Stopping || !_Jobs.empty(); });
+            if (_Stopping)
+                return;
+            job = std::move(_Jobs.front());
+            _Jobs.pop_front();
+        }
+        auto result = DecodeImage(job.bytes, _Limits, job.place);
+        job.bytes = {};
+        job.ticket.Complete(
+            [onDone = std::move(job.onDone), result = std::move(result)]() mutable { onDone(std::move(result)); });
+    }
+}
+
+}

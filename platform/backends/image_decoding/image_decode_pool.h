@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/backends/image_decoding/image_decoder.h"
+#include "platform/core/main_thread_queue.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvane {
+
+// Decodes images on worker threads and hands each result to the main thread through the
+// main-thread queue, so callbacks run inside MainThreadQueue::Drain like every other piece of
+// outside work. Each image holds a WorkTicket from Decode until its result is posted, which lets
+// the virtual clock wait for decodes in flight.
+//
+// Images are decoded in the order they were handed in, up to WorkerCount() at once; results are
+// posted as they finish, so a small image may overtake a large one.
+class ImageDecodePool {
+public:
+    using Completion = std::function<void(ImageDecodeResult)>;
+
+    // min(4, hardware threads), at least 1.
+    static int DefaultWorkerCount();
+
+    explicit ImageDecodePool(
+        MainThreadQueue& queue, int workerCount = DefaultWorkerCount(), ImageDecodeLimits limits = {});
+    // Waits for the images being decoded at that moment and drops the ones still waiting: their
+    // callbacks never run. Results already posted stay in the queue; a callback that may outlive
+    // its owner must hold a weak handle and check it.
+    ~ImageDecodePool();
+    ImageDecodePool(const ImageDecodePool&) = delete;
+    ImageDecodePool& operator=(const ImageDecodePool&) = delete;
+
+    // Safe from any thread. `onDone` runs on the main thread, exactly once unless the pool is
+    // destroyed first. With a `place` the texture comes at the place's size (see DecodeImage).
+    void Decode(std::string bytes, Completion onDone) { Decode(std::move(bytes), {}, std::move(onDone)); }
+    void Decode(std::string bytes, ImageSize place, Completion onDone);
+
+    int WorkerCount() const { return int(_Workers.size()); }
+    const ImageDecodeLimits& Limits() const { return _Limits; }
+
+private:
+    struct Job {
+        std::string bytes;
+        ImageSize place;
+        Completion onDone;
+        WorkTicket ticket;
+    };
+
+    void _RunWorker();
+
+    MainThreadQueue& _Queue;
+    const ImageDecodeLimits _Limits;
+    std::mutex _Mutex;
+    std::condition_variable _JobAdded;
+    std::deque<Job> _Jobs;
+    bool _Stopping = false;
+    std::vector<std::thread> _Workers;
+};
+
+}

@@ -1,0 +1,60 @@
+#include "platform/backends/image_decoding/image_formats.h"
+
+#include <png.h>
+
+#include <vector>
+
+namespace orvane::image_formats {
+
+namespace {
+
+// Signature (8), chunk length (4), "IHDR" (4), width (4), height (4).
+constexpr std::size_t IHDR_TYPE_AT = 12;
+constexpr std::size_t IHDR_WIDTH_AT = 16;
+constexpr std::size_t IHDR_END = 24;
+
+std::uint32_t BigEndian32(std::string_view bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Frees libpng's state on every way out; harmless after png_image_finish_read has freed it.
+struct PngImageGuard {
+    png_image& image;
+    ~PngImageGuard() { png_image_free(&image); }
+};
+
+}
+
+// libpng's simplified reader keeps its setjmp error handling inside libpng: a damaged file comes
+// back as a zero return with a message, and no longjmp ever crosses our C++ frames. It also turns
+// every colour type, bit depth, palette and transparency chunk into 8-bit straight RGBA.
+ImageDecodeResult DecodePng(std::string_view bytes, const ImageDecodeLimits& limits)
+{
+    // The size is checked straight from IHDR, which must follow the signature: libpng's reader
+    // would first read every chunk up to the pixel data.
+    if (bytes.size() >= IHDR_END && bytes.substr(IHDR_TYPE_AT, 4) == "IHDR") {
+        if (auto refused = RefuseOversized(
+                ImageFormat::Png, BigEndian32(bytes, IHDR_WIDTH_AT), BigEndian32(bytes, IHDR_WIDTH_AT + 4), limits))
+            return std::move(*refused);
+    }
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    PngImageGuard guard { image };
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return ImageDecodeResult::Failure(ImageFormat::Png, ImageFailure::Corrupt, image.message);
+    if (auto refused = RefuseOversized(ImageFormat::Png, image.width, image.height, limits))
+        return std::move(*refused);
+
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return ImageDecodeResult::Failure(ImageFormat::Png, ImageFailure::Corrupt, image.message);
+    return ImageDecodeResult::Success(
+        ImageFormat::Png, Texture::FromRgba(int(image.width), int(image.height), std::move(pixels)));
+}
+
+}

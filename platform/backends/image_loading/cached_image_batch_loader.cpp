@@ -1,0 +1,425 @@
+#include "platform/backends/image_loading/cached_image_batch_loader.h"
+
+#include "platform/core/log.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace orvane {
+
+// Runs the disk cache's reads and writes off the main thread, one at a time and in the order they
+// were handed in, so that a store is on disk before a later lookup of the same address. Reading and
+// checking a photograph's hash takes milliseconds, which a 60 Hz frame cannot spare three times over.
+class CachedImageBatchLoader::CacheWorker {
+public:
+    // `work` runs on the worker; the step it returns runs on the main thread (none: nothing to hand back).
+    using Work = std::function<std::function<void()>()>;
+
+    explicit CacheWorker(MainThreadQueue& queue)
+        : _Queue(queue)
+        , _Thread([this] { _Run(); })
+    {
+    }
+    // Runs the waiting jobs first: a store that was handed in is written, not lost. The steps of
+    // lookups still go to the queue, where they find their batch gone.
+    ~CacheWorker()
+    {
+        {
+            std::lock_guard lock(_Mutex);
+            _Stopping = true;
+        }
+        _JobAdded.notify_one();
+        _Thread.join();
+    }
+
+    void Run(Work work)
+    {
+        {
+            std::lock_guard lock(_Mutex);
+            _Jobs.push_back(Job { std::move(work), _Queue.StartWork() });
+        }
+        _JobAdded.notify_one();
+    }
+
+private:
+    struct Job {
+        Work work;
+        WorkTicket ticket;
+    };
+
+    void _Run()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(_Mutex);
+                _JobAdded.wait(lock, [this] { return _Stopping || !_Jobs.empty(); });
+                if (_Jobs.empty())
+                    return;
+                job = std::move(_Jobs.front());
+                _Jobs.pop_front();
+            }
+            std::function<void()> then = job.work();
+            if (then)
+                job.ticket.Complete(std::move(then));
+            else
+                job.ticket.Release();
+        }
+    }
+
+    MainThreadQueue& _Queue;
+    std::mutex _Mutex;
+    std::condition_variable _JobAdded;
+    std::deque<Job> _Jobs;
+    bool _Stopping = false;
+    std::thread _Thread;
+};
+
+struct CachedImageBatchLoader::Batch {
+    struct Slot {
+        enum class Lookup { NotAsked, Asked, Done };
+        Lookup lookup = Lookup::NotAsked;
+        // The image's turn has come; it goes on as soon as its lookup is done.
+        bool started = false;
+        // The lookup's answer, until the image's turn.
+        std::optional<CachedImage> cached;
+        // The cached copy a conditional request is validating; kept to serve on a 304 or a network failure.
+        std::optional<CachedImage> stale;
+        // Downloaded bytes waiting for their decode before they go into the cache.
+        std::string downloaded;
+        std::string etag;
+        std::string lastModified;
+        // The address asked first and the key of the cache: the sized one where there is one.
+        std::string address;
+        // Set once the plain address has been asked after the sized one gave no image.
+        bool fellBack = false;
+    };
+
+    std::weak_ptr<Parts> parts;
+    std::vector<std::string> urls;
+    ImageBatchSettings settings;
+    ProgressCallback onProgress;
+    CompletionCallback onComplete;
+    std::vector<std::shared_ptr<const Texture>> textures;
+    // Instead of `textures` when the caller holds them (ImageBatchSettings::Hold::CallerOnly).
+    std::vector<std::weak_ptr<const Texture>> heldElsewhere;
+    std::vector<Slot> slots;
+    int next = 0;
+    int inFlight = 0;
+    int finished = 0;
+};
+
+CachedImageBatchLoader::CachedImageBatchLoader(
+    MainThreadQueue& queue, HttpClient& http, ImageDecodePool& pool, ImageDiskCache* cache)
+    : _Parts(std::make_shared<Parts>(Parts { queue, http, pool, cache, nullptr }))
+{
+    if (cache)
+        _Parts->cacheWorker = std::make_unique<CacheWorker>(queue);
+}
+
+CachedImageBatchLoader::~CachedImageBatchLoader()
+{
+    // Batches hold the parts weakly and the worker's jobs never lock them, so this is the last
+    // owner: the worker is joined here, before the cache it writes to may go.
+    _Parts.reset();
+}
+
+std::string CachedImageBatchLoader::FailureText(std::string_view url, std::string_view reason)
+{
+    std::string text = "Image could not be loaded, showing a placeholder: ";
+    text.append(url).append(" (").append(reason).append(")");
+    return text;
+}
+
+void CachedImageBatchLoader::LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings,
+    ProgressCallback onProgress, CompletionCallback onComplete)
+{
+    auto batch = std::make_shared<Batch>();
+    batch->parts = _Parts;
+    batch->settings = settings;
+    batch->settings.maxInFlight = std::max(settings.maxInFlight, 1);
+    batch->onProgress = std::move(onProgress);
+    batch->onComplete = std::move(onComplete);
+    if (settings.hold == ImageBatchSettings::Hold::CallerOnly)
+        batch->heldElsewhere.resize(urls.size());
+    else
+        batch->textures.resize(urls.size());
+    batch->slots.resize(urls.size());
+    for (std::size_t position = 0; position < urls.size(); ++position) {
+        std::string sized = settings.sizedAddress ? settings.sizedAddress(urls[position]) : std::string();
+        batch->slots[position].address = sized.empty() ? urls[position] : std::move(sized);
+    }
+    batch->urls = std::move(urls);
+
+    if (batch->urls.empty()) {
+        // Never inside the call: the caller may still be setting up when the completion arrives.
+        _Parts->queue.Post([batch] {
+            if (batch->parts.expired())
+                return;
+            if (batch->onComplete)
+                batch->onComplete({});
+        });
+        return;
+    }
+    _StartNext(batch);
+}
+
+bool CachedImageBatchLoader::HoldsAll(const std::vector<std::string>& urls) const
+{
+    ImageDiskCache* cache = _Parts->cache;
+    return cache && !urls.empty() && std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->Holds(url); });
+}
+
+void CachedImageBatchLoader::_StartNext(const std::shared_ptr<Batch>& batch)
+{
+    const int count = int(batch->urls.size());
+    while (batch->inFlight < batch->settings.maxInFlight && batch->next < count) {
+        const int position = batch->next++;
+        ++batch->inFlight;
+        _Start(batch, position);
+    }
+    // The cache is asked ahead for the next images, so that a miss costs no frame when their turn comes.
+    auto parts = batch->parts.lock();
+    if (parts && parts->cache && batch->settings.useCache) {
+        const int ahead = std::min(count, batch->next + batch->settings.maxInFlight);
+        for (int position = batch->next; position < ahead; ++position)
+            _RequestLookup(batch, position);
+    }
+}
+
+void CachedImageBatchLoader::_RequestLookup(const std::shared_ptr<Batch>& batch, int position)
+{
+    auto parts = batch->parts.lock();
+    Batch::Slot& slot = batch->slots[std::size_t(position)];
+    if (!parts || slot.lookup != Batch::Slot::Lookup::NotAsked)
+        return;
+    slot.lookup = Batch::Slot::Lookup::Asked;
+    ImageDiskCache* cache = parts->cache;
+    parts->cacheWorker->Run([batch, position, cache, url = slot.address,
+                                maxAge = batch->settings.maxCacheAge]() -> std::function<void()> {
+        std::optional<CachedImage> cached = cache->Lookup(url, maxAge);
+        return [batch, position, cached = std::move(cached)]() mutable { _OnLookup(batch, position, std::move(cached)); };
+    });
+}
+
+void CachedImageBatchLoader::_Start(const std::shared_ptr<Batch>& batch, int position)
+{
+    auto parts = batch->parts.lock();
+    if (!parts)
+        return;
+    if (!batch->settings.useCache || !parts->cache) {
+        _Send(batch, position);
+        return;
+    }
+    Batch::Slot& slot = batch->slots[std::size_t(position)];
+    slot.started = true;
+    if (slot.lookup == Batch::Slot::Lookup::Done)
+        _UseLookup(batch, position);
+    else
+        _RequestLookup(batch, position);
+}
+
+void CachedImageBatchLoader::_OnLookup(
+    const std::shared_ptr<Batch>& batch, int position, std::optional<CachedImage> cached)
+{
+    if (batch->parts.expired())
+        return;
+    Batch::Slot& slot = batch->slots[std::size_t(position)];
+    slot.cached = std::move(cached);
+    slot.lookup = Batch::Slot::Lookup::Done;
+    if (slot.started)
+        _UseLookup(batch, position);
+}
+
+void CachedImageBatchLoader::_UseLookup(const std::shared_ptr<Batch>& batch, int position)
+{
+    std::optional<CachedImage> cached = std::exchange(batch->slots[std::size_t(position)].cached, std::nullopt);
+    if (cached && cached->isFresh) {
+        _Decode(batch, position, std::move(cached->bytes), true);
+        _EndTransfer(batch);
+        return;
+    }
+    batch->slots[std::size_t(position)].stale = std::move(cached);
+    _Send(batch, position);
+}
+
+void CachedImageBatchLoader::_Send(const std::shared_ptr<Batch>& batch, int position)
+{
+    auto parts = batch->parts.lock();
+    if (!parts)
+        return;
+    Batch::Slot& slot = batch->slots[std::size_t(position)];
+    HttpRequest request;
+    request.url = slot.fellBack ? batch->urls[std::size_t(position)] : slot.address;
+    request.totalTimeout = batch->settings.timeout;
+    // Refused on its Content-Length, or stopped at the limit, before it fills memory.
+    request.maxBodyBytes = batch->settings.maxImageBytes;
+    if (slot.stale && !slot.fellBack)
+        request.headers = slot.stale->ValidationHeaders();
+    parts->http.Send(std::move(request), [batch, position](HttpResponse response) {
+        _OnResponse(batch, position, std::move(response));
+    });
+}
+
+bool CachedImageBatchLoader::_CanFallBack(const std::shared_ptr<Batch>& batch, int position)
+{
+    const Batch::Slot& slot = batch->slots[std::size_t(position)];
+    return !slot.fellBack && slot.address != batch->urls[std::size_t(position)];
+}
+
+void CachedImageBatchLoader::_EndTransfer(const std::shared_ptr<Batch>& batch)
+{
+    --batch->inFlight;
+    _StartNext(batch);
+}
+
+void CachedImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, int position, HttpResponse response)
+{
+    auto parts = batch->parts.lock();
+    if (!parts)
+        return;
+    Batch::Slot& slot = batch->slots[std::size_t(position)];
+    const std::string& url = slot.address;
+    // A server that does not answer the sized address with an image: the plain address instead, in
+    // the same place among those in flight. A 304 and an unreachable server are answers of their own.
+    if (_CanFallBack(batch, position) && !response.isNetworkError && response.status != 304
+        && (response.status != 200 || SniffImageFormat(response.body) == ImageFormat::Unknown)) {
+        DebugLog::Info("Sized image not served (" + (response.status == 200 ? std::string("not an image") : "HTTP status " + std::to_string(response.status))
+            + "), asking the plain address: " + batch->urls[std::size_t(position)]);
+        slot.fellBack = true;
+        slot.stale.reset();
+        _Send(batch, position);
+        return;
+    }
+    // The transfer is over: the next one starts now, while this image decodes.
+    _EndTransfer(batch);
+
+    if (slot.stale && response.status == 304) {
+        auto header = [&](const char* name) {
+            auto found = response.headers.find(name);
+            return found == response.headers.end() ? std::string() : found->second;
+        };
+        if (parts->cache) {
+            parts->cacheWorker->Run([cache = parts->cache, url, etag = header("etag"), modified = header("last-modified")] {
+                cache->Touch(url, etag, modified);
+                return std::function<void()>();
+            });
+        }
+        std::string bytes = std::move(slot.stale->bytes);
+        slot.stale.reset();
+        _Decode(batch, position, std::move(bytes), true);
+        return;
+    }
+    if (response.isNetworkError && slot.stale) {
+        // Offline with an old copy: the old image beats a grey square.
+        DebugLog::Warning("Image served from an expired cache copy, the server could not be reached: " + url + " ("
+            + response.error + ")");
+        std::string bytes = std::move(slot.stale->bytes);
+        slot.stale.reset();
+        _Decode(batch, position, std::move(bytes), true);
+        return;
+    }
+    slot.stale.reset();
+    if (!response.Succeeded()) {
+        _Fail(batch, position, response.error);
+        return;
+    }
+    if (response.status != 200) {
+        _Fail(batch, position, "unexpected HTTP status " + std::to_string(response.status));
+        return;
+    }
+    if (response.body.size() > batch->settings.maxImageBytes) {
+        _Fail(batch, position,
+            "TooLarge: " + std::to_string(response.body.size()) + " bytes, the limit is "
+                + std::to_string(batch->settings.maxImageBytes));
+        return;
+    }
+    if (auto etag = response.headers.find("etag"); etag != response.headers.end())
+        slot.etag = etag->second;
+    if (auto modified = response.headers.find("last-modified"); modified != response.headers.end())
+        slot.lastModified = modified->second;
+    if (batch->settings.useCache && parts->cache)
+        slot.downloaded = response.body;
+    _Decode(batch, position, std::move(response.body), false);
+}
+
+void CachedImageBatchLoader::_Decode(
+    const std::shared_ptr<Batch>& batch, int position, std::string bytes, bool fromCache)
+{
+    auto parts = batch->parts.lock();
+    if (!parts)
+        return;
+    parts->pool.Decode(std::move(bytes), batch->settings.place, [batch, position, fromCache](ImageDecodeResult result) {
+        auto parts = batch->parts.lock();
+        if (!parts)
+            return;
+        Batch::Slot& slot = batch->slots[std::size_t(position)];
+        const std::string& url = slot.address;
+        if (!result.Succeeded()) {
+            // A cached copy that no longer decodes would fail the same way every time.
+            if (fromCache && parts->cache)
+                parts->cache->Remove(url);
+            slot.downloaded.clear();
+            _Fail(batch, position, result.error);
+            return;
+        }
+        if (!slot.downloaded.empty() && parts->cache) {
+            parts->cacheWorker->Run([cache = parts->cache, url, bytes = std::move(slot.downloaded),
+                                        etag = std::move(slot.etag), modified = std::move(slot.lastModified)] {
+                cache->Store(url, bytes, etag, modified);
+                return std::function<void()>();
+            });
+        }
+        slot.downloaded = std::string();
+        _Finish(batch, position, std::move(result.texture), true, fromCache);
+    });
+}
+
+void CachedImageBatchLoader::_Fail(const std::shared_ptr<Batch>& batch, int position, std::string_view reason)
+{
+    DebugLog::Warning(FailureText(batch->slots[std::size_t(position)].address, reason));
+    _Finish(batch, position, Texture::Placeholder(), false, false);
+}
+
+void CachedImageBatchLoader::_Finish(const std::shared_ptr<Batch>& batch, int position,
+    std::shared_ptr<const Texture> texture, bool succeeded, bool fromCache)
+{
+    if (batch->heldElsewhere.empty())
+        batch->textures[std::size_t(position)] = texture;
+    else
+        batch->heldElsewhere[std::size_t(position)] = texture;
+    ++batch->finished;
+    const int count = int(batch->urls.size());
+
+    ImageLoadResult result;
+    result.position = position;
+    result.progress = float(batch->finished) / float(count);
+    result.texture = std::move(texture);
+    result.succeeded = succeeded;
+    result.fromCache = fromCache;
+    if (batch->onProgress)
+        batch->onProgress(result);
+    // Past its callback the batch holds the picture only where it keeps textures.
+    result.texture.reset();
+    if (batch->parts.expired())
+        return;
+
+    if (batch->finished == count) {
+        auto onComplete = std::move(batch->onComplete);
+        if (!batch->heldElsewhere.empty()) {
+            batch->textures.reserve(batch->heldElsewhere.size());
+            for (const auto& held : batch->heldElsewhere)
+                batch->textures.push_back(held.lock());
+            batch->heldElsewhere.clear();
+        }
+        if (onComplete)
+            onComplete(std::move(batch->textures));
+    }
+}
+
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/kinds/http.h"
+#include "platform/kinds/image_loader.h"
+#include "platform/backends/image_decoding/image_decode_pool.h"
+#include "platform/backends/image_loading/image_disk_cache.h"
+#include "platform/core/main_thread_queue.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// The image batch loader on an HTTP client, the image disk cache and the decode pool.
+//
+// Per image: the address asked is the sized one of the batch's settings where there is one (the
+// cache keys it, so each size is an entry of its own), and the plain one when the server answers
+// the sized one with anything but an image. A fresh cached copy is decoded without asking the network; a stale one is asked for
+// with its validators (a 304 confirms it, and a network failure serves it as it is); otherwise the
+// image is downloaded. Bytes are stored in the cache only once they have decoded, so a damaged
+// answer never sticks. A body over the batch's byte limit, and an image whose header names more
+// pixels than the pool's limits, are refused before decoding.
+//
+// Destroying the loader ends its batches quietly: callbacks of batches still running never run.
+class CachedImageBatchLoader final : public ImageBatchLoader {
+public:
+    // `cache` may be null (the cache folder could not be made): every image is then downloaded.
+    // The queue, client, pool and cache must outlive the loader.
+    CachedImageBatchLoader(MainThreadQueue& queue, HttpClient& http, ImageDecodePool& pool, ImageDiskCache* cache);
+    ~CachedImageBatchLoader() override;
+    CachedImageBatchLoader(const CachedImageBatchLoader&) = delete;
+    CachedImageBatchLoader& operator=(const CachedImageBatchLoader&) = delete;
+
+    void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
+        CompletionCallback onComplete) override;
+    bool HoldsAll(const std::vector<std::string>& urls) const override;
+
+    // The warning written for an image that yields the placeholder.
+    static std::string FailureText(std::string_view url, std::string_view reason);
+
+private:
+    struct Batch;
+    class CacheWorker;
+    struct Parts {
+        MainThreadQueue& queue;
+        HttpClient& http;
+        ImageDecodePool& pool;
+        ImageDiskCache* cache;
+        // Set when there is a cache: its reads and writes run there, never on the main thread.
+        std::unique_ptr<CacheWorker> cacheWorker;
+    };
+
+    static void _StartNext(const std::shared_ptr<Batch>& batch);
+    static void _Start(const std::shared_ptr<Batch>& batch, int position);
+    static void _RequestLookup(const std::shared_ptr<Batch>& batch, int position);
+    static void _OnLookup(const std::shared_ptr<Batch>& batch, int position, std::optional<CachedImage> cached);
+    static void _UseLookup(const std::shared_ptr<Batch>& batch, int position);
+    static void _Send(const std::shared_ptr<Batch>& batch, int position);
+    // The sized address was asked and the plain one not yet.
+    static bool _CanFallBack(const std::shared_ptr<Batch>& batch, int position);
+    // A download (or cache read) has ended: the next image of the list may start.
+    static void _EndTransfer(const std::shared_ptr<Batch>& batch);
+    static void _OnResponse(const std::shared_ptr<Batch>& batch, int position, HttpResponse response);
+    static void _Decode(const std::shared_ptr<Batch>& batch, int position, std::string bytes, bool fromCache);
+    static void _Finish(const std::shared_ptr<Batch>& batch, int position, std::shared_ptr<const Texture> texture,
+        bool succeeded, bool fromCache);
+    static void _Fail(const std::shared_ptr<Batch>& batch, int position, std::string_view reason);
+
+    // Shared with every batch; emptied by the destructor so late callbacks find nothing to call.
+    std::shared_ptr<Parts> _Parts;
+};
+
+}

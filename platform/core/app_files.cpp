@@ -1,0 +1,60 @@
+#include "platform/core/app_files.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace orvane {
+
+namespace {
+
+bool IsFolder(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// The folder that holds assets/ and demo/, or empty.
+std::filesystem::path FindRoot(const std::filesystem::path& binary)
+{
+    auto folder = binary.parent_path();
+    if (auto installed = folder.parent_path() / "share" / "orvane"; IsFolder(installed / "assets"))
+        return installed;
+    for (auto at = folder; !at.empty(); at = at.parent_path()) {
+        std::ifstream marker(at / AppFiles::BUILD_TREE_MARKER);
+        if (std::string source; marker && std::getline(marker, source) && IsFolder(std::filesystem::path(source) / "assets"))
+            return source;
+        if (at == at.parent_path())
+            break;
+    }
+    return {};
+}
+
+}
+
+AppFiles AppFiles::Locate()
+{
+    std::error_code error;
+    return LocateFrom(std::filesystem::read_symlink("/proc/self/exe", error));
+}
+
+AppFiles AppFiles::LocateFrom(const std::filesystem::path& binary)
+{
+    AppFiles files;
+    const char* assets = std::getenv("ORVANE_ASSETS_DIR");
+    const char* demo = std::getenv("ORVANE_DEMO_DIR");
+    if (!(assets && *assets && demo && *demo)) {
+        if (auto root = FindRoot(binary); !root.empty()) {
+            files.assets = root / "assets";
+            files.demo = root / "demo";
+        }
+    }
+    if (assets && *assets)
+        files.assets = assets;
+    if (demo && *demo)
+        files.demo = demo;
+    return files;
+}
+
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/core/geometry.h"
+#include "platform/core/ui_tree.h"
+
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+class Device;
+class Element;
+class Slider;
+class SwipePager;
+
+// Where a slider's handle sits and which value a point gives: one geometry for drawing and input.
+struct SliderGeometry {
+    static constexpr float MAX_HANDLE_RADIUS = 36;
+    static float HandleRadius(const Rect& rect);
+    // The handle's travel as a fraction 0..1 of the range for a value.
+    static float Fraction(const Slider& slider);
+    static float ValueAt(const Slider& slider, const Rect& rect, Vec2 point);
+    // The point on the slider's middle line that gives `value` (clamped to the range), to within
+    // the rounding of a screen position.
+    static Vec2 PointFor(const Slider& slider, const Rect& rect, float value);
+};
+
+// How fast the pointer went when it was let go: measured from its last moves, or at rest (a
+// finger that stopped before it lifted).
+enum class ReleaseSpeed { Measured, AtRest };
+
+// The one input path of the app: the window and the driver hand it presses, moves, releases,
+// the mouse's hover, the wheel and keys, in layout units. Taps go to UiTree::TapAt, drags on a
+// slider move its value between OnDragStart and OnDragEnd, drags and the wheel over a scroll view
+// go to ScrollView::DragBy, sideways drags over a swipe pager's area to the pager. It marks the
+// button under a held press or the mouse (Button::Pointer) and the keyboard's focus
+// (Button::Focused); the back keys tap the close button of what is open or the back button, Tab moves the
+// focus over the reachable buttons, Enter and Space tap the focused one: every tap, whatever
+// started it, is a press and a release here.
+class InputRouter {
+public:
+    // A press that moves further than this (layout units) is a drag, not a tap.
+    static constexpr float TAP_SLOP = 30;
+    // Layout units one wheel notch (120 eighths of a degree) scrolls.
+    static constexpr float WHEEL_STEP = 120;
+
+    InputRouter(UiTree& tree, Device* device);
+
+    // Sideways drags that start on `area` move `pager`'s pages; both must outlive the router.
+    // Attaching the same pair again changes nothing.
+    void AttachPager(Element& area, SwipePager& pager);
+    bool IsPagerArea(const Element& element) const;
+    // The buttons the back keys (Escape, Backspace, a phone's Back) tap: the close button of what
+    // is open (the topmost a finger could tap), else a back button a finger could tap. They must
+    // outlive the router.
+    void AddCloseButton(Element& button);
+    void AddBackButton(Element& button);
+
+    void Press(Vec2 point);
+    void Move(Vec2 point);
+    // The tap the release gave; refused when it gave none (a drag, or nothing there).
+    TapResult Release(Vec2 point, ReleaseSpeed speed = ReleaseSpeed::Measured);
+    // The pointer was taken away (window lost, touch cancelled): ends a drag without a tap.
+    void Cancel();
+    // The mouse moved with no button held; Leave: it left the window.
+    void Hover(Vec2 point);
+    void Leave();
+    // `notches` up (positive) moves the content towards its top.
+    void Wheel(Vec2 point, float notches);
+    // Fingers on the screen, as the device reports them.
+    void SetTouchCount(int touches);
+    // A key by the device's name ("space", "escape", "tab", "shift+tab", "return").
+    void PressKey(const std::string& key);
+
+    bool Dragging() const { return _Mode != Mode::Idle && _Mode != Mode::Pressed; }
+    const Element* Focused() const { return _Focused; }
+
+private:
+    enum class Mode { Idle, Pressed, SliderDrag, ScrollDrag, PagerDrag };
+    struct _PagerArea {
+        Element* area;
+        SwipePager* pager;
+    };
+
+    Element* _TopmostReachable(Vec2 point, bool (*wanted)(const Element&)) const;
+    bool _Takes(const Element& element, Vec2 point) const;
+    void _PressAt(Vec2 point);
+    void _End();
+    // A press and a release at the centre of `element`, as a finger's tap.
+    bool _Tappable(Element& element) const;
+    void _TapCentre(const Element& element);
+    void _Back();
+    void _MoveFocus(int step);
+    std::vector<Element*> _FocusOrder() const;
+    void _Mark(Element*& mark, Element* button);
+    void _SetFocused(Element* button);
+    void _ShowPointer(Element* button);
+
+    UiTree& _Tree;
+    Device* _Device;
+    Mode _Mode = Mode::Idle;
+    Vec2 _PressPoint;
+    Vec2 _LastPoint;
+    Element* _Slider = nullptr;
+    Element* _Scroll = nullptr;
+    std::vector<_PagerArea> _PagerAreas;
+    SwipePager* _Pager = nullptr;
+    std::vector<Element*> _CloseButtons;
+    std::vector<Element*> _BackButtons;
+    // Elements live as long as the tree, which outlives the router.
+    Element* _Pressed = nullptr;
+    Element* _Hovered = nullptr;
+    Element* _Focused = nullptr;
+};
+
+}

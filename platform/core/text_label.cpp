@@ -1,0 +1,32 @@
+#include "platform/core/text_label.h"
+
+#include "platform/core/facade_field.h"
+
+namespace orvane {
+
+void TextLabel::SetText(std::string text)
+{
+    if (_Text == text)
+        return;
+    _Text = std::move(text);
+    _Owner.Tree().MarkChanged();
+}
+
+void TextLabel::SetRichText(bool rich) { AssignField(_Owner, _RichText, rich); }
+
+void TextLabel::SetTextColor(Color color)
+{
+    if (_TextColor == color)
+        return;
+    _TextColor = color;
+    _Owner.Tree().MarkChanged();
+}
+
+std::optional<std::string> TextLabel::FindLinkAt(Vec2 screenPoint) const
+{
+    if (!_LinkLocator)
+        return std::nullopt;
+    return _LinkLocator(screenPoint);
+}
+
+}
