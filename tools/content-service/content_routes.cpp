@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <string_view>
 
 namespace orvane {
 
@@ -17,13 +19,11 @@ std::string Parameter(const std::multimap<std::string, std::string>& parameters,
     return found == parameters.end() ? std::string {} : found->second;
 }
 
+// Every file is hashed when the service starts, on the way to the app's first frame: the library's
+// string hash reads words, not bytes.
 std::string Fingerprint(const std::string& bytes)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
+    const std::uint64_t hash = std::hash<std::string_view> {}(bytes);
     char text[24];
     std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(hash));
     return text;

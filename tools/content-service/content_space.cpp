@@ -1,12 +1,12 @@
 #include "tools/content-service/content_space.h"
 
+#include "platform/core/atomic_file.h"
 #include "platform/core/log.h"
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <limits>
 #include <set>
-#include <sstream>
 
 namespace orvane {
 
@@ -15,15 +15,10 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
+// In one go into a string of the file's size: the demo folder is read on the way to the app's first frame.
 bool ReadFile(const fs::path& path, std::string& bytes)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    bytes = buffer.str();
-    return !file.bad();
+    return static_cast<bool>(AtomicFile::Read(path.string(), bytes, std::numeric_limits<std::size_t>::max()));
 }
 
 std::time_t ModifiedTime(const fs::path& path)

@@ -29,6 +29,7 @@ CurlHttpClient::CurlHttpClient(MainThreadQueue& queue, CurlHttpOptions options)
     : _Queue(queue)
     , _Options((InitialiseCurlOnce(), std::move(options)))
     , _CaBundle(CaBundle::Build(_Options))
+    , _CaStore(CaStore::Shared(_CaBundle))
     , _Alive(std::make_shared<std::atomic<bool>>(true))
 {
     _Multi = curl_multi_init();
@@ -107,7 +108,7 @@ void CurlHttpClient::_Run()
 void CurlHttpClient::_Start(std::unique_ptr<CurlTransfer> transfer, std::vector<std::unique_ptr<CurlTransfer>>& active)
 {
     std::string error;
-    if (!transfer->Prepare(_Options, _CaBundle, error)) {
+    if (!transfer->Prepare(_Options, _CaStore.get(), error)) {
         transfer->Complete(CurlTransfer::NetworkFailure(std::move(error)), _Alive);
         return;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/backends/curl/ca_store.h"
 #include "platform/backends/curl/curl_http_options.h"
-#include "platform/kinds/http.h"
 #include "platform/core/main_thread_queue.h"
+#include "platform/kinds/http.h"
 
 #include <atomic>
 #include <memory>
@@ -48,8 +49,10 @@ private:
 
     MainThreadQueue& _Queue;
     const CurlHttpOptions _Options;
-    // The system bundle plus the extra CAs, or empty for the system store alone. Transfers point into it.
+    // The system bundle plus the extra CAs, or empty for the system store alone.
     const std::string _CaBundle;
+    // The bundle parsed, shared with every client that trusts the same; transfers point to it.
+    const std::shared_ptr<const CaStore> _CaStore;
     std::shared_ptr<std::atomic<bool>> _Alive;
     std::atomic<bool> _NetworkEnabled { true };
 

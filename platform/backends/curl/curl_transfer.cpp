@@ -117,7 +117,7 @@ CurlTransfer::~CurlTransfer()
     curl_slist_free_all(_RequestHeaders);
 }
 
-bool CurlTransfer::Prepare(const CurlHttpOptions& options, const std::string& caBundle, std::string& error)
+bool CurlTransfer::Prepare(const CurlHttpOptions& options, const CaStore* caStore, std::string& error)
 {
     _Options = &options;
     _Easy = curl_easy_init();
@@ -137,13 +137,8 @@ bool CurlTransfer::Prepare(const CurlHttpOptions& options, const std::string& ca
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caBundle.empty()) {
-        curl_blob blob {};
-        blob.data = const_cast<char*>(caBundle.data());
-        blob.len = caBundle.size();
-        blob.flags = CURL_BLOB_NOCOPY;
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    if (caStore)
+        caStore->UseFor(easy);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_Request.connectTimeout.count()));

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/backends/curl/ca_store.h"
 #include "platform/backends/curl/curl_http_options.h"
-#include "platform/kinds/http.h"
 #include "platform/core/main_thread_queue.h"
+#include "platform/kinds/http.h"
 
 #include <curl/curl.h>
 
@@ -22,8 +23,8 @@ public:
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
     // Builds the easy handle; false (with the reason in `error`) when curl refuses the request.
-    // `caBundle` must outlive the transfer; empty means the system store alone.
-    bool Prepare(const CurlHttpOptions& options, const std::string& caBundle, std::string& error);
+    // `caStore` must outlive the transfer; null means the system store alone.
+    bool Prepare(const CurlHttpOptions& options, const CaStore* caStore, std::string& error);
     CURL* Handle() const { return _Easy; }
 
     // The response for a transfer that curl has finished with `result`.

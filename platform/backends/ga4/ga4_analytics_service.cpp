@@ -1,6 +1,7 @@
 #include "platform/backends/ga4/ga4_analytics_service.h"
 
 #include "platform/backends/curl/ca_bundle.h"
+#include "platform/backends/curl/ca_store.h"
 #include "platform/backends/ga4/app_instance_id.h"
 #include "platform/backends/ga4/ga4_event.h"
 #include "platform/backends/ga4/ga4_queue_file.h"
@@ -61,7 +62,7 @@ void Ga4AnalyticsService::_RunCheck()
         sender.collectUrl = _Configuration.CollectUrl();
         sender.endpointForLog = _Configuration.endpoint;
         sender.appInstanceId = AppInstanceId::LoadOrCreate(folder);
-        sender.caBundle = CaBundle::Build(_Options.tls);
+        sender.caStore = CaStore::Shared(CaBundle::Build(_Options.tls));
         sender.firstRetryDelay = _Options.firstRetryDelay;
         sender.maxRetryDelay = _Options.maxRetryDelay;
         sender.connectTimeout = _Options.connectTimeout;

@@ -160,13 +160,8 @@ Ga4Sender::Delivery Ga4Sender::_Post(const std::string& body, std::string& detai
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_blob blob {};
-    if (!_Options.caBundle.empty()) {
-        blob.data = const_cast<char*>(_Options.caBundle.data());
-        blob.len = _Options.caBundle.size();
-        blob.flags = CURL_BLOB_NOCOPY;
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    if (_Options.caStore)
+        _Options.caStore->UseFor(easy);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Orvane/1.0");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());

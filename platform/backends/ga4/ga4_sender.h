@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/backends/curl/ca_store.h"
 #include "platform/backends/ga4/ga4_queue_file.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,8 +22,8 @@ struct Ga4SenderOptions {
     // The address without credentials, for the log.
     std::string endpointForLog;
     std::string appInstanceId;
-    // PEM certificates to trust in place of curl's default store (empty: the default store).
-    std::string caBundle;
+    // The certificates to trust in place of curl's default store (null: the default store).
+    std::shared_ptr<const CaStore> caStore;
     std::chrono::milliseconds firstRetryDelay { 1000 };
     std::chrono::milliseconds maxRetryDelay { 5 * 60 * 1000 };
     std::chrono::milliseconds connectTimeout { 10000 };
