@@ -41,6 +41,7 @@ void VideoCanvas::Init()
     _CloseButton.OnClick.Subscribe([this] { _OnCloseClick(); });
     _CurrentTimeOut = CONTROLS_TIMEOUT;
     _FrameSubscription = Subscription<double>(_Services.loop.OnFrame, [this](double deltaTime) { _OnFrame(deltaTime); });
+    _FramesWhileCounting = FrameWant(_Services.loop, [this] { return _Canvas.Owner().ActiveInHierarchy() && !_ControlsHidden; });
 }
 
 void VideoCanvas::Show(const std::string& videoPath, bool usePrepare, bool usePlayer)

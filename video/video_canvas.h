@@ -58,6 +58,8 @@ private:
     Subscription<> _EndReachedSubscription;
     Subscription<int, int> _PreparedSubscription;
     Subscription<double> _FrameSubscription;
+    // The controls' time-out counts down on frames, also while the video is paused.
+    FrameWant _FramesWhileCounting;
     FrameLoop::TimerId _LateHideTimer = 0;
 };
 

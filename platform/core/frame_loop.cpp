@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,35 @@ void FrameLoop::Advance(double seconds)
         frame(FRAME_SECONDS);
     if (rest > TIME_EPSILON)
         frame(rest);
+}
+
+FrameWant::FrameWant(FrameLoop& loop, std::function<bool()> busy)
+    : _Loop(&loop)
+    , _Id(loop.WantFramesWhile(std::move(busy)))
+{
+}
+
+FrameWant::FrameWant(FrameWant&& other) noexcept
+    : _Loop(std::exchange(other._Loop, nullptr))
+    , _Id(other._Id)
+{
+}
+
+FrameWant& FrameWant::operator=(FrameWant&& other) noexcept
+{
+    if (this != &other) {
+        if (_Loop)
+            _Loop->StopWantingFrames(_Id);
+        _Loop = std::exchange(other._Loop, nullptr);
+        _Id = other._Id;
+    }
+    return *this;
+}
+
+FrameWant::~FrameWant()
+{
+    if (_Loop)
+        _Loop->StopWantingFrames(_Id);
 }
 
 FrameLoop::FrameWantId FrameLoop::WantFramesWhile(std::function<bool()> busy)

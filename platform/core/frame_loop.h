@@ -96,6 +96,24 @@ private:
     std::weak_ptr<bool> _WaiterAlive;
 };
 
+// While it lives, its loop keeps running frames whenever `busy` answers true (a pager sliding to a
+// page, controls counting down to hide): the loop of a sleeping host must be told what moves by
+// itself each frame. Empty when default-made.
+class FrameWant {
+public:
+    FrameWant() = default;
+    FrameWant(FrameLoop& loop, std::function<bool()> busy);
+    FrameWant(const FrameWant&) = delete;
+    FrameWant& operator=(const FrameWant&) = delete;
+    FrameWant(FrameWant&& other) noexcept;
+    FrameWant& operator=(FrameWant&& other) noexcept;
+    ~FrameWant();
+
+private:
+    FrameLoop* _Loop = nullptr;
+    std::uint64_t _Id = 0;
+};
+
 // The frame loop: one per app, on the main thread. Each frame it advances the clock, runs the work
 // handed to the main thread, fires due timers and then runs the per-frame hooks (tweens among them).
 //

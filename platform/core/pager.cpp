@@ -24,6 +24,7 @@ SwipePager::SwipePager(FrameLoop& loop, SwipePagerSettings settings)
     : _Loop(loop)
     , _Settings(settings)
 {
+    _FramesWhileMoving = FrameWant(_Loop, [this] { return _Moving; });
 }
 
 SwipePager::~SwipePager() = default;

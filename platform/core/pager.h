@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/event.h"
+#include "platform/core/frame_loop.h"
 
 #include <optional>
 #include <vector>
@@ -99,6 +100,8 @@ private:
     float _MoveFrom = 0.0f;
     double _MoveElapsed = 0.0;
     Subscription<double> _FrameHook;
+    // A host that sleeps while nothing moves keeps the frames coming while a page slides in.
+    FrameWant _FramesWhileMoving;
 
     bool _Dragging = false;
     int _DragStartPage = 0;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 namespace orvane {
@@ -70,6 +72,18 @@ TEST_F(SwipePagerTest, AnimatedGoToPageArrivesAfterTheMoveAndPlacesThePages)
 
     loop.Advance(1.0);
     EXPECT_EQ(arrivals.size(), 1u) << "one arrival per move";
+}
+
+// A window that sleeps while nothing moves must keep drawing a page sliding in: the pager slides
+// on frames of its own, so it says so until it rests.
+TEST_F(SwipePagerTest, ASlidingPageKeepsTheFramesComingUntilItRests)
+{
+    EXPECT_TRUE(std::isinf(loop.SecondsUntilWork()));
+    pager.GoToPage(1);
+    EXPECT_EQ(loop.SecondsUntilWork(), 0.0);
+    loop.Advance(settings.moveSeconds + FrameLoop::FRAME_SECONDS);
+    EXPECT_EQ(pager.CurrentPage(), 1);
+    EXPECT_TRUE(std::isinf(loop.SecondsUntilWork()));
 }
 
 TEST_F(SwipePagerTest, GoingToThePageItRestsOnStillCompletes)
