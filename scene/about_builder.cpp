@@ -140,6 +140,11 @@ void BuildAbout(Scene::Parts& parts)
 
     about.screen = std::make_unique<AboutScreen>(*parts.services, screen, *about.infoModule, *about.creditsModule, *about.galleryModule, *about.filmModule);
     ConnectGallery(parts, *about.screen);
+    // Leaving About with the trailer open closes it, so that it never plays on behind Home.
+    about.screen->OnHidden.Subscribe([&parts] {
+        if (parts.about.filmOverlay->IsOpen())
+            parts.about.filmOverlay->Hide();
+    });
     about.state = std::make_unique<AboutState>(*about.screen, *about.navBar);
     parts.appStateController->AboutState = about.state.get();
 }

@@ -68,4 +68,6 @@ void YouTubeFilmOverlay::_OnHidden()
     OnHidden.Raise();
 }
 
+bool YouTubeFilmOverlay::IsOpen() const { return _Element.ActiveSelf(); }
+
 }

@@ -30,6 +30,8 @@ public:
     void OnMediaPlayerError();
 
     const std::string& TrailerUrl() const { return _TrailerUrl; }
+    // Shown, or still fading out.
+    bool IsOpen() const;
 
 private:
     void _OnVideoReady(int width, int height);

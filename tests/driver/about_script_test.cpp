@@ -7,6 +7,7 @@
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 #include "screens/browser_fallback.h"
+#include "tests/support/scene_players.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,27 @@ TEST_F(AboutScriptTest, WithoutABrowserALinkShowsAToastAndCopiesTheAddress)
     Run("wait 4\nbrowser on\ntap AboutScreen/FilmModule/_WebsiteButton\n");
     EXPECT_EQ(Browser().Opened(), (std::vector<std::string> { website }));
     EXPECT_FALSE(toastShown());
+}
+
+}
+}
+
+namespace orvane {
+namespace {
+
+// The back button stays reachable over the trailer: leaving About closes the trailer, so it never
+// plays on behind Home and About opens again without it.
+TEST_F(AboutScriptTest, LeavingAboutWithTheTrailerOpenStopsIt)
+{
+    auto& trailer = PlayerDrawnAt(*scene, "YouTubeFilmOverlay/_Player");
+    Run("wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.2\n"
+        "tap AboutScreen/FilmModule/_PlayButton\nwait 2\n");
+    ASSERT_TRUE(trailer.IsPlaying());
+    auto out = Run("tap AppStateController/BackButton\nwait 3\ndump app\n");
+    EXPECT_NE(out.find("\"currentState\":\"HomeState\""), std::string::npos) << out;
+    EXPECT_FALSE(trailer.IsPlaying());
+    Run("tap HomeState/AboutButton\nwait 2.5\n");
+    EXPECT_FALSE(scene->Ui().Find("YouTubeFilmOverlay/_Canvas")->ActiveSelf());
 }
 
 }
