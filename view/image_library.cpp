@@ -1,15 +1,14 @@
 #include "view/image_library.h"
 
 #include "platform/backends/image_decoding/image_decoder.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/log.h"
 #include "platform/kinds/media_player.h"
 #include "platform/core/texture.h"
 
 #include <QQuickImageProvider>
 
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <set>
 
 namespace orvane {
@@ -19,6 +18,8 @@ namespace {
 constexpr std::size_t PURGE_EVERY = 64;
 // Decodes started ahead at most, each on a thread of its own: the pictures of the first screens.
 constexpr std::size_t MAX_PREFETCHED = 8;
+// The largest bundled picture file read (the backgrounds are a few hundred kilobytes).
+constexpr std::size_t MAX_PICTURE_BYTES = 32u * 1024 * 1024;
 
 bool IsWhite(Color tint) { return tint.r >= 1 && tint.g >= 1 && tint.b >= 1; }
 
@@ -56,10 +57,9 @@ QImage Tinted(const QImage& image, int red, int green, int blue)
 // exists. Null when the file is missing or cannot be decoded; the caller logs it.
 std::shared_ptr<const Texture> DecodeFile(const std::filesystem::path& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string bytes;
+    if (!AtomicFile::Read(path.string(), bytes, MAX_PICTURE_BYTES))
         return nullptr;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return DecodeImage(bytes).texture;
 }
 

@@ -24,8 +24,6 @@ namespace {
 // overlay the trailer.
 void AttachSceneSurfaces(QtView& view, Scene& scene)
 {
-    for (auto [area, pager] : scene.PagerAreas())
-        view.AttachPager(*area, *pager);
     for (auto [element, player] : scene.VideoSurfaces())
         view.AttachVideo(*element, *player);
 }
