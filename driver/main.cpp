@@ -10,6 +10,7 @@
 #include "driver/snapshot_command.h"
 #include "driver/stamped_log.h"
 #include "driver/terminal_log.h"
+#include "driver/view_loader.h"
 #include "content/file_utility.h"
 #include "platform/core/app_files.h"
 #include "platform/core/frame_loop.h"
@@ -19,16 +20,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <string>
 #include <sys/prctl.h>
-
-#ifdef ORVANE_WITH_VIEW
-#include "view/qt_browser.h"
-#include "view/qt_clipboard.h"
-#include "view/qt_log_bridge.h"
-#include "view/qt_view.h"
-#endif
 
 namespace {
 
@@ -51,17 +46,13 @@ void ForbidCoreDumps()
 
 int main(int argc, char** argv)
 {
-    [[maybe_unused]] auto processStart = std::chrono::steady_clock::now();
+    auto processStart = std::chrono::steady_clock::now();
     auto args = orvane::CommandLine::Parse({ argv + 1, argv + argc });
     if (args.exitCode) {
         std::fputs(args.message.c_str(), *args.exitCode == 0 ? stdout : stderr);
         return *args.exitCode;
     }
     const bool driverRun = args.mode != orvane::RunMode::Window;
-#ifndef ORVANE_WITH_VIEW
-    if (args.mode != orvane::RunMode::Headless)
-        return Fail("this build has no view; use --headless --script FILE");
-#endif
     ForbidCoreDumps();
 
     std::ifstream script;
@@ -107,41 +98,48 @@ int main(int argc, char** argv)
     orvane::DebugLog::SetStderrFallback(false);
     auto logFile = orvane::LogFile::Open(dataFolder.Path());
     orvane::RouteLibraryLogs(dataFolder.Path(), args.terminalLevel);
-#ifdef ORVANE_WITH_VIEW
-    orvane::RouteQtMessagesToLog();
-    // Only the window opens pages; driver runs keep the logging browser and never leave the app.
-    if (!driverRun) {
-        options.makeBrowser = [](orvane::MainThreadQueue& queue) { return std::make_unique<orvane::QtBrowser>(queue); };
-        options.makeClipboard = [] { return std::make_unique<orvane::QtClipboard>(); };
+    // The demo service starts on a thread of its own while the view library (the larger part of a
+    // window's start) loads here; the scene is made once both are done.
+    std::future<void> demo;
+    if (orvane::NeedsDemoContent(options))
+        demo = std::async(std::launch::async, [&options, &files] { orvane::ServeDemoContent(options, files.demo); });
+    const orvane::ViewLibrary* view = nullptr;
+    std::string viewError;
+    if (args.mode != orvane::RunMode::Headless)
+        view = orvane::OpenViewLibrary(viewError);
+    if (demo.valid())
+        demo.get();
+    if (args.mode != orvane::RunMode::Headless && !view)
+        return Fail(viewError, 1);
+    if (view) {
+        view->routeQtMessagesToLog();
+        // Only the window opens pages; driver runs keep the logging browser and never leave the app.
+        if (!driverRun) {
+            options.makeBrowser = view->makeBrowser;
+            options.makeClipboard = view->makeClipboard;
+        }
     }
-#endif
     // The window plays video in real time; driver runs show it on their virtual clock.
     if (!driverRun)
         options.videoClock = orvane::VideoClock::Own;
-    if (orvane::NeedsDemoContent(options))
-        orvane::ServeDemoContent(options, files.demo);
     scene = orvane::Scene::Create(std::move(options));
 
-#ifdef ORVANE_WITH_VIEW
     if (!driverRun)
-        return orvane::RunWindowedApp(*scene, argc, argv, true, processStart);
-#endif
+        return view->runWindowedApp(*scene, argc, argv, processStart);
 
     orvane::ScriptRunner runner(*scene, std::cout);
-#ifdef ORVANE_WITH_VIEW
-    std::unique_ptr<orvane::OffscreenView> view;
+    std::unique_ptr<orvane::DriverView> offscreen;
     if (args.mode == orvane::RunMode::Offscreen) {
-        view = std::make_unique<orvane::OffscreenView>(*scene, argc, argv);
+        offscreen = view->makeOffscreenView(*scene, argc, argv);
         runner.SetCommand("screenshot", [&](const orvane::ScriptRunner::Arguments& words) {
             if (words.size() != 1)
                 throw std::invalid_argument("screenshot takes a file name");
             if (auto problem = orvane::ScriptRunner::ScreenshotTargetProblem(words[0]); !problem.empty())
                 throw std::runtime_error("screenshot failed: " + problem);
-            if (!view->Screenshot(words[0]))
+            if (!offscreen->Screenshot(words[0]))
                 throw std::runtime_error("screenshot failed: the view could not draw or write " + words[0] + " (the warning above says why)");
         });
     }
-#endif
     scene->Start();
     bool ok = runner.Run(script, args.script.filename().string());
     scene.reset();

@@ -232,11 +232,16 @@ struct ContentService::Server {
 };
 
 ContentService::ContentService(ContentSpace space, ContentServiceOptions options)
+    : ContentService(std::move(space), SelfSignedCertificate::Make(), std::move(options))
+{
+}
+
+ContentService::ContentService(ContentSpace space, std::unique_ptr<SelfSignedCertificate> certificate, ContentServiceOptions options)
     : _Space(std::move(space))
     , _Options(std::move(options))
     , _FirebaseAppId(FirstNonEmpty({ _Options.firebaseAppId, _Space.FirebaseAppId, DEFAULT_FIREBASE_APP_ID }))
     , _ApiSecret(FirstNonEmpty({ _Options.apiSecret, _Space.ApiSecret, DEFAULT_API_SECRET }))
-    , _Certificate(SelfSignedCertificate::Make())
+    , _Certificate(std::move(certificate))
     , _Collect(_FirebaseAppId, _ApiSecret, _Options.dataDir)
 {
 }
@@ -280,9 +285,11 @@ int ContentService::Start()
     server->routes = std::make_unique<ContentRoutes>(_Space, FileHost(), _Collect);
     server->AddRoutes();
     server->thread = std::thread([&http] { http.listen_after_bind(); });
-    // stop() only works once the server runs; wait for that so a quick Stop() cannot hang.
-    for (int waited = 0; !http.is_running() && waited < 5000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // stop() only works once the server runs; wait for that so a quick Stop() cannot hang. The
+    // thread is up within microseconds: a millisecond's sleep would be most of the start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!http.is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     _Server = std::move(server);
     return _Port;
 }

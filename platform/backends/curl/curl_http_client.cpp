@@ -29,7 +29,6 @@ CurlHttpClient::CurlHttpClient(MainThreadQueue& queue, CurlHttpOptions options)
     : _Queue(queue)
     , _Options((InitialiseCurlOnce(), std::move(options)))
     , _CaBundle(CaBundle::Build(_Options))
-    , _CaStore(CaStore::Shared(_CaBundle))
     , _Alive(std::make_shared<std::atomic<bool>>(true))
 {
     _Multi = curl_multi_init();
@@ -74,6 +73,9 @@ void CurlHttpClient::SetNetworkEnabled(bool enabled)
 
 void CurlHttpClient::_Run()
 {
+    // Parsing the bundle takes milliseconds: here it is off the caller's start-up, and every
+    // transfer, started on this thread, finds it ready.
+    _CaStore = CaStore::Shared(_CaBundle);
     std::vector<std::unique_ptr<CurlTransfer>> active;
     for (;;) {
         std::vector<std::unique_ptr<CurlTransfer>> incoming;

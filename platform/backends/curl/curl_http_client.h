@@ -52,7 +52,7 @@ private:
     // The system bundle plus the extra CAs, or empty for the system store alone.
     const std::string _CaBundle;
     // The bundle parsed, shared with every client that trusts the same; transfers point to it.
-    const std::shared_ptr<const CaStore> _CaStore;
+    std::shared_ptr<const CaStore> _CaStore; // made and used on the transfer thread
     std::shared_ptr<std::atomic<bool>> _Alive;
     std::atomic<bool> _NetworkEnabled { true };
 

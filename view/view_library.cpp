@@ -1,0 +1,40 @@
+#include "view/view_library.h"
+
+#include "view/qt_browser.h"
+#include "view/qt_clipboard.h"
+#include "view/qt_log_bridge.h"
+#include "view/qt_view.h"
+
+namespace orvane {
+
+namespace {
+
+class OffscreenDriverView final : public DriverView {
+public:
+    OffscreenDriverView(Scene& scene, int argc, char** argv)
+        : _View(scene, argc, argv)
+    {
+    }
+    bool Screenshot(const std::filesystem::path& file) override { return _View.Screenshot(file); }
+
+private:
+    OffscreenView _View;
+};
+
+constexpr ViewLibrary ENTRY_POINTS {
+    .routeQtMessagesToLog = [] { RouteQtMessagesToLog(); },
+    .makeBrowser = [](MainThreadQueue& queue) -> std::unique_ptr<Browser> { return std::make_unique<QtBrowser>(queue); },
+    .makeClipboard = []() -> std::unique_ptr<Clipboard> { return std::make_unique<QtClipboard>(); },
+    .runWindowedApp = [](Scene& scene, int argc, char** argv, std::chrono::steady_clock::time_point processStart) {
+        return RunWindowedApp(scene, argc, argv, true, processStart);
+    },
+    .makeOffscreenView = [](Scene& scene, int argc, char** argv) -> std::unique_ptr<DriverView> {
+        return std::make_unique<OffscreenDriverView>(scene, argc, argv);
+    },
+};
+
+}
+
+}
+
+extern "C" __attribute__((visibility("default"))) const orvane::ViewLibrary* orvane_view_library() { return &orvane::ENTRY_POINTS; }
