@@ -1,5 +1,6 @@
 #include "view/image_library.h"
 
+#include "view/native_pixels.h"
 #include "platform/backends/image_decoding/image_decoder.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/log.h"
@@ -54,13 +55,15 @@ QImage Tinted(const QImage& image, int red, int green, int blue)
 }
 
 // A bundled picture read and decoded without any Qt type, so it may run before the application
-// exists. Null when the file is missing or cannot be decoded; the caller logs it.
-std::shared_ptr<const Texture> DecodeFile(const std::filesystem::path& path)
+// exists, in the layout Qt draws as it is. Null when the file is missing or cannot be decoded;
+// the caller logs it.
+std::shared_ptr<const NativePixels> DecodeFile(const std::filesystem::path& path)
 {
     std::string bytes;
     if (!AtomicFile::Read(path.string(), bytes, MAX_PICTURE_BYTES))
         return nullptr;
-    return DecodeImage(bytes).texture;
+    auto texture = DecodeImage(bytes).texture;
+    return texture ? ToNativePixels(*texture) : nullptr;
 }
 
 class LibraryProvider : public QQuickImageProvider {
@@ -111,6 +114,17 @@ QImage ImageLibrary::Wrap(const std::shared_ptr<const VideoFrame>& frame)
     return QImage(
         frame->Pixels(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_RGB32,
         [](void* info) { delete static_cast<std::shared_ptr<const VideoFrame>*>(info); }, keeper);
+}
+
+QImage ImageLibrary::Wrap(const std::shared_ptr<const NativePixels>& pixels)
+{
+    if (!pixels || pixels->width <= 0 || pixels->height <= 0)
+        return {};
+    auto* keeper = new std::shared_ptr<const NativePixels>(pixels);
+    return QImage(
+        pixels->bytes.data(), pixels->width, pixels->height, pixels->Stride(),
+        pixels->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied,
+        [](void* info) { delete static_cast<std::shared_ptr<const NativePixels>*>(info); }, keeper);
 }
 
 QUrl ImageLibrary::_Url(QChar kind, std::uint64_t serial, Color tint) const

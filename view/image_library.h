@@ -18,6 +18,7 @@ class QQuickImageProvider;
 
 namespace orvane {
 
+struct NativePixels;
 class Texture;
 class VideoFrame;
 
@@ -46,6 +47,7 @@ public:
     // A QImage over the texture's pixels, which it keeps alive.
     static QImage Wrap(const std::shared_ptr<const Texture>& texture);
     static QImage Wrap(const std::shared_ptr<const VideoFrame>& frame);
+    static QImage Wrap(const std::shared_ptr<const NativePixels>& pixels);
 
 private:
     struct _TextureEntry {
@@ -68,7 +70,7 @@ private:
     // Decodes under way, by file name, until the picture is first drawn.
     // Decoded by our own decoders: no Qt type may be made off the main thread before the
     // application exists, or Qt takes that worker for its main thread.
-    std::map<std::string, std::shared_future<std::shared_ptr<const Texture>>> _Prefetches;
+    std::map<std::string, std::shared_future<std::shared_ptr<const NativePixels>>> _Prefetches;
     std::size_t _LookupsSincePurge = 0;
 };
 

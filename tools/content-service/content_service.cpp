@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "tools/content-service/content_routes.h"
+#include "tools/content-service/growing_thread_pool.h"
 #include "tools/content-service/self_signed_certificate.h"
 #include "tools/content-service/service_error.h"
 
@@ -261,7 +262,7 @@ int ContentService::Start()
         return 0;
     }
     const int threads = std::max(2, _Options.threads);
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http.new_task_queue = [threads] { return new GrowingThreadPool(static_cast<std::size_t>(threads)); };
     // Without no-delay every small answer waits for the peer's delayed ACK (~40 ms).
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(100000);

@@ -21,7 +21,8 @@ struct ContentServiceOptions {
     int port = 0;
     // Where collect.jsonl is appended; empty keeps collected events in memory only.
     std::filesystem::path dataDir;
-    // Server threads: each open connection holds one, so this bounds parallel clients.
+    // Server threads at most: each open connection holds one, so this bounds parallel clients.
+    // They are made as connections come.
     int threads = 32;
     // Credentials of the collect endpoint; empty takes the space's, then the defaults below.
     std::string firebaseAppId;
