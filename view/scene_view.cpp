@@ -1,5 +1,6 @@
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
+#include "view/graphics_choice.h"
 #include "view/qt_app_host.h"
 #include "view/qt_browser.h"
 #include "view/qt_view.h"
@@ -79,6 +80,7 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     QtView::PrefetchPictures(scene.Ui(), options);
     QtBrowser::PrepareBeforeApplication();
     QGuiApplication app(argc, argv);
+    GraphicsChoice::ApplyBeforeFirstWindow();
     QtView view(options);
     view.Attach(scene);
     AttachSceneSurfaces(view, scene);

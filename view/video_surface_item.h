@@ -14,7 +14,9 @@ class VideoFrame;
 // Draws a media player's pictures, fitted into the item and centred, straight into the scene
 // graph: no image address, no image provider and no pixmap cache between the frame and its
 // texture. On the OpenGL back-end one texture per picture size is kept and each new picture is
-// written into it; elsewhere each picture becomes a texture of its own.
+// written into it; elsewhere each picture becomes a texture of its own. On Qt Quick's software
+// renderer that texture is a pixmap that shares the frame's pixels (an opaque format the screen
+// uses, so nothing is converted or copied), and only the video's rectangle is painted again.
 class VideoSurfaceItem final : public QQuickItem {
     Q_OBJECT
 public:
