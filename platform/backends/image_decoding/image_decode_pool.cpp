@@ -18,23 +18,22 @@ int ImageDecodePool::DefaultWorkerCount()
 ImageDecodePool::ImageDecodePool(MainThreadQueue& queue, int workerCount, ImageDecodeLimits limits)
     : _Queue(queue)
     , _Limits(limits)
+    , _WorkerCount(std::max(workerCount, 1))
 {
-    const int count = std::max(workerCount, 1);
-    _Workers.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i)
-        _Workers.emplace_back([this] { _RunWorker(); });
 }
 
 ImageDecodePool::~ImageDecodePool()
 {
     std::deque<Job> dropped;
+    std::vector<std::thread> workers;
     {
         std::lock_guard lock(_Mutex);
         _Stopping = true;
         dropped.swap(_Jobs);
+        workers.swap(_Workers);
     }
     _JobAdded.notify_all();
-    for (auto& worker : _Workers)
+    for (auto& worker : workers)
         worker.join();
     // The dropped jobs' tickets end here, so the clock stops waiting for them.
 }
@@ -47,6 +46,12 @@ void ImageDecodePool::Decode(std::string bytes, ImageSize place, Completion onDo
         if (_Stopping)
             return;
         _Jobs.push_back(std::move(job));
+        // The workers start with the first image: a gallery never opened costs no thread.
+        if (_Workers.empty()) {
+            _Workers.reserve(std::size_t(_WorkerCount));
+            for (int i = 0; i < _WorkerCount; ++i)
+                _Workers.emplace_back([this] { _RunWorker(); });
+        }
     }
     _JobAdded.notify_one();
 }

@@ -41,7 +41,7 @@ public:
     void Decode(std::string bytes, Completion onDone) { Decode(std::move(bytes), {}, std::move(onDone)); }
     void Decode(std::string bytes, ImageSize place, Completion onDone);
 
-    int WorkerCount() const { return int(_Workers.size()); }
+    int WorkerCount() const { return _WorkerCount; }
     const ImageDecodeLimits& Limits() const { return _Limits; }
 
 private:
@@ -56,6 +56,7 @@ private:
 
     MainThreadQueue& _Queue;
     const ImageDecodeLimits _Limits;
+    const int _WorkerCount;
     std::mutex _Mutex;
     std::condition_variable _JobAdded;
     std::deque<Job> _Jobs;
