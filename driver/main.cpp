@@ -11,6 +11,7 @@
 #include "driver/stamped_log.h"
 #include "driver/terminal_log.h"
 #include "driver/view_loader.h"
+#include "platform/backends/pulse/open_system_volume.h"
 #include "content/file_utility.h"
 #include "platform/core/app_files.h"
 #include "platform/core/frame_loop.h"
@@ -98,11 +99,13 @@ int main(int argc, char** argv)
     orvane::DebugLog::SetStderrFallback(false);
     auto logFile = orvane::LogFile::Open(dataFolder.Path());
     orvane::RouteLibraryLogs(dataFolder.Path(), args.terminalLevel);
-    // The demo service starts on a thread of its own while the view library (the larger part of a
-    // window's start) loads here; the scene is made once both are done.
+    // The demo service starts on a thread of its own while the sound server's back-end and the view
+    // library (the larger part of a window's start) load here; the scene is made once all are done.
+    // The thread comes first: no thread can start while a library loads.
     std::future<void> demo;
     if (orvane::NeedsDemoContent(options))
         demo = std::async(std::launch::async, [&options, &files] { orvane::ServeDemoContent(options, files.demo); });
+    orvane::LoadSystemVolumeLibrary();
     const orvane::ViewLibrary* view = nullptr;
     std::string viewError;
     if (args.mode != orvane::RunMode::Headless)
@@ -119,6 +122,7 @@ int main(int argc, char** argv)
             options.makeClipboard = view->makeClipboard;
         }
     }
+    options.makeSystemVolume = orvane::OpenSystemVolume;
     // The window plays video in real time; driver runs show it on their virtual clock.
     if (!driverRun)
         options.videoClock = orvane::VideoClock::Own;

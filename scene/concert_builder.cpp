@@ -2,7 +2,7 @@
 
 #include "app/concert_experience_state.h"
 #include "platform/backends/mpv/create_media_player.h"
-#include "platform/backends/pulse/create_system_volume.h"
+#include "platform/backends/local/local_system_volume.h"
 #include "platform/kinds/volume.h"
 #include "screens/concert_start_screen.h"
 #include "video/play_pause_button.h"
@@ -58,7 +58,8 @@ void BuildVideoCanvas(Scene::Parts& parts)
 
 void BuildConcert(Scene::Parts& parts)
 {
-    parts.systemVolume = CreateSystemVolume(parts.queue);
+    parts.systemVolume = parts.options.makeSystemVolume ? parts.options.makeSystemVolume(parts.queue)
+                                                        : std::make_unique<LocalSystemVolume>(parts.queue);
 
     auto& screen = MakeElement(parts, "ConcertStartScreen/_Canvas", parts.layers.states, "screen");
     parts.ui.Alias("ConcertExperienceState/ConcertStartScreen", screen);

@@ -69,6 +69,9 @@ struct SceneOptions {
     std::function<std::unique_ptr<Browser>(MainThreadQueue& queue)> makeBrowser;
     // Makes the clipboard; empty: the logging clipboard, which only logs and keeps the text.
     std::function<std::unique_ptr<Clipboard>()> makeClipboard;
+    // Makes the system volume; empty: the volume kept in the process (the driver's program gives
+    // the sound server's, see platform/backends/pulse/open_system_volume.h).
+    std::function<std::unique_ptr<SystemVolume>(MainThreadQueue& queue)> makeSystemVolume;
     VideoClock videoClock = VideoClock::FrameLoop;
 };
 

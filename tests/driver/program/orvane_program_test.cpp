@@ -1,4 +1,7 @@
 #include "tests/platform/backends/pulse/pulse_daemon.h"
+#include "tests/platform/backends/pulse/pulse_test_client.h"
+#include "platform/backends/pulse/pulse_system_volume.h"
+#include "platform/backends/pulse/pulse_volume_link.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,27 @@ TEST_F(OrvaneProgram, AWindowedStartIsQuietUnlessAskedToTell)
         EXPECT_NE(told.err.find(line), std::string::npos) << line << "\n" << told.err;
     EXPECT_EQ(told.err.find("debug: "), std::string::npos) << told.err;
     EXPECT_EQ(told.err.find("\"items\""), std::string::npos) << "response bodies are debug lines";
+}
+
+// The program opens the sound server's back-end as a library of its own: the volume it starts with is
+// the server's, and a move of the slider reaches the server.
+TEST_F(OrvaneProgram, TheSystemVolumeIsTheSoundServers)
+{
+    auto client = testing::PulseTestClient::Connect(pulse->Server(), std::chrono::seconds(2));
+    ASSERT_TRUE(client);
+    auto pulseVolume = [](float volume) { return PulseSystemVolume::ToPulseVolume(volume); };
+    ASSERT_TRUE(client->WriteEntry(PulseVolumeLink::EVENT_ENTRY, { pulseVolume(0.4f), pulseVolume(0.4f) }, false));
+    auto script = folder / "script.txt";
+    std::ofstream(script) << "wait 3\ntap HomeState/ConcertButton\nwait 2\nslide ConcertStartScreen/_VolumeSlider 0.7\nwait 1\n";
+    auto run = Run("--headless --log-level info --script " + script.string());
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    auto read = run.out.find("info: current volume: ");
+    ASSERT_NE(read, std::string::npos) << run.out;
+    EXPECT_NEAR(std::stod(run.out.substr(read + std::string("info: current volume: ").size())), 0.4, 0.01) << run.out;
+    EXPECT_EQ(run.out.find("keeping the volume in this process"), std::string::npos) << run.out;
+    auto entry = client->ReadEntry(PulseVolumeLink::EVENT_ENTRY);
+    ASSERT_FALSE(entry.volumes.empty());
+    EXPECT_NEAR(static_cast<double>(entry.volumes[0]) / PA_VOLUME_NORM, 0.7, 0.02);
 }
 
 TEST_F(OrvaneProgram, AScriptErrorNamesItsFileAndLine)

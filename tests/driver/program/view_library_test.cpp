@@ -59,7 +59,7 @@ TEST(ViewLibrary, ARunThatDrawsWithoutTheLibrarySaysSoAndAHeadlessRunStillWorks)
     auto drawn = Capture(environment + program + " --offscreen --script " + (folder / "script.txt").string() + " --data-dir "
         + (folder / "drawn").string());
     EXPECT_EQ(drawn.exitCode, 1) << drawn.text;
-    EXPECT_NE(drawn.text.find("orvane: cannot find the view library (orvane-view.so) beside the program or in "), std::string::npos)
+    EXPECT_NE(drawn.text.find("orvane: the view library: cannot find orvane-view.so beside the program or in "), std::string::npos)
         << drawn.text;
 
     auto headless = Capture(environment + program + " --headless --script " + (folder / "script.txt").string() + " --data-dir "
