@@ -3,10 +3,7 @@
 #include "platform/core/log.h"
 #include "scene/scene.h"
 #include "tools/content-service/content_service.h"
-#include "tools/content-service/self_signed_certificate.h"
 #include "tools/content-service/synthetic_space.h"
-
-#include <future>
 
 namespace orvane {
 
@@ -14,15 +11,13 @@ bool NeedsDemoContent(const SceneOptions& options) { return options.settings.Get
 
 std::shared_ptr<ContentService> ServeDemoContent(SceneOptions& options, const std::filesystem::path& demoDir)
 {
-    // The key and certificate are made while the space's files are read.
-    auto certificate = std::async(std::launch::async, [] { return SelfSignedCertificate::Make(); });
     std::string error;
     auto space = ContentSpace::Load(demoDir, error);
     if (!space) {
         DebugLog::Warning("Demo space " + demoDir.string() + " cannot be read (" + error + "); serving a generated gallery");
         space = SyntheticSpace::Make({});
     }
-    auto service = std::make_shared<ContentService>(std::move(*space), certificate.get());
+    auto service = std::make_shared<ContentService>(std::move(*space));
     if (service->Start() == 0) {
         DebugLog::Warning("The demo content service could not start");
         return nullptr;

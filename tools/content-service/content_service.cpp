@@ -233,16 +233,11 @@ struct ContentService::Server {
 };
 
 ContentService::ContentService(ContentSpace space, ContentServiceOptions options)
-    : ContentService(std::move(space), SelfSignedCertificate::Make(), std::move(options))
-{
-}
-
-ContentService::ContentService(ContentSpace space, std::unique_ptr<SelfSignedCertificate> certificate, ContentServiceOptions options)
     : _Space(std::move(space))
     , _Options(std::move(options))
     , _FirebaseAppId(FirstNonEmpty({ _Options.firebaseAppId, _Space.FirebaseAppId, DEFAULT_FIREBASE_APP_ID }))
     , _ApiSecret(FirstNonEmpty({ _Options.apiSecret, _Space.ApiSecret, DEFAULT_API_SECRET }))
-    , _Certificate(std::move(certificate))
+    , _Certificate(SelfSignedCertificate::Make())
     , _Collect(_FirebaseAppId, _ApiSecret, _Options.dataDir)
 {
 }

@@ -39,8 +39,6 @@ public:
     static constexpr const char* DEFAULT_API_SECRET = "orvaneLocalApiSecret";
 
     explicit ContentService(ContentSpace space, ContentServiceOptions options = {});
-    // With a certificate made beforehand (it can be made on another thread while the space loads).
-    ContentService(ContentSpace space, std::unique_ptr<SelfSignedCertificate> certificate, ContentServiceOptions options = {});
     ~ContentService();
     ContentService(const ContentService&) = delete;
     ContentService& operator=(const ContentService&) = delete;
