@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace orvane::image_formats {
@@ -19,6 +21,28 @@ std::uint32_t BigEndian32(std::string_view bytes, std::size_t at)
     for (std::size_t i = 0; i < 4; ++i)
         value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
     return value;
+}
+
+// The first chunk that claims more bytes than the file has left, as a message. libpng sizes a text
+// chunk's buffer by its claim before it finds the file too short: a 229-byte file whose text chunk
+// claimed 1.8 GB had it allocate and fill that much. Read from memory, no chunk can be longer than
+// what is left, so such a file is refused before libpng reads it.
+std::optional<std::string> ChunkLongerThanFile(std::string_view bytes)
+{
+    constexpr std::size_t SIGNATURE = 8;
+    constexpr std::size_t HEADER = 8; // length, type
+    constexpr std::size_t CRC = 4;
+    for (std::size_t at = SIGNATURE; at + HEADER <= bytes.size();) {
+        const std::uint32_t length = BigEndian32(bytes, at);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        const std::size_t left = bytes.size() - at - HEADER;
+        if (length > left)
+            return "the " + std::string(type) + " chunk claims " + std::to_string(length) + " bytes where the file has " + std::to_string(left) + " left";
+        if (type == "IEND")
+            break;
+        at += HEADER + length + CRC;
+    }
+    return std::nullopt;
 }
 
 // Frees libpng's state on every way out; harmless after png_image_finish_read has freed it.
@@ -41,6 +65,8 @@ ImageDecodeResult DecodePng(std::string_view bytes, const ImageDecodeLimits& lim
                 ImageFormat::Png, BigEndian32(bytes, IHDR_WIDTH_AT), BigEndian32(bytes, IHDR_WIDTH_AT + 4), limits))
             return std::move(*refused);
     }
+    if (auto lying = ChunkLongerThanFile(bytes))
+        return ImageDecodeResult::Failure(ImageFormat::Png, ImageFailure::Corrupt, *lying);
     png_image image {};
     image.version = PNG_IMAGE_VERSION;
     PngImageGuard guard { image };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace orvane {
@@ -167,6 +169,24 @@ TEST(DecodeImage, TruncatedAndDamagedFilesFailWithTheDecodersReason)
         EXPECT_GT(result.error.size(), std::string(ImageFailureName(failure)).size() + 2) << result.error;
         EXPECT_NE(result.format, ImageFormat::Unknown);
     }
+}
+
+// A chunk may not claim more than the file holds: libpng would size its buffer by the claim (a text
+// chunk claiming 1.8 GB in a 229-byte file cost 2 GB and seconds).
+TEST(DecodeImage, APngChunkLongerThanTheFileIsRefusedBeforeLibpngReadsIt)
+{
+    const auto png = EncodePng(PhotoLike(8, 8));
+    // A text chunk claiming 1.8 GB, with a few bytes of text, after the header chunk.
+    std::string text("\x6d\x0d\x00\x25tEXtdate", 12);
+    auto lying = png.substr(0, 33) + text + png.substr(33);
+    const auto result = DecodeImage(lying);
+    EXPECT_EQ(result.failure, ImageFailure::Corrupt);
+    EXPECT_NE(result.error.find("the tEXt chunk claims 1829568549 bytes where the file has "), std::string::npos) << result.error;
+    // The file the fuzzer found, kept in the PNG corpus.
+    std::ifstream file(ORVANE_TEST_SOURCE_DIR "/fuzz/corpus/png/text-chunk-longer-than-file.png", std::ios::binary);
+    const std::string fuzzed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(fuzzed.size(), 229u);
+    EXPECT_EQ(DecodeImage(fuzzed).failure, ImageFailure::Corrupt);
 }
 
 TEST(DecodeImage, EveryTruncationFailsAndNoDamageCrashes)
