@@ -183,7 +183,7 @@ TEST(DecodeImage, APngChunkLongerThanTheFileIsRefusedBeforeLibpngReadsIt)
     EXPECT_EQ(result.failure, ImageFailure::Corrupt);
     EXPECT_NE(result.error.find("the tEXt chunk claims 1829568549 bytes where the file has "), std::string::npos) << result.error;
     // The file the fuzzer found, kept in the PNG corpus.
-    std::ifstream file(ORVANE_TEST_SOURCE_DIR "/fuzz/corpus/png/text-chunk-longer-than-file.png", std::ios::binary);
+    std::ifstream file(ORVANE_TEST_SOURCE_DIR "/fuzz/corpus/png/regression-text-chunk-longer-than-file.png", std::ios::binary);
     const std::string fuzzed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_EQ(fuzzed.size(), 229u);
     EXPECT_EQ(DecodeImage(fuzzed).failure, ImageFailure::Corrupt);
