@@ -12,7 +12,7 @@ const ViewLibrary* OpenViewLibrary(std::string& error)
 #else
     std::string why;
     auto* entry = reinterpret_cast<decltype(&orvane_view_library)>(
-        OpenProgramLibrary(ORVANE_VIEW_LIBRARY_NAME, ORVANE_LIBRARIES_FROM_PROGRAM "/" ORVANE_VIEW_LIBRARY_NAME, "orvane_view_library", why));
+        OpenProgramLibrary(ORVANE_VIEW_LIBRARY_NAME, "orvane_view_library", why));
     if (!entry) {
         error = "the view library: " + why;
         return nullptr;

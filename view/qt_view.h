@@ -6,6 +6,7 @@
 // Qt-free so that the driver and the tests can hold a view without Qt's headers.
 
 #include "scene/scene.h"
+#include "view/view_library.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -114,11 +115,11 @@ private:
 
 // A view on Qt's offscreen platform for the driver's screenshots: makes the QGuiApplication when
 // none exists, attaches to the scene, renders only when asked.
-class OffscreenView {
+class OffscreenView final : public DriverView {
 public:
     OffscreenView(Scene& scene, int argc, char** argv, QtViewOptions options = {});
-    ~OffscreenView();
-    bool Screenshot(const std::filesystem::path& file);
+    ~OffscreenView() override;
+    bool Screenshot(const std::filesystem::path& file) override;
     void RenderNow();
     QtView& View() { return *_View; }
 

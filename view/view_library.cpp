@@ -9,18 +9,6 @@ namespace orvane {
 
 namespace {
 
-class OffscreenDriverView final : public DriverView {
-public:
-    OffscreenDriverView(Scene& scene, int argc, char** argv)
-        : _View(scene, argc, argv)
-    {
-    }
-    bool Screenshot(const std::filesystem::path& file) override { return _View.Screenshot(file); }
-
-private:
-    OffscreenView _View;
-};
-
 constexpr ViewLibrary ENTRY_POINTS {
     .routeQtMessagesToLog = [] { RouteQtMessagesToLog(); },
     .makeBrowser = [](MainThreadQueue& queue) -> std::unique_ptr<Browser> { return std::make_unique<QtBrowser>(queue); },
@@ -29,7 +17,7 @@ constexpr ViewLibrary ENTRY_POINTS {
         return RunWindowedApp(scene, argc, argv, true, processStart);
     },
     .makeOffscreenView = [](Scene& scene, int argc, char** argv) -> std::unique_ptr<DriverView> {
-        return std::make_unique<OffscreenDriverView>(scene, argc, argv);
+        return std::make_unique<OffscreenView>(scene, argc, argv);
     },
 };
 

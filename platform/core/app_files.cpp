@@ -33,11 +33,14 @@ std::filesystem::path FindRoot(const std::filesystem::path& binary)
 
 }
 
-AppFiles AppFiles::Locate()
+std::filesystem::path AppFiles::Program()
 {
     std::error_code error;
-    return LocateFrom(std::filesystem::read_symlink("/proc/self/exe", error));
+    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program;
 }
+
+AppFiles AppFiles::Locate() { return LocateFrom(Program()); }
 
 AppFiles AppFiles::LocateFrom(const std::filesystem::path& binary)
 {

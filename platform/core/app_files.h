@@ -18,6 +18,8 @@ struct AppFiles {
     std::filesystem::path assets;
     std::filesystem::path demo;
 
+    // The running program's own file; empty when the system does not tell.
+    static std::filesystem::path Program();
     // Empty paths when none of the places holds the files.
     static AppFiles Locate();
     // The same search from a given binary (for tests).

@@ -1,21 +1,24 @@
 #include "platform/core/program_library.h"
 
+#include "platform/core/app_files.h"
+
 #include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
 
 namespace orvane {
 
-void* OpenProgramLibrary(const std::string& name, const std::string& installed, const char* symbol, std::string& error)
+void* OpenProgramLibrary(const std::string& name, const char* symbol, std::string& error)
 {
-    std::error_code failed;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", failed);
-    if (failed) {
+    auto program = AppFiles::Program();
+    if (program.empty()) {
         error = "cannot find the program's own folder to open " + name;
         return nullptr;
     }
     auto folder = program.parent_path();
-    auto installedPath = (folder / installed).lexically_normal();
+    // ORVANE_LIBRARIES_FROM_PROGRAM: the installed library folder, relative to the program's.
+    auto installedPath = (folder / ORVANE_LIBRARIES_FROM_PROGRAM / name).lexically_normal();
+    std::error_code failed;
     for (const auto& candidate : { folder / name, installedPath }) {
         if (!std::filesystem::exists(candidate, failed))
             continue;

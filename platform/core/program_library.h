@@ -8,9 +8,9 @@
 
 namespace orvane {
 
-// Opens `name` beside the program, else `installed` (a path relative to the program's folder), and
-// returns the address of its `symbol`; null with `error` saying why. The library stays loaded for
-// the life of the process.
-void* OpenProgramLibrary(const std::string& name, const std::string& installed, const char* symbol, std::string& error);
+// Opens the library `name` beside the program, else in the installed library folder, and returns
+// the address of its `symbol`; null with `error` saying why. The library stays loaded for the life
+// of the process.
+void* OpenProgramLibrary(const std::string& name, const char* symbol, std::string& error);
 
 }

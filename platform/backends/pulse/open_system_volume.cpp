@@ -24,8 +24,7 @@ const Opened& Library()
     static std::once_flag once;
     static Opened opened;
     std::call_once(once, [] {
-        auto* entry = reinterpret_cast<decltype(&orvane_pulse_library)>(OpenProgramLibrary(
-            LIBRARY_NAME, std::string(ORVANE_LIBRARIES_FROM_PROGRAM) + "/" + LIBRARY_NAME, "orvane_pulse_library", opened.error));
+        auto* entry = reinterpret_cast<decltype(&orvane_pulse_library)>(OpenProgramLibrary(LIBRARY_NAME, "orvane_pulse_library", opened.error));
         opened.library = entry ? entry() : nullptr;
     });
     return opened;
