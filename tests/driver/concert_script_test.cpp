@@ -8,6 +8,7 @@
 #include "scene/scene.h"
 #include "tests/support/read_file_stream.h"
 #include "tests/support/scene_players.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ namespace {
 TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
 {
     SceneOptions options;
-    options.dataDir = ::testing::TempDir() + "concert-script-test";
+    options.dataDir = TestFolder("concert-script-test");
     options.assetsDir = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "assets";
     ServeDemoContent(options, {});
     auto scene = Scene::Create(options);

@@ -1,4 +1,5 @@
 #include "driver/data_folder.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = ::testing::TempDir() + "data-folder-test";
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = TestFolder("data-folder-test");
     }
     unsigned Mode(const fs::path& path)
     {

@@ -7,6 +7,7 @@
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 #include "tests/support/read_file_stream.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/test_state.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
     void SetUp() override
     {
         SceneOptions options;
-        options.dataDir = ::testing::TempDir() + "driver-test";
+        options.dataDir = TestFolder("driver-test");
         ServeDemoContent(options, {});
         scene = Scene::Create(options);
         home.loop = about.loop = &scene->Loop();
@@ -154,8 +155,7 @@ TEST_F(DriverTest, ScriptErrorsNameTheirLineAndRefuseWhatASliderOrKeyCannotTake)
 
 TEST(ScreenshotTarget, SaysWhyAFileCannotBeWritten)
 {
-    auto folder = ::testing::TempDir() + "screenshot-target";
-    std::filesystem::create_directories(folder);
+    auto folder = TestFolder("screenshot-target").string();
     EXPECT_EQ(ScriptRunner::ScreenshotTargetProblem(folder + "/home.png"), "");
     EXPECT_EQ(ScriptRunner::ScreenshotTargetProblem(folder), folder + " is a folder");
     EXPECT_EQ(ScriptRunner::ScreenshotTargetProblem(folder + "/missing/home.png"), "the folder " + folder + "/missing does not exist");

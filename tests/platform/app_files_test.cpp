@@ -1,4 +1,5 @@
 #include "platform/core/app_files.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,7 @@ TEST(AppFiles, AreFoundFromTheBinaryInstalledOrInItsBuildTree)
 {
     unsetenv("ORVANE_ASSETS_DIR");
     unsetenv("ORVANE_DEMO_DIR");
-    auto root = fs::path(::testing::TempDir()) / "app-files-test";
-    fs::remove_all(root);
+    auto root = TestFolder("app-files-test");
     fs::create_directories(root / "prefix/bin");
     fs::create_directories(root / "prefix/share/orvane/assets");
     fs::create_directories(root / "source/assets");

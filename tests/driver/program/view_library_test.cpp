@@ -1,3 +1,5 @@
+#include "tests/support/test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,8 +48,7 @@ TEST(ViewLibrary, TheProgramLinksNoQt)
 // what is missing instead of failing later.
 TEST(ViewLibrary, ARunThatDrawsWithoutTheLibrarySaysSoAndAHeadlessRunStillWorks)
 {
-    auto folder = fs::path(::testing::TempDir()) / "orvane-without-view";
-    fs::remove_all(folder);
+    auto folder = TestFolder("orvane-without-view");
     fs::create_directories(folder / "bin");
     fs::copy_file(ORVANE_BINARY, folder / "bin" / "orvane");
     fs::permissions(folder / "bin" / "orvane", fs::perms::owner_all, fs::perm_options::add);
