@@ -25,6 +25,25 @@ namespace orvane::bench {
 
 using Clock = std::chrono::steady_clock;
 
+inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The middle value; of an even count, the mean of the two middle ones.
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// An empty folder of its own for one run, `name` and a random number.
+inline std::filesystem::path FreshFolder(const std::string& name)
+{
+    std::random_device seed;
+    auto folder = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(seed()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 constexpr int PHOTO_WIDTH = 1600;
 constexpr int PHOTO_HEIGHT = 900;
 

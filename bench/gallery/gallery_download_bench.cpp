@@ -40,8 +40,8 @@ constexpr auto ASSET_DELAY = 50ms;
 // A batch that has not finished by then counts as hung.
 constexpr auto RUN_LIMIT = 60s;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
+using bench::Median;
+using bench::Ms;
 std::vector<std::string> MakePhotos() { return bench::MakePhotos(ORVANE_DEMO_FILES, IMAGES); }
 
 ContentSpace MakeSpace(const std::vector<std::string>& photos) { return bench::MakePhotoSpace(photos, IMAGES); }
@@ -116,9 +116,7 @@ struct AppRun {
 // (a) in a fresh data folder, then (c): the app started again over the cache (a) filled.
 bool RunApp(LocalService& local, AppRun& out)
 {
-    std::random_device seed;
-    const auto folder = std::filesystem::temp_directory_path() / ("orvane-gbench-" + std::to_string(seed()));
-    std::filesystem::create_directories(folder);
+    const auto folder = bench::FreshFolder("orvane-gbench");
     const bool ok = RunGallery(local, folder, out.cold) && RunGallery(local, folder, out.warm);
     std::filesystem::remove_all(folder);
     return ok;
@@ -163,13 +161,6 @@ bool RunReference(LocalService& local, const std::vector<std::string>& urls, Ref
     out.longestFrameMs = Ms(frames.longest);
     out.maxConcurrent = local.service.Stats("assets").maxConcurrent;
     return ok;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 int Run()

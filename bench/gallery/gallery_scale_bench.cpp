@@ -60,25 +60,10 @@ using namespace std::chrono_literals;
 
 constexpr float FLING_PER_FRAME = 200.0f;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
+using bench::FreshFolder;
+using bench::Median;
+using bench::Ms;
 using bench::RealFrames;
-
-std::filesystem::path FreshFolder(const char* name)
-{
-    std::random_device seed;
-    auto folder = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(seed()));
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 struct AppFigures {
     double tapToGridMs = 0;
