@@ -2,25 +2,19 @@
 #include "tests/platform/backends/pulse/pulse_test_client.h"
 #include "platform/backends/pulse/pulse_system_volume.h"
 #include "platform/backends/pulse/pulse_volume_link.h"
+#include "tests/driver/program/run_program.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Finished {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 // stderr without the start-up figures that ORVANE_MEASURE_STARTUP asks for (it makes the window
 // quit at Home).
@@ -34,14 +28,6 @@ std::string WithoutStartupFigures(const std::string& text)
     return kept;
 }
 
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The installed-style start: from the root folder, the view on Qt's offscreen platform, a real
 // sound server, a fresh data folder.
 class OrvaneProgram : public ::testing::Test {
@@ -51,19 +37,14 @@ protected:
         std::string error;
         pulse = testing::PulseDaemon::Start({}, error);
         ASSERT_TRUE(pulse) << error;
-        folder = fs::path(::testing::TempDir()) / ("orvane-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = TestFolder("orvane-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
 
     Finished Run(const std::string& arguments, const std::string& environment = "")
     {
-        auto out = folder / "stdout";
-        auto err = folder / "stderr";
-        auto command = "cd / && env QT_QPA_PLATFORM=offscreen PULSE_SERVER=" + pulse->Server() + " " + environment + " " ORVANE_BINARY
-            + " --data-dir " + (folder / "data").string() + " " + arguments + " >" + out.string() + " 2>" + err.string();
-        int status = std::system(command.c_str());
-        return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(out), ReadWhole(err) };
+        return RunCommand("cd / && env QT_QPA_PLATFORM=offscreen PULSE_SERVER=" + pulse->Server() + " " + environment + " " ORVANE_BINARY
+                " --data-dir " + (folder / "data").string() + " " + arguments,
+            folder);
     }
 
     std::unique_ptr<testing::PulseDaemon> pulse;

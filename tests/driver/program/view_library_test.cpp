@@ -1,47 +1,26 @@
+#include "tests/driver/program/run_program.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int exitCode = -1;
-    std::string text;
-};
-
-Output Capture(const std::string& command)
-{
-    Output output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return output;
-    std::array<char, 4096> chunk {};
-    while (std::fgets(chunk.data(), chunk.size(), pipe))
-        output.text += chunk.data();
-    int status = ::pclose(pipe);
-    output.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
-}
-
 // A headless run, or one that only prints its usage, loads no Qt: the program does not link it,
 // it opens the view library when it draws.
 TEST(ViewLibrary, TheProgramLinksNoQt)
 {
-    auto linked = Capture("ldd " ORVANE_BINARY);
-    ASSERT_EQ(linked.exitCode, 0) << linked.text;
-    EXPECT_EQ(linked.text.find("libQt"), std::string::npos) << linked.text;
-    auto usage = Capture(ORVANE_BINARY " --help");
-    EXPECT_EQ(usage.exitCode, 0) << usage.text;
+    auto folder = TestFolder("orvane-links");
+    auto linked = RunCommand("ldd " ORVANE_BINARY, folder);
+    ASSERT_EQ(linked.exitCode, 0) << linked.err;
+    EXPECT_EQ(linked.out.find("libQt"), std::string::npos) << linked.out;
+    auto usage = RunCommand(ORVANE_BINARY " --help", folder);
+    EXPECT_EQ(usage.exitCode, 0) << usage.err;
 }
 
 // A copy of the program without its view library still runs headless, and a run that draws says
@@ -57,15 +36,17 @@ TEST(ViewLibrary, ARunThatDrawsWithoutTheLibrarySaysSoAndAHeadlessRunStillWorks)
                                     "/demo QT_QPA_PLATFORM=offscreen ";
     const std::string program = (folder / "bin" / "orvane").string();
 
-    auto drawn = Capture(environment + program + " --offscreen --script " + (folder / "script.txt").string() + " --data-dir "
-        + (folder / "drawn").string());
-    EXPECT_EQ(drawn.exitCode, 1) << drawn.text;
-    EXPECT_NE(drawn.text.find("orvane: the view library: cannot find orvane-view.so beside the program or in "), std::string::npos)
-        << drawn.text;
+    auto drawn = RunCommand(environment + program + " --offscreen --script " + (folder / "script.txt").string() + " --data-dir "
+            + (folder / "drawn").string(),
+        folder);
+    EXPECT_EQ(drawn.exitCode, 1) << drawn.err;
+    EXPECT_NE(drawn.err.find("orvane: the view library: cannot find orvane-view.so beside the program or in "), std::string::npos)
+        << drawn.err;
 
-    auto headless = Capture(environment + program + " --headless --script " + (folder / "script.txt").string() + " --data-dir "
-        + (folder / "headless").string());
-    EXPECT_EQ(headless.exitCode, 0) << headless.text;
+    auto headless = RunCommand(environment + program + " --headless --script " + (folder / "script.txt").string() + " --data-dir "
+            + (folder / "headless").string(),
+        folder);
+    EXPECT_EQ(headless.exitCode, 0) << headless.out << headless.err;
 }
 
 }
