@@ -38,6 +38,19 @@ function(orvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# orvane_program_library(NAME FILE SOURCES... [DEPS ...]): a library the orvane program opens at
+# run time (platform/core/program_library.h), FILE.so beside the program in the build tree and in
+# <libdir>/orvane once installed. The core it uses is the program's, which exports its symbols.
+function(orvane_program_library name file)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ORVANE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${file} LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/driver)
+  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvane)
+endfunction()
+
 # orvane_test(NAME SOURCES... [DEPS ...]): one GoogleTest binary, its cases registered with CTest.
 include(GoogleTest)
 function(orvane_test name)

@@ -54,6 +54,16 @@ QImage Tinted(const QImage& image, int red, int green, int blue)
     return tinted;
 }
 
+// An image over `owner`'s pixels, without a copy: the image keeps the owner alive until Qt lets
+// go of the last copy of it.
+template <typename Owner>
+QImage Keeping(const std::shared_ptr<const Owner>& owner, const uchar* pixels, int width, int height, int stride, QImage::Format format)
+{
+    auto* keeper = new std::shared_ptr<const Owner>(owner);
+    return QImage(
+        pixels, width, height, stride, format, [](void* info) { delete static_cast<std::shared_ptr<const Owner>*>(info); }, keeper);
+}
+
 // A bundled picture read and decoded without any Qt type, so it may run before the application
 // exists, in the layout Qt draws as it is. Null when the file is missing or cannot be decoded;
 // the caller logs it.
@@ -98,33 +108,24 @@ QImage ImageLibrary::Wrap(const std::shared_ptr<const Texture>& texture)
 {
     if (!texture)
         return {};
-    auto* keeper = new std::shared_ptr<const Texture>(texture);
-    return QImage(
-        texture->Pixels().data(), texture->Width(), texture->Height(), texture->Stride(), QImage::Format_RGBA8888,
-        [](void* info) { delete static_cast<std::shared_ptr<const Texture>*>(info); }, keeper);
+    return Keeping(texture, texture->Pixels().data(), texture->Width(), texture->Height(), texture->Stride(), QImage::Format_RGBA8888);
 }
 
 QImage ImageLibrary::Wrap(const std::shared_ptr<const VideoFrame>& frame)
 {
     if (!frame || frame->IsEmpty())
         return {};
-    auto* keeper = new std::shared_ptr<const VideoFrame>(frame);
     // B, G, R, A bytes with opaque alpha: Qt's RGB32 on a little-endian machine. An opaque format
     // lets the scene graph draw the video without blending, over nothing drawn beneath it.
-    return QImage(
-        frame->Pixels(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_RGB32,
-        [](void* info) { delete static_cast<std::shared_ptr<const VideoFrame>*>(info); }, keeper);
+    return Keeping(frame, frame->Pixels(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_RGB32);
 }
 
 QImage ImageLibrary::Wrap(const std::shared_ptr<const NativePixels>& pixels)
 {
     if (!pixels || pixels->width <= 0 || pixels->height <= 0)
         return {};
-    auto* keeper = new std::shared_ptr<const NativePixels>(pixels);
-    return QImage(
-        pixels->bytes.data(), pixels->width, pixels->height, pixels->Stride(),
-        pixels->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied,
-        [](void* info) { delete static_cast<std::shared_ptr<const NativePixels>*>(info); }, keeper);
+    return Keeping(pixels, pixels->bytes.data(), pixels->width, pixels->height, pixels->Stride(),
+        pixels->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
 }
 
 QUrl ImageLibrary::_Url(QChar kind, std::uint64_t serial, Color tint) const

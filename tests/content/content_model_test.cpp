@@ -9,7 +9,6 @@ namespace orvane {
 namespace {
 
 using testing::DataFolderTest;
-using testing::WriteWhole;
 
 TEST(ContentModel, HasNewVersionAnswersWhetherThePairIsUnrecorded)
 {

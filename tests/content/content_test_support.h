@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/file_utility.h"
+#include "tests/support/whole_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,20 +21,6 @@ inline std::string Fixture(const std::string& name)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-inline std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-inline void WriteWhole(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
 }
 
 // A fresh data folder of its own for one test, removed afterwards.

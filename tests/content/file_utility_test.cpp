@@ -16,8 +16,6 @@ namespace orvane {
 namespace {
 
 using testing::DataFolderTest;
-using testing::ReadWhole;
-using testing::WriteWhole;
 
 std::vector<std::string> FileNames(const std::filesystem::path& folder)
 {

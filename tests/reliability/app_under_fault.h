@@ -9,6 +9,7 @@
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 #include "tools/content-service/test_support.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +33,6 @@ using namespace std::chrono_literals;
 // Requests of the content controller and the probe give up after this long in these tests, so a
 // delay past the time-out costs a fraction of a second.
 constexpr auto SHORT_TIMEOUT = 400ms;
-
-inline std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-inline void WriteWhole(const fs::path& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-}
 
 inline fs::path FreshFolder(const std::string& name)
 {

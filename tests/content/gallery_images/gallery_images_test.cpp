@@ -167,7 +167,7 @@ TEST_F(GalleryImagesTest, VersionsAreWrittenFromTheAssetsAndEveryIdCountsAsUpdat
     FileUtility::WaitForPendingWrites();
     auto expected = ImageVersions::FromAssets(rig.model.AssetData());
     EXPECT_EQ(rig.model.ImageVersionLookup(), expected);
-    EXPECT_EQ(ReadFile(folder / "imageVersion.txt"), ImageVersions::Serialise(expected));
+    EXPECT_EQ(ReadWhole(folder / "imageVersion.txt"), ImageVersions::Serialise(expected));
     EXPECT_FALSE(rig.model.HasNewVersion(SyntheticSpace::AssetId(2), rig.model.AssetData()[1].Revision));
     for (const std::string id : { "", "image-001", "unknown" })
         EXPECT_TRUE(ContentControllerImageSteps::IsUpdated(*rig.controller, id)) << id;

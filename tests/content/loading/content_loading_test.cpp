@@ -45,8 +45,8 @@ TEST_F(ContentLoadingTest, FirstStartOnlineSavesBothBodiesAsReceivedAndFillsTheM
     rig.Load();
     EXPECT_EQ(rig.loaded, 1);
     EXPECT_EQ(rig.failures, 0);
-    EXPECT_EQ(ReadFile(Manifest()), BodyOf("aboutSections"));
-    EXPECT_EQ(ReadFile(Gallery()), BodyOf("galleryItem"));
+    EXPECT_EQ(ReadWhole(Manifest()), BodyOf("aboutSections"));
+    EXPECT_EQ(ReadWhole(Gallery()), BodyOf("galleryItem"));
     ASSERT_TRUE(rig.model.AboutContent());
     ASSERT_TRUE(rig.model.CreditsContent());
     ASSERT_TRUE(rig.model.FilmContent());
@@ -76,7 +76,7 @@ TEST_F(ContentLoadingTest, ALaterStartOfflineReadsBothCacheFilesAndRewritesNeith
 {
     LoadOnce();
     auto galleryTime = fs::last_write_time(Gallery());
-    auto galleryText = ReadFile(Gallery());
+    auto galleryText = ReadWhole(Gallery());
     auto manifestTime = fs::last_write_time(Manifest());
     ContentRig rig(local, dataDir);
     rig.http->SetNetworkEnabled(false);
@@ -85,8 +85,8 @@ TEST_F(ContentLoadingTest, ALaterStartOfflineReadsBothCacheFilesAndRewritesNeith
     EXPECT_EQ(rig.model.GalleryItems().size(), 12u);
     ASSERT_TRUE(rig.model.CreditsContent());
     EXPECT_EQ(fs::last_write_time(Gallery()), galleryTime);
-    EXPECT_EQ(ReadFile(Gallery()), galleryText);
-    EXPECT_EQ(ReadFile(Manifest()), BodyOf("aboutSections"));
+    EXPECT_EQ(ReadWhole(Gallery()), galleryText);
+    EXPECT_EQ(ReadWhole(Manifest()), BodyOf("aboutSections"));
     EXPECT_EQ(fs::last_write_time(Manifest()), manifestTime);
 }
 
@@ -107,8 +107,8 @@ TEST_F(ContentLoadingTest, RefusedOrBrokenAnswersLeaveAGoodCacheUntouchedAndStar
         { "wrong shape", Fault::Replaced(R"({"items":{"not":"an array"}})"), "the response is not a manifest" },
     };
     LoadOnce();
-    auto manifest = ReadFile(Manifest());
-    auto gallery = ReadFile(Gallery());
+    auto manifest = ReadWhole(Manifest());
+    auto gallery = ReadWhole(Gallery());
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         local.service.SetFault("entries", c.fault);
@@ -118,8 +118,8 @@ TEST_F(ContentLoadingTest, RefusedOrBrokenAnswersLeaveAGoodCacheUntouchedAndStar
         EXPECT_EQ(rig.loaded, 1);
         EXPECT_EQ(rig.failures, 0);
         EXPECT_EQ(rig.model.GalleryItems().size(), 12u);
-        EXPECT_EQ(ReadFile(Manifest()), manifest);
-        EXPECT_EQ(ReadFile(Gallery()), gallery);
+        EXPECT_EQ(ReadWhole(Manifest()), manifest);
+        EXPECT_EQ(ReadWhole(Gallery()), gallery);
         auto lines = rig.log.Texts();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(c.logged) != std::string::npos; })) << c.logged;
     }

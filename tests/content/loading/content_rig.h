@@ -12,20 +12,13 @@
 #include "platform/core/tween.h"
 #include "platform/core/ui_tree.h"
 #include "tools/content-service/test_support.h"
+#include "tests/support/whole_file.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace orvane {
-
-inline std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // One run of the app's content loading against a local service over real HTTPS: the content
 // controller with its model, on the virtual clock, with the cache files in `dataDir`.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "tests/support/whole_file.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -14,14 +14,6 @@ struct Finished {
     std::string out;
     std::string err;
 };
-
-inline std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Runs a shell command line to its end; its standard output and error are kept apart, in files of
 // `folder`.
