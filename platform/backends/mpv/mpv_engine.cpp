@@ -299,10 +299,14 @@ void MpvEngine::_Command(std::initializer_list<const char*> arguments)
 void MpvEngine::_Run()
 {
     for (;;) {
-        mpv_event* event = _Mpv.WaitEvent(_Handle, -1);
+        // While a failed end waits for its reason, only what mpv already has is read.
+        mpv_event* event = _Mpv.WaitEvent(_Handle, _FailedEnds.empty() ? -1 : 0);
         if (_Quitting || event->event_id == MPV_EVENT_SHUTDOWN)
             return;
         switch (event->event_id) {
+        case MPV_EVENT_NONE:
+            _ReportFailedEnds();
+            break;
         case MPV_EVENT_START_FILE:
             _StartedEntry = static_cast<mpv_event_start_file*>(event->data)->playlist_entry_id;
             _Renderer->OnEntryStarted(_StartedEntry);
@@ -368,13 +372,11 @@ void MpvEngine::_OnEndFile(const mpv_event_end_file& end)
             _Deliver(entry, [entry](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Finished, {}); });
             break;
         }
-        if (entry == _UntrustedEntry) {
-            _Deliver(entry, [entry](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Untrusted, {}); });
-            break;
-        }
-        std::string error = _Mpv.ErrorString(end.error);
-        _Deliver(entry, [entry, error](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Failed, error); });
-        break;
+        // Why a stream was refused is only in mpv's log, and mpv hands out its log after every
+        // queued event: on a busy machine the end is read before the log line that explains it.
+        // The end is reported once everything mpv had is read (_ReportFailedEnds).
+        _FailedEnds.push_back(FailedEnd { entry, end.error });
+        return;
     }
     case MPV_END_FILE_REASON_REDIRECT: {
         if (end.playlist_insert_num_entries <= 0) {
@@ -403,13 +405,29 @@ void MpvEngine::_OnEndFile(const mpv_event_end_file& end)
     _EndPictureHold(entry);
 }
 
+void MpvEngine::_ReportFailedEnds()
+{
+    for (const FailedEnd& failed : _FailedEnds) {
+        std::int64_t entry = failed.entry;
+        if (entry == _UntrustedEntry) {
+            _Deliver(entry, [entry](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Untrusted, {}); });
+        } else {
+            std::string error = _Mpv.ErrorString(failed.error);
+            _Deliver(entry, [entry, error](Listener& target) { target.OnEngineEnded(entry, MpvEnd::Failed, error); });
+        }
+        _EndPictureHold(entry);
+    }
+    _FailedEnds.clear();
+}
+
 void MpvEngine::_NoteTlsRefusal(const mpv_event_log_message& message)
 {
     // ffmpeg's TLS layer names the certificate in every verification failure ("tls: Peer
     // certificate failed verification", "tls: The certificate is NOT trusted").
     std::string_view text = message.text;
+    // A line read while an end waits belongs to that media: it was written while the media opened.
     if (std::string_view(message.prefix) == "ffmpeg" && text.starts_with("tls:") && text.find("ertificate") != std::string_view::npos)
-        _UntrustedEntry = _StartedEntry;
+        _UntrustedEntry = _FailedEnds.empty() ? _StartedEntry : _FailedEnds.front().entry;
 }
 
 void MpvEngine::_OnPropertyChange(std::uint64_t property, const mpv_event_property& change)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_event_end_file;
@@ -96,6 +97,8 @@ private:
     void _OnEndFile(const mpv_event_end_file& end);
     // Notes a stream refused for its certificate, which mpv reports only in its log.
     void _NoteTlsRefusal(const mpv_event_log_message& message);
+    // Reports the failed ends held back, each as refused or failed by what the log told.
+    void _ReportFailedEnds();
     void _OnPropertyChange(std::uint64_t property, const mpv_event_property& change);
     // Hands `work` to the listener on the main thread, completing the entry's ticket if it has one.
     void _Deliver(std::int64_t entry, std::function<void(Listener&)> work);
@@ -134,6 +137,11 @@ private:
     std::int64_t _StartedEntry = 0;
     std::int64_t _LoadedEntry = 0;
     std::int64_t _UntrustedEntry = 0;
+    struct FailedEnd {
+        std::int64_t entry = 0;
+        int error = 0;
+    };
+    std::vector<FailedEnd> _FailedEnds;
     int _VideoWidth = 0;
     int _VideoHeight = 0;
 
