@@ -24,10 +24,16 @@ def expect(condition, message):
         raise CheckFailed(message)
 
 
+# The app's log line when a screen has faded in and takes taps.
+SCREEN_SHOWN = "On screen shown"
+
+
 def open_about(check_, app):
+    # The About screen takes taps only once its fade has ended, which on a loaded machine can take
+    # longer than any fixed wait: its log line tells when.
+    shown = app.log_text().count(SCREEN_SHOWN)
     check_.changes(app, lambda: app.click(places.ABOUT_BUTTON), places.CONCERT_BUTTON, "the About screen")
-    # The About screen fades in; its navigation bar takes taps once it is up.
-    time.sleep(1.0)
+    check_.wait_for(app, lambda shot: app.log_text().count(SCREEN_SHOWN) > shown, 20, "the About screen taking taps")
 
 
 def open_module(check_, app, name):
