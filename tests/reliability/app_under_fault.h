@@ -30,9 +30,12 @@ namespace orvane::reliability {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Requests of the content controller and the probe give up after this long in these tests, so a
-// delay past the time-out costs a fraction of a second.
-constexpr auto SHORT_TIMEOUT = 400ms;
+// Requests of the content controller and the probe give up after this long in these tests. The
+// time-out is curl's, in real time: it leaves a healthy HTTPS request under the sanitizers on a busy
+// two-core machine room to finish, and still makes a delay past it cost only seconds.
+constexpr auto SHORT_TIMEOUT = 3000ms;
+// An answer held back this long is one no request of these tests waits out.
+constexpr auto PAST_THE_TIMEOUT = 3 * SHORT_TIMEOUT;
 
 inline fs::path FreshFolder(const std::string& name)
 {

@@ -22,7 +22,7 @@ std::vector<std::pair<std::string, Fault>> Faults()
         { "429", Fault::Status(429) },
         { "500", Fault::Status(500) },
         { "503", Fault::Status(503) },
-        { "delay past the time-out", Fault::Delay(1500ms) },
+        { "delay past the time-out", Fault::Delay(PAST_THE_TIMEOUT) },
         { "reset connection", Fault::Reset() },
         { "truncated body", Fault::Truncated() },
         { "empty body", Fault::Empty() },

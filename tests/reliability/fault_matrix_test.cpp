@@ -88,7 +88,7 @@ protected:
             { "429", Fault::Status(429), "HTTP status 429, service error RateLimitExceeded", Outcome::FallsBack, 4 },
             { "500", Fault::Status(500), "HTTP status 500, service error ServerError" },
             { "503", Fault::Status(503), "HTTP status 503, service error ServiceUnavailable" },
-            { "delay past the time-out", Fault::Delay(1500ms), "timed out" },
+            { "delay past the time-out", Fault::Delay(PAST_THE_TIMEOUT), "timed out" },
             { "reset connection", Fault::Reset(), "Empty reply from server|Connection reset|Send failure|Recv failure|SSL" },
             { "truncated body", Fault::Truncated(), "transfer closed" },
             { "empty body", Fault::Empty(), "the response is not a manifest" },
