@@ -160,7 +160,8 @@ TEST_F(EndToEndView, EveryScreenDrawsWhatItShows)
     EXPECT_GT(video.width(), video.height()) << "the video view turns the window to landscape";
     // On the black of the video the close button's cross is the only ink.
     ExpectText(video, "VideoCanvas/_CloseButton", 0.005);
-    // The player's pictures reach the surface (the film opens on black, so they are counted).
+    // The player's pictures reach the surface (the film opens on black, so they are counted). mpv
+    // decodes on its own threads in real time: the first picture is waited for, within a bound.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (view->View().Statistics().videoFrames == 0 && std::chrono::steady_clock::now() < until) {
         Run("wait 0.1\n");

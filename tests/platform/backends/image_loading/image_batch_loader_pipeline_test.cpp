@@ -82,7 +82,8 @@ protected:
         return DecodeImage(bytes).texture->PixelAt(0, 0);
     }
 
-    // Drives the queue until `done` holds or the limit passes.
+    // Drives the queue until `done` holds or the limit passes: the pictures arrive over real HTTP and
+    // are decoded on worker threads, in real time.
     bool DriveUntil(const std::function<bool()>& done)
     {
         const auto deadline = std::chrono::steady_clock::now() + 20s;

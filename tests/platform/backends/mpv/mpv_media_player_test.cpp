@@ -82,7 +82,8 @@ protected:
         draining = false;
     }
 
-    // Drains until `done` holds or `bound` has passed; true when it holds.
+    // Drains until `done` holds or `bound` has passed; true when it holds. mpv decodes and reports
+    // on threads of its own, in real time, so its answers are waited for.
     bool DriveUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = 10s)
     {
         auto deadline = std::chrono::steady_clock::now() + bound;

@@ -67,10 +67,11 @@ protected:
         return std::move(connected.value);
     }
 
-    // Another process's report arrives when it arrives: drain as the frame loop would, briefly.
+    // Another process's report arrives when it arrives: drain as the frame loop would, until it is
+    // in (the bound is for a report that never comes, with room for a busy machine).
     bool DrainUntil(const std::function<bool()>& done)
     {
-        auto deadline = std::chrono::steady_clock::now() + 3s;
+        auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
             _Queue.Drain();
             if (done())
