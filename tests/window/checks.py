@@ -24,16 +24,16 @@ def expect(condition, message):
         raise CheckFailed(message)
 
 
-# The app's log line when a screen has faded in and takes taps.
-SCREEN_SHOWN = "On screen shown"
+# The About screen's navigation bar, which fades in with the screen.
+NAV_BAR = (0, 1720, 1080, 200)
 
 
 def open_about(check_, app):
-    # The About screen takes taps only once its fade has ended, which on a loaded machine can take
-    # longer than any fixed wait: its log line tells when.
-    shown = app.log_text().count(SCREEN_SHOWN)
+    home_bar = app.layout_crop(app.screenshot(), NAV_BAR)
     check_.changes(app, lambda: app.click(places.ABOUT_BUTTON), places.CONCERT_BUTTON, "the About screen")
-    check_.wait_for(app, lambda shot: app.log_text().count(SCREEN_SHOWN) > shown, 20, "the About screen taking taps")
+    # The About screen takes taps only once its fade has ended, which on a loaded machine outlasts
+    # any fixed wait: the fade has ended when its navigation bar is up and stops changing.
+    check_.wait_still(app, NAV_BAR, "the About screen faded in", unlike=home_bar)
 
 
 def open_module(check_, app, name):

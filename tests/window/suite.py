@@ -110,6 +110,29 @@ class Check:
             self._keep(last, "not-" + what)
         raise CheckFailed(f"{what} not shown within {seconds} s")
 
+    def wait_still(self, app, area, what, unlike=None, seconds=30, still=1.0):
+        """Screenshots until the layout area `area` no longer looks like `unlike` (a crop of it) and
+        has looked the same for `still` seconds: a fade changes it every frame, and on a loaded
+        machine a fade takes as long as its frames come."""
+        deadline = time.monotonic() + seconds
+        last, since = None, time.monotonic()
+        while time.monotonic() < deadline:
+            if not app.alive():
+                raise CheckFailed(f"the app ended (status {app.process.returncode}{crash_name(app.process.returncode)}) "
+                                  f"while waiting for {what}; log {app.log_path}")
+            shot = app.screenshot()
+            crop = app.layout_crop(shot, area)
+            if unlike is not None and pictures.difference(unlike, crop) == 0:
+                last = None
+            elif last is None or pictures.difference(last, crop) > 0:
+                last, since = crop, time.monotonic()
+            elif time.monotonic() - since >= still:
+                self._keep(shot, what)
+                return shot
+            time.sleep(0.1)
+        self._keep(shot, "not-" + what)
+        raise CheckFailed(f"{what} not shown within {seconds} s (the picture kept changing)")
+
     def _keep(self, picture, label):
         self._shots += 1
         picture.save(self.folder / f"{self._shots:03d}-{slug(label)}.png")
