@@ -16,7 +16,7 @@
 #include "content/content_model.h"
 #include "platform/kinds/analytics_service.h"
 #include "platform/kinds/clipboard.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/http.h"
 #include "platform/core/input_router.h"

@@ -8,7 +8,7 @@
 #include "content/content_model.h"
 #include "content/file_utility.h"
 #include "platform/kinds/analytics_service.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/kinds/services.h"
