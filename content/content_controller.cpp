@@ -148,11 +148,11 @@ Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<
                 + ContentErrorResponse::Describe(response.status, response.body));
             co_await _Services.loop.WaitSeconds(wait);
         }
-        if (response.isNetworkError) {
+        if (response.IsNetworkError()) {
             result->Set({ ManifestFetch::Outcome::NetworkError, url, {}, response.error });
             co_return;
         }
-        if (response.isHttpError || response.status >= 400) {
+        if (response.IsHttpError() || response.status >= 400) {
             result->Set({ ManifestFetch::Outcome::Refused, url, {}, ContentErrorResponse::Describe(response.status, response.body) });
             co_return;
         }

@@ -2,6 +2,7 @@
 
 #include "content/file_utility.h"
 #include "platform/backends/curl/curl_http_client.h"
+#include "platform/backends/files/worker_file_writer.h"
 #include "platform/backends/ga4/ga4_analytics_service.h"
 #include "platform/core/log.h"
 
@@ -11,6 +12,7 @@ void BuildPlatform(Scene::Parts& parts)
 {
     if (!parts.options.dataDir.empty())
         FileUtility::SetDataFolderPath(parts.options.dataDir.string());
+    parts.files = std::make_unique<WorkerFileWriter>(parts.queue);
     CurlHttpOptions options;
     options.caFile = parts.settings.Get(Settings::TLS_CA_FILE);
     options.caPem = parts.options.trustedCaPem;
@@ -21,8 +23,8 @@ void BuildPlatform(Scene::Parts& parts)
     // Without analytics settings the client's own check answers UnavailableMissing.
     Ga4Options analytics;
     analytics.dataFolder = FileUtility::GetDataFolderPath();
-    analytics.tls = options;
-    parts.analyticsService = std::make_unique<Ga4AnalyticsService>(Ga4Configuration::FromSettings(parts.settings), std::move(analytics));
+    parts.analyticsService = std::make_unique<Ga4AnalyticsService>(
+        Ga4SenderPlatform { *parts.http, parts.loop, parts.queue, *parts.files }, Ga4Configuration::FromSettings(parts.settings), std::move(analytics));
     parts.clipboard = parts.options.makeClipboard ? parts.options.makeClipboard() : std::make_unique<LoggingClipboard>();
 }
 

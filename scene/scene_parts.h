@@ -16,6 +16,7 @@
 #include "content/content_model.h"
 #include "platform/kinds/analytics_service.h"
 #include "platform/kinds/clipboard.h"
+#include "platform/kinds/file_writer.h"
 #include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/http.h"
@@ -63,6 +64,9 @@ struct Scene::Parts {
     // The one input path: the window and the driver both feed it.
     InputRouter input { ui, &device };
     Settings settings;
+    // Every file write of the app, in the order asked: the content's cache files, the pictures'
+    // cache, the analytics queue.
+    std::unique_ptr<FileWriter> files;
     std::unique_ptr<HttpClient> http;
     // The certificates the HTTP client trusts (PEM; empty for the system store), for the players' streams.
     std::string trustedCertificates;

@@ -25,7 +25,7 @@ namespace {
 HttpResponse Answer(bool connected)
 {
     HttpResponse response;
-    response.isNetworkError = !connected;
+    response.failure = connected ? HttpFailure::None : HttpFailure::NoAnswer;
     response.status = connected ? 200 : 0;
     if (!connected)
         response.error = "Couldn't connect to server";
