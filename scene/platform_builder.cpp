@@ -10,9 +10,8 @@ namespace orvane {
 
 void BuildPlatform(Scene::Parts& parts)
 {
-    if (!parts.options.dataDir.empty())
-        FileUtility::SetDataFolderPath(parts.options.dataDir.string());
     parts.files = std::make_unique<WorkerFileWriter>(parts.queue);
+    parts.fileUtility = std::make_unique<FileUtility>(parts.options.dataDir.string(), *parts.files);
     CurlHttpOptions options;
     options.caFile = parts.settings.Get(Settings::TLS_CA_FILE);
     options.caPem = parts.options.trustedCaPem;
@@ -22,7 +21,7 @@ void BuildPlatform(Scene::Parts& parts)
     parts.services = std::unique_ptr<Services>(new Services { parts.loop, parts.tweener, parts.ui, parts.device, parts.settings, *parts.http });
     // Without analytics settings the client's own check answers UnavailableMissing.
     Ga4Options analytics;
-    analytics.dataFolder = FileUtility::GetDataFolderPath();
+    analytics.dataFolder = parts.fileUtility->GetDataFolderPath();
     parts.analyticsService = std::make_unique<Ga4AnalyticsService>(
         Ga4SenderPlatform { *parts.http, parts.loop, parts.queue, *parts.files }, Ga4Configuration::FromSettings(parts.settings), std::move(analytics));
     parts.clipboard = parts.options.makeClipboard ? parts.options.makeClipboard() : std::make_unique<LoggingClipboard>();
@@ -35,7 +34,7 @@ void BuildServices(Scene::Parts& parts)
     parts.connectionUtility = std::make_unique<ConnectionUtility>(services);
     if (auto url = parts.settings.Get(Settings::CONNECTIVITY_URL); !url.empty())
         parts.connectionUtility->_ServiceURL = url;
-    parts.contentController = std::make_unique<ContentController>(services);
+    parts.contentController = std::make_unique<ContentController>(services, *parts.fileUtility);
     parts.contentController->_Model = parts.contentModel.get();
     parts.contentController->_ConnectionUtility = parts.connectionUtility.get();
     parts.analyticsController = std::make_unique<AnalyticsController>(*parts.analyticsService);

@@ -14,6 +14,7 @@
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
 #include "content/content_model.h"
+#include "content/file_utility.h"
 #include "platform/kinds/analytics_service.h"
 #include "platform/kinds/clipboard.h"
 #include "platform/kinds/file_writer.h"
@@ -67,6 +68,8 @@ struct Scene::Parts {
     // Every file write of the app, in the order asked: the content's cache files, the pictures'
     // cache, the analytics queue.
     std::unique_ptr<FileWriter> files;
+    // The data folder and its writer, for the content controller and the model.
+    std::unique_ptr<FileUtility> fileUtility;
     std::unique_ptr<HttpClient> http;
     // The certificates the HTTP client trusts (PEM; empty for the system store), for the players' streams.
     std::string trustedCertificates;
