@@ -33,6 +33,9 @@ Ga4AnalyticsService::~Ga4AnalyticsService()
     }
     for (std::thread& check : checks)
         check.join();
+    // The sender drains the main-thread queue while it delivers: work run there may report again,
+    // and finds the service closed.
+    _Available.store(false);
     _Sender.reset();
 }
 

@@ -439,6 +439,22 @@ TEST_F(Ga4AnalyticsServiceTest, AQuitSendsWhatIsQueuedAtOnceAndKeepsWhatTheEndpo
     }
 }
 
+TEST_F(Ga4AnalyticsServiceTest, AReportFromWorkRunWhileTheQuitDeliversIsDropped)
+{
+    local.service.SetFault("collect", Fault::Delay(200ms));
+    Ga4Options options = Options();
+    options.shutdownGrace = 10s;
+    AnalyticsController& analytics = StartReady(options);
+    analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "before quit");
+    // Main-thread work that the quit's delivery runs while it waits for the answer.
+    queue.Post([&] { analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "during quit"); });
+    service.reset();
+    const auto collected = local.service.CollectedEvents();
+    ASSERT_EQ(collected.size(), 1u);
+    EXPECT_EQ(collected[0].params["screen_request"], "before quit");
+    EXPECT_FALSE(queue.HasWork()) << "the quit ran the waiting work";
+}
+
 TEST_F(Ga4AnalyticsServiceTest, DestructionCutsOffAHangingRequestAndKeepsItsEvents)
 {
     local.service.SetFault("collect", Fault::Delay(60s));
