@@ -6,7 +6,7 @@
 #include "app/orvane_app.h"
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/kinds/services.h"

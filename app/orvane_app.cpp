@@ -1,7 +1,7 @@
 #include "app/orvane_app.h"
 
 #include "app/app_state_controller.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include "app/parallaxtest.h"
 
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/ui.h"

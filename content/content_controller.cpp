@@ -44,23 +44,24 @@ std::string LoggedBody(const std::string& body)
     return body.substr(0, LOGGED_BODY_LIMIT) + "... (" + std::to_string(body.size()) + " bytes in all)";
 }
 
-std::string DataFile(std::string_view name) { return FileUtility::GetDataFolderPath() + std::string(name); }
-
 }
 
-ContentController::ContentController(Services& services)
+ContentController::ContentController(Services& services, FileUtility& files)
     : _Services(services)
+    , _Files(files)
 {
 }
+
+std::string ContentController::_DataFile(std::string_view name) const { return _Files.GetDataFolderPath() + std::string(name); }
 
 ContentController::~ContentController() = default;
 
 void ContentController::Init()
 {
-    _Model->Init();
-    if (auto problem = ContentfulConstants::Configure(_Services.settings))
+    _Model->Init(_Files);
+    if (auto problem = _Contentful.Configure(_Services.settings))
         DebugLog::Warning("Content service settings: " + *problem);
-    _BaseURL = ContentfulConstants::EntriesUrl();
+    _BaseURL = _Contentful.EntriesUrl();
     auto locale = _Services.settings.Get(Settings::CONTENT_LOCALE);
     if (locale == ContentLocale::AUTO)
         _LocaleChoice = LocaleChoice::FromSystem;
@@ -77,11 +78,11 @@ Routine ContentController::_BeginLoad()
     if (_LocaleChoice == LocaleChoice::FromSystem) {
         auto system = ContentLocale::FromEnvironment();
         // The space's list comes from the service, else from the copy kept the last time.
-        auto fetch = co_await *_Fetch(ContentfulConstants::LocalesUrl());
-        auto cache = DataFile(ContentLocale::LOCALES_FILE);
+        auto fetch = co_await *_Fetch(_Contentful.LocalesUrl());
+        auto cache = _DataFile(ContentLocale::LOCALES_FILE);
         std::optional<std::vector<std::string>> codes;
         if (fetch.outcome == ManifestFetch::Outcome::Ok && (codes = ContentLocale::ParseLocales(fetch.body))) {
-            FileUtility::SaveFile(cache, fetch.body);
+            _Files.SaveFile(cache, fetch.body);
         } else if (FileUtility::FileExists(cache)) {
             if (auto cached = FileUtility::LoadJSON(cache))
                 codes = ContentLocale::ParseLocales(cached.Text);
@@ -102,12 +103,12 @@ void ContentController::_SeedFromSnapshot()
     auto snapshot = _Services.settings.Get(Settings::CONTENT_SNAPSHOT);
     if (snapshot.empty() || std::exchange(_SnapshotTried, true))
         return;
-    auto seeding = ContentSnapshot::Seed(snapshot, FileUtility::GetDataFolderPath(), ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, _Locale).substr(1),
-        ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, _Locale).substr(1), ContentfulConstants::SPACE_ID(), _Locale);
+    auto seeding = ContentSnapshot::Seed(snapshot, _Files.GetDataFolderPath(), ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, _Locale).substr(1),
+        ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, _Locale).substr(1), _Contentful.SPACE_ID(), _Locale);
     DebugLog::Info("Content snapshot " + snapshot + ": " + std::string(ContentSnapshot::SeedingText(seeding)));
 }
 
-std::string ContentController::_CacheFileOf(const ManifestKind& kind) const { return DataFile(ContentLocale::CacheFile(kind.cacheFile, _Locale)); }
+std::string ContentController::_CacheFileOf(const ManifestKind& kind) const { return _DataFile(ContentLocale::CacheFile(kind.cacheFile, _Locale)); }
 
 void ContentController::LoadGalleryManifest() { _StartGalleryLoad(); }
 
@@ -118,8 +119,8 @@ HttpRequest ContentController::_ManifestRequest(const std::string& url) const
     request.totalTimeout = RequestTimeout;
     request.connectTimeout = std::min(request.connectTimeout, RequestTimeout);
     // The token travels in a header, so no address that is logged or kept ever holds it.
-    if (!ContentfulConstants::ACCESS_TOKEN().empty())
-        request.headers.emplace_back("Authorization", "Bearer " + ContentfulConstants::ACCESS_TOKEN());
+    if (!_Contentful.ACCESS_TOKEN().empty())
+        request.headers.emplace_back("Authorization", "Bearer " + _Contentful.ACCESS_TOKEN());
     return request;
 }
 
@@ -148,11 +149,11 @@ Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<
                 + ContentErrorResponse::Describe(response.status, response.body));
             co_await _Services.loop.WaitSeconds(wait);
         }
-        if (response.isNetworkError) {
+        if (response.IsNetworkError()) {
             result->Set({ ManifestFetch::Outcome::NetworkError, url, {}, response.error });
             co_return;
         }
-        if (response.isHttpError || response.status >= 400) {
+        if (response.IsHttpError() || response.status >= 400) {
             result->Set({ ManifestFetch::Outcome::Refused, url, {}, ContentErrorResponse::Describe(response.status, response.body) });
             co_return;
         }
@@ -230,7 +231,7 @@ bool ContentController::_Apply(const ManifestKind& kind, const std::string& body
     }
     // Saved only once it has parsed, so a bad answer never replaces a good cache.
     if (save == Save::Yes)
-        FileUtility::SaveFile(_CacheFileOf(kind), body);
+        _Files.SaveFile(_CacheFileOf(kind), body);
     manifest->WriteParseLog();
     std::move(*manifest).ApplyTo(*_Model);
     return true;
@@ -317,7 +318,7 @@ void ContentController::_SaveLatestImageVersions()
     auto versions = ImageVersions::FromAssets(_Model->AssetData());
     auto text = ImageVersions::Serialise(versions);
     _Model->SetImageVersionLookup(std::move(versions));
-    FileUtility::SaveFile(DataFile(FileUtility::IMAGE_VERSION_FILE), std::move(text));
+    _Files.SaveFile(_DataFile(FileUtility::IMAGE_VERSION_FILE), std::move(text));
 }
 
 bool ContentController::_IsUpdated(const std::string&) const { return true; }

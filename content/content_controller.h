@@ -3,6 +3,8 @@
 #include "platform/core/event.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/http.h"
+#include "content/contentful_constants.h"
+#include "content/file_utility.h"
 #include "content/gallery_image_sizes.h"
 
 #include <chrono>
@@ -27,7 +29,8 @@ using LoadProgressEvent = Event<float>;
 // content model, falling back to the cached copies when the service cannot be reached.
 class ContentController {
 public:
-    explicit ContentController(Services& services);
+    // `files`: the data folder and its writer, the scene's.
+    ContentController(Services& services, FileUtility& files);
     ~ContentController();
 
     // Scene references.
@@ -57,6 +60,8 @@ public:
     class ContentModel& ContentModel() const { return *_Model; }
     // The locale every entries request asks for; empty for the space's default (no locale=).
     const std::string& Locale() const { return _Locale; }
+    // The endpoint and space it loads from, as configured at Init.
+    const ContentfulConstants& Contentful() const { return _Contentful; }
     const std::string& BaseURL() const { return _BaseURL; }
 
     int m_MaxCacheFilesPerFolder = 100;
@@ -131,7 +136,11 @@ private:
     std::shared_ptr<Pending<ManifestFetch>> _Fetch(std::string url);
     Routine _FetchPages(std::string url, std::shared_ptr<Pending<ManifestFetch>> result);
 
+    std::string _DataFile(std::string_view name) const;
+
     Services& _Services;
+    FileUtility& _Files;
+    ContentfulConstants _Contentful;
     std::string _BaseURL;
     std::string _Locale;
     enum class LocaleChoice { Fixed, FromSystem, Resolved };

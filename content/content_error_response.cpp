@@ -1,6 +1,6 @@
 #include "content/content_error_response.h"
 
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include "content/content_locale.h"
 
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 
 #include <algorithm>
 #include <cctype>

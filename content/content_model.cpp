@@ -9,11 +9,11 @@
 
 namespace orvane {
 
-void ContentModel::Init()
+void ContentModel::Init(const FileUtility& files)
 {
     _TextureLookup.Clear();
     _ImageVersionLookup.clear();
-    auto path = FileUtility::GetDataFolderPath() + std::string(FileUtility::IMAGE_VERSION_FILE);
+    auto path = files.GetDataFolderPath() + std::string(FileUtility::IMAGE_VERSION_FILE);
     if (!FileUtility::FileExists(path))
         return;
     auto file = FileUtility::LoadJSON(path);

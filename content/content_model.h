@@ -14,6 +14,8 @@
 
 namespace orvane {
 
+class FileUtility;
+
 // The one in-memory store of the content: the section records of the about manifest, the gallery's
 // items and assets, the downloaded textures and the recorded image versions. The content
 // controller's parse steps write it; the About modules and the gallery only read it. A record is
@@ -21,9 +23,9 @@ namespace orvane {
 class ContentModel {
 public:
     // Empties the texture lookup and reads the recorded image versions from the data folder's
-    // "/imageVersion.txt". A missing file gives an empty lookup without a word; a file that cannot
+    // "/imageVersion.txt" (of `files`). A missing file gives an empty lookup without a word; a file that cannot
     // be read or does not hold an array of versions gives an empty lookup and a warning.
-    void Init();
+    void Init(const FileUtility& files);
 
     // True when the pair (id, newVersionValue) is not recorded: an unknown id, or a recorded id at
     // another revision, higher or lower. Ids compare exactly, case included.

@@ -3,7 +3,7 @@
 #include "content/file_utility.h"
 
 #include "platform/core/atomic_file.h"
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 #include "platform/core/log.h"
 
 #include <openssl/evp.h>

@@ -9,18 +9,6 @@ namespace orvane {
 
 namespace {
 
-struct Values {
-    std::string baseUrl;
-    std::string spaceId;
-    std::string accessToken;
-};
-
-Values& Current()
-{
-    static Values values;
-    return values;
-}
-
 bool IsPlainToken(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
@@ -69,20 +57,18 @@ std::optional<std::string> ContentfulConstants::Configure(const Settings& settin
         return "the content space identifier may hold only letters, digits, '-' and '_'";
     if (!IsPlainToken(accessToken))
         return "the content access token may hold only letters, digits, '-' and '_'";
-    Current() = { std::move(baseUrl), std::move(spaceId), std::move(accessToken) };
+    _BaseUrl = std::move(baseUrl);
+    _SpaceId = std::move(spaceId);
+    _AccessToken = std::move(accessToken);
     return std::nullopt;
 }
 
-const std::string& ContentfulConstants::CONTENTFUL_BASE_URL() { return Current().baseUrl; }
-const std::string& ContentfulConstants::SPACE_ID() { return Current().spaceId; }
-const std::string& ContentfulConstants::ACCESS_TOKEN() { return Current().accessToken; }
-
-std::string ContentfulConstants::EntriesUrl()
+std::string ContentfulConstants::EntriesUrl() const
 {
     return CONTENTFUL_BASE_URL() + "/spaces/" + SPACE_ID() + "/environments/" + std::string(DEV_CONTENT) + "/entries";
 }
 
-std::string ContentfulConstants::LocalesUrl()
+std::string ContentfulConstants::LocalesUrl() const
 {
     return CONTENTFUL_BASE_URL() + "/spaces/" + SPACE_ID() + "/environments/" + std::string(DEV_CONTENT) + "/locales";
 }

@@ -9,7 +9,8 @@ namespace orvane {
 class Settings;
 
 // The content service's endpoint. The environment names are fixed; the base address, the space
-// and the access token are configuration, read once at start-up by Configure.
+// and the access token are configuration, read once at start-up by Configure, and held by the
+// content controller that uses them.
 class ContentfulConstants {
 public:
     static constexpr std::string_view DEV_CONTENT = "dev";
@@ -25,17 +26,22 @@ public:
     // cannot be used, and then keeps the ones it had: the base address must be https (http only for
     // a service on this machine) without query or fragment; the space and the token may hold only
     // letters, digits, '-' and '_', so neither can change the address or a header they go into.
-    static std::optional<std::string> Configure(const Settings& settings);
+    std::optional<std::string> Configure(const Settings& settings);
 
     // The delivery API's base address, without a trailing "/".
-    static const std::string& CONTENTFUL_BASE_URL();
-    static const std::string& SPACE_ID();
-    static const std::string& ACCESS_TOKEN();
+    const std::string& CONTENTFUL_BASE_URL() const { return _BaseUrl; }
+    const std::string& SPACE_ID() const { return _SpaceId; }
+    const std::string& ACCESS_TOKEN() const { return _AccessToken; }
 
     // CONTENTFUL_BASE_URL + "/spaces/" + SPACE_ID + "/environments/dev/entries"
-    static std::string EntriesUrl();
+    std::string EntriesUrl() const;
     // CONTENTFUL_BASE_URL + "/spaces/" + SPACE_ID + "/environments/dev/locales"
-    static std::string LocalesUrl();
+    std::string LocalesUrl() const;
+
+private:
+    std::string _BaseUrl;
+    std::string _SpaceId;
+    std::string _AccessToken;
 };
 
 }

@@ -1,6 +1,6 @@
 #include "content/gallery_image_sizes.h"
 
-#include "platform/core/images_api.h"
+#include "content/images_api.h"
 
 #include <algorithm>
 #include <cmath>

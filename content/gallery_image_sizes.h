@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/kinds/image_loader.h"
 #include "platform/core/image_size.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/gallery_records.h"
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 
 #include <cstdint>
 #include <initializer_list>

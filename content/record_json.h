@@ -2,7 +2,7 @@
 
 #include "content/gallery_records.h"
 #include "content/section_records.h"
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 
 // How the object mapper sees the records it reads and writes: each record's properties in
 // declaration order. Member names in the JSON match them without regard to case ("sys" fills Sys).

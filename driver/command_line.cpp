@@ -154,7 +154,7 @@ std::string CommandLine::HelpText()
     text += "\n"
             "Files:\n"
             "  data folder   "
-        + FileUtility::GetDataFolderPath()
+        + FileUtility::DefaultDataFolderPath()
         + " (or --data-dir): the content cache, the analytics queue,\n"
           "                orvane.lock (one app a data folder at a time)\n"
           "  log           orvane.log in the data folder: this run's lines of level info and above;\n"

@@ -1,6 +1,6 @@
 #include "driver/json_text.h"
 
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 
 #include <cstdio>
 

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     if (auto bundled = files.assets.parent_path() / "snapshot"; args.settings.Get(orvane::Settings::CONTENT_SNAPSHOT).empty()
         && std::filesystem::exists(bundled / "index.txt"))
         args.settings.Set(orvane::Settings::CONTENT_SNAPSHOT, bundled.string());
-    auto opened = orvane::DataFolder::Open(args.dataDir.empty() ? std::filesystem::path(orvane::FileUtility::GetDataFolderPath()) : args.dataDir);
+    auto opened = orvane::DataFolder::Open(args.dataDir.empty() ? std::filesystem::path(orvane::FileUtility::DefaultDataFolderPath()) : args.dataDir);
     if (auto* error = std::get_if<std::string>(&opened))
         return Fail(*error, 1);
     auto& dataFolder = std::get<orvane::DataFolder>(opened);
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     }
     scene->Start();
     bool ok = runner.Run(script, args.script.filename().string());
+    // The scene's file writer finishes every write asked for as it goes.
     scene.reset();
-    orvane::FileUtility::WaitForPendingWrites();
     return ok ? 0 : 1;
 }

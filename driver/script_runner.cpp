@@ -1,7 +1,7 @@
 #include "driver/script_runner.h"
 
 #include "driver/json_text.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/http.h"
 #include "platform/core/input_router.h"

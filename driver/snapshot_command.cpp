@@ -83,7 +83,7 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
             log << "orvane: the content could not be loaded from " << scene->AppSettings().Get(Settings::CONTENT_BASE_URL) << "\n";
         } else {
             locale = content.Locale();
-            space = ContentfulConstants::SPACE_ID();
+            space = content.Contentful().SPACE_ID();
             auto addresses = GalleryImageAddresses::Of(content.ContentModel().AssetData());
             if (!addresses.empty()) {
                 content.LoadImages();
@@ -99,9 +99,8 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
                 files.push_back(stem + ".meta");
             }
         }
-        // The image cache's last stores finish as the scene goes.
+        // The image cache's last stores and the scene's file writes finish as the scene goes.
     }
-    FileUtility::WaitForPendingWrites();
     int code = 1;
     if (whole) {
         std::string newest;

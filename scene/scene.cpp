@@ -63,6 +63,7 @@ UiTree& Scene::Ui() { return _Parts->ui; }
 Device& Scene::DeviceServices() { return _Parts->device; }
 InputRouter& Scene::Input() { return _Parts->input; }
 HttpClient& Scene::Http() { return *_Parts->http; }
+FileUtility& Scene::Files() { return *_Parts->fileUtility; }
 const Settings& Scene::AppSettings() const { return _Parts->settings; }
 
 bool Scene::AtHome() const

@@ -18,6 +18,7 @@ class ContentController;
 class ContentModel;
 class Device;
 class Element;
+class FileUtility;
 class FrameLoop;
 class GalleryModule;
 class HttpClient;
@@ -91,6 +92,8 @@ public:
     Device& DeviceServices();
     InputRouter& Input();
     HttpClient& Http();
+    // The data folder and the writer that keeps its writes in order.
+    FileUtility& Files();
     const Settings& AppSettings() const;
 
     // State of the application state machine, for the driver's "dump app".

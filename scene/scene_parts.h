@@ -14,9 +14,11 @@
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
 #include "content/content_model.h"
+#include "content/file_utility.h"
 #include "platform/kinds/analytics_service.h"
 #include "platform/kinds/clipboard.h"
-#include "platform/kinds/device.h"
+#include "platform/kinds/file_writer.h"
+#include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/http.h"
 #include "platform/core/input_router.h"
@@ -63,6 +65,11 @@ struct Scene::Parts {
     // The one input path: the window and the driver both feed it.
     InputRouter input { ui, &device };
     Settings settings;
+    // Every file write of the app, in the order asked: the content's cache files, the pictures'
+    // cache, the analytics queue.
+    std::unique_ptr<FileWriter> files;
+    // The data folder and its writer, for the content controller and the model.
+    std::unique_ptr<FileUtility> fileUtility;
     std::unique_ptr<HttpClient> http;
     // The certificates the HTTP client trusts (PEM; empty for the system store), for the players' streams.
     std::string trustedCertificates;

@@ -6,7 +6,7 @@
 #include "content/content_controller.h"
 #include "content/content_model.h"
 #include "content/gallery_textures.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/log.h"
 #include "platform/kinds/services.h"
 #include "platform/core/texture.h"

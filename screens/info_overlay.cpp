@@ -1,7 +1,7 @@
 #include "screens/info_overlay.h"
 
 #include "content/rich_text_converter.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/log.h"
 #include "platform/kinds/services.h"
 #include "platform/core/tween.h"

@@ -1,7 +1,7 @@
 #include "video/video_canvas.h"
 
 #include "analytics/analytics_controller.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/log.h"
 #include "platform/kinds/media_player.h"
 #include "platform/kinds/services.h"

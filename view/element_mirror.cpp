@@ -85,8 +85,9 @@ struct ElementMirror::_Mirror {
     std::optional<std::pair<PointerState, bool>> pointerAndFocus;
 };
 
-ElementMirror::ElementMirror(UiTree& tree, QQuickItem& stage, ElementParts& parts, std::shared_ptr<ImageLibrary> images)
+ElementMirror::ElementMirror(UiTree& tree, InputRouter& input, QQuickItem& stage, ElementParts& parts, std::shared_ptr<ImageLibrary> images)
     : _Tree(tree)
+    , _Input(input)
     , _Stage(stage)
     , _Parts(parts)
     , _Images(std::move(images))
@@ -380,7 +381,7 @@ void ElementMirror::_SyncAccessibility(_Mirror& mirror)
                 .press = [this, alive, &element] {
                     if (!alive.lock())
                         return;
-                    _Tree.Tap(element);
+                    _Input.AccessiblePress(element);
                     _AfterAccessibleRequest();
                 },
                 // The link's own label takes the tap at a point of the link, even where the link
@@ -390,13 +391,13 @@ void ElementMirror::_SyncAccessibility(_Mirror& mirror)
                         return;
                     auto world = element.Rect().WorldRect();
                     auto point = owner->linkPoints[static_cast<std::size_t>(link)];
-                    _Tree.Tap(element, { world.x + static_cast<float>(point.x()), world.y + static_cast<float>(point.y()) });
+                    _Input.AccessiblePress(element, { world.x + static_cast<float>(point.x()), world.y + static_cast<float>(point.y()) });
                     _AfterAccessibleRequest();
                 },
                 .setValue = [this, alive, &element](double value) {
-                    if (!alive.lock() || !element.GetSlider())
+                    if (!alive.lock())
                         return;
-                    element.GetSlider()->SetValue(static_cast<float>(value));
+                    _Input.AccessibleSetValue(element, static_cast<float>(value));
                     _AfterAccessibleRequest();
                 },
             });

@@ -21,6 +21,7 @@ namespace orvane {
 class Element;
 class ElementParts;
 class ImageLibrary;
+class InputRouter;
 class MediaPlayer;
 class Texture;
 class VideoFrame;
@@ -33,7 +34,8 @@ struct StyleLook;
 // stage the mirror draws into scales them to the window.
 class ElementMirror {
 public:
-    ElementMirror(UiTree& tree, QQuickItem& stage, ElementParts& parts, std::shared_ptr<ImageLibrary> images);
+    // A screen reader's presses and values go to `input`, the one input path, as a finger's do.
+    ElementMirror(UiTree& tree, InputRouter& input, QQuickItem& stage, ElementParts& parts, std::shared_ptr<ImageLibrary> images);
     ~ElementMirror();
     ElementMirror(const ElementMirror&) = delete;
     ElementMirror& operator=(const ElementMirror&) = delete;
@@ -76,6 +78,7 @@ private:
     void _SyncButtonState(_Mirror& mirror);
 
     UiTree& _Tree;
+    InputRouter& _Input;
     QQuickItem& _Stage;
     ElementParts& _Parts;
     std::shared_ptr<ImageLibrary> _Images;

@@ -1,7 +1,7 @@
 #include "view/qt_view.h"
 
 #include "platform/core/app_files.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/log.h"
 #include "view/qt_view_impl.h"
 #include "view/style_table.h"
@@ -143,17 +143,17 @@ void QtView::Attach(UiTree& tree, Device* device, InputRouter* router)
     impl.device = device;
     // The bundled pictures decode on worker threads while the parts are compiled and the items made.
     impl.images->Prefetch(BundledPictures(tree));
-    impl.mirror = std::make_unique<ElementMirror>(tree, *impl.stage, *impl.parts, impl.images);
-    impl.mirror->BeforeLookup = [this] { Sync(); };
-    impl.mirror->AfterAccessibleRequest = [&impl] {
-        if (impl.onAccessibleInput)
-            impl.onAccessibleInput();
-    };
     if (!router) {
         impl.ownRouter = std::make_unique<InputRouter>(tree, device);
         router = impl.ownRouter.get();
     }
     impl.router = router;
+    impl.mirror = std::make_unique<ElementMirror>(tree, *impl.router, *impl.stage, *impl.parts, impl.images);
+    impl.mirror->BeforeLookup = [this] { Sync(); };
+    impl.mirror->AfterAccessibleRequest = [&impl] {
+        if (impl.onAccessibleInput)
+            impl.onAccessibleInput();
+    };
     impl.input = std::make_unique<WindowInput>(*impl.router, [&impl](QPointF point) { return impl.ToLayout(point); });
     impl.window->installEventFilter(impl.input.get());
     if (device) {

@@ -5,9 +5,6 @@
 // The Qt Quick view of the UI tree: draws the facades, feeds input back into them. This header is
 // Qt-free so that the driver and the tests can hold a view without Qt's headers.
 
-#include "scene/scene.h"
-#include "view/view_library.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -71,7 +68,6 @@ public:
     // (orientation, screen sleep) shape the window. The window's input goes to `router`, which
     // must outlive the view's use; when null the view makes its own. Attach once.
     void Attach(UiTree& tree, Device* device, InputRouter* router = nullptr);
-    void Attach(Scene& scene) { Attach(scene.Ui(), &scene.DeviceServices(), &scene.Input()); }
 
     // Draws `player`'s pictures in `element` (the video surface). The player must outlive the
     // view's use: no Sync after it is gone.
@@ -112,31 +108,5 @@ private:
     void _OnWindowResized();
     std::unique_ptr<Impl> _Impl;
 };
-
-// A view on Qt's offscreen platform for the driver's screenshots: makes the QGuiApplication when
-// none exists, attaches to the scene, renders only when asked.
-class OffscreenView final : public DriverView {
-public:
-    OffscreenView(Scene& scene, int argc, char** argv, QtViewOptions options = {});
-    ~OffscreenView() override;
-    bool Screenshot(const std::filesystem::path& file) override;
-    void RenderNow();
-    QtView& View() { return *_View; }
-
-private:
-    struct Application;
-    std::unique_ptr<Application> _Application;
-    std::unique_ptr<QtView> _View;
-};
-
-// The normal windowed run: makes the QGuiApplication and the window, drives the scene's frame loop
-// on the real clock at the device's target frame rate and returns the application's exit code.
-// Call it after Scene::Create; it calls nothing of the scene's start-up itself unless
-// `startScene` is true (then it runs Scene::Start once the window exists).
-// `processStart` is when main began: the first-frame log line counts from there. With the
-// environment variable ORVANE_MEASURE_STARTUP set, the first frame that shows the Home state is
-// logged too, with the peak memory; set to "exit", the app then quits.
-int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene = true,
-    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now());
 
 }

@@ -3,7 +3,7 @@
 #include "view/graphics_choice.h"
 #include "view/qt_app_host.h"
 #include "view/qt_browser.h"
-#include "view/qt_view.h"
+#include "view/scene_view.h"
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 
@@ -21,10 +21,12 @@ namespace orvane {
 
 namespace {
 
-// Each video surface shows its own player: the concert's canvas the concert video, the trailer
+// The view mirrors the scene's tree, sizes its device and hands its input to the scene's router;
+// each video surface shows its own player: the concert's canvas the concert video, the trailer
 // overlay the trailer.
-void AttachSceneSurfaces(QtView& view, Scene& scene)
+void AttachToScene(QtView& view, Scene& scene)
 {
+    view.Attach(scene.Ui(), &scene.DeviceServices(), &scene.Input());
     for (auto [element, player] : scene.VideoSurfaces())
         view.AttachVideo(*element, *player);
 }
@@ -57,8 +59,7 @@ OffscreenView::OffscreenView(Scene& scene, int argc, char** argv, QtViewOptions 
         _Application->app = std::make_unique<QGuiApplication>(_Application->argc, _Application->argv);
     }
     _View = std::make_unique<QtView>(std::move(options));
-    _View->Attach(scene);
-    AttachSceneSurfaces(*_View, scene);
+    AttachToScene(*_View, scene);
 }
 
 OffscreenView::~OffscreenView()
@@ -82,8 +83,7 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     QGuiApplication app(argc, argv);
     GraphicsChoice::ApplyBeforeFirstWindow();
     QtView view(options);
-    view.Attach(scene);
-    AttachSceneSurfaces(view, scene);
+    AttachToScene(view, scene);
     QtAppHost host(scene.Loop(), scene.DeviceServices(), view);
     qint64 startUp = 0;
     if (startScene) {

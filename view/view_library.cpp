@@ -3,7 +3,7 @@
 #include "view/qt_browser.h"
 #include "view/qt_clipboard.h"
 #include "view/qt_log_bridge.h"
-#include "view/qt_view.h"
+#include "view/scene_view.h"
 
 namespace orvane {
 

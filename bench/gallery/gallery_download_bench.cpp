@@ -71,7 +71,7 @@ bool RunGallery(LocalService& local, const std::filesystem::path& folder, Batch&
         return false;
     }
     ImageDiskCacheOptions options;
-    options.folder = ImageDiskCache::FolderIn(FileUtility::GetDataFolderPath());
+    options.folder = ImageDiskCache::FolderIn(rig.files->GetDataFolderPath());
     auto cache = ImageDiskCache::Open(options);
     ImageDecodePool pool { rig.queue };
     CachedImageBatchLoader loader { rig.queue, *rig.http, pool, cache.get() };

@@ -1,6 +1,6 @@
 #include "platform/core/input_router.h"
 
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/pager.h"
 #include "platform/core/ui.h"
 
@@ -235,6 +235,18 @@ void InputRouter::PressKey(const std::string& key)
         _MoveFocus(-1);
     else if ((key == "return" || key == "space") && _Focused && _Tappable(*_Focused))
         _TapCentre(*_Focused);
+}
+
+// A screen reader names what it presses: the element takes the tap as a finger's on it would, with
+// no press before it that a pointer would mark.
+TapResult InputRouter::AccessiblePress(Element& element) { return _Tree.Tap(element); }
+
+TapResult InputRouter::AccessiblePress(Element& element, Vec2 point) { return _Tree.Tap(element, point); }
+
+void InputRouter::AccessibleSetValue(Element& element, float value)
+{
+    if (auto* slider = element.GetSlider())
+        slider->SetValue(value);
 }
 
 // A finger could tap `element` now: its centre is on the screen and a tap there reaches it.

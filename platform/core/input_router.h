@@ -71,6 +71,12 @@ public:
     void SetTouchCount(int touches);
     // A key by the device's name ("space", "escape", "tab", "shift+tab", "return").
     void PressKey(const std::string& key);
+    // A screen reader's requests, which name their element instead of a point on the screen: a
+    // press on it (at `point`, layout units, for a link of a label), and a new value for a slider
+    // (nothing for an element without one).
+    TapResult AccessiblePress(Element& element);
+    TapResult AccessiblePress(Element& element, Vec2 point);
+    void AccessibleSetValue(Element& element, float value);
 
     bool Dragging() const { return _Mode != Mode::Idle && _Mode != Mode::Pressed; }
     const Element* Focused() const { return _Focused; }

@@ -82,6 +82,12 @@ bool MainThreadQueue::WaitForIdle(std::chrono::milliseconds limit)
     return _Changed.wait_for(lock, limit, [&] { return _InFlight.load() == 0; });
 }
 
+bool MainThreadQueue::WaitForWork(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(_Mutex);
+    return _Changed.wait_for(lock, limit, [&] { return !_Work.empty(); });
+}
+
 void MainThreadQueue::_BeginWork() { _InFlight.fetch_add(1); }
 
 void MainThreadQueue::_EndWork()

@@ -53,6 +53,8 @@ public:
 
     // Blocks until no work is in flight or `limit` has passed; true when none is in flight.
     bool WaitForIdle(std::chrono::milliseconds limit);
+    // Blocks until work waits to be drained or `limit` has passed; true when some waits.
+    bool WaitForWork(std::chrono::milliseconds limit);
 
 private:
     friend class WorkTicket;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,23 +23,43 @@ struct HttpRequest {
     // more (Content-Length) is refused on its header; one without a length is stopped at the bound.
     // Either way the request ends with a network error.
     std::size_t maxBodyBytes = 0;
+    // Off where the address carries credentials: a redirect would hand them to wherever it points.
+    bool followRedirects = true;
 };
 
-struct HttpResponse {
-    // No answer from the server: refused, reset, name not resolved, TLS refused, time-out, or the
-    // client's network switch is off.
-    bool isNetworkError = false;
+// Why a request failed. All but Status are network errors: no usable answer came from the server.
+enum class HttpFailure {
+    None,
+    // The client's network switch is off (the driver's "network off"); nothing was sent.
+    NetworkOff,
+    // The connect or total time-out passed.
+    TimedOut,
+    // The body is larger than the request's or the client's bound.
+    TooLarge,
+    // The server did not prove who it is: its certificate does not chain to a trusted CA, names
+    // another host, or the TLS handshake failed.
+    Untrusted,
+    // Any other failure before a whole answer: refused, reset, name not resolved, malformed address.
+    NoAnswer,
     // The server answered with a status of 400 or above.
-    bool isHttpError = false;
-    // Present whenever the request failed in either way ("Couldn't connect to server",
-    // "HTTP/1.1 404 Not Found"); empty on success.
+    Status,
+};
+
+std::string_view HttpFailureText(HttpFailure failure);
+
+struct HttpResponse {
+    HttpFailure failure = HttpFailure::None;
+    // The client's own words whenever the request failed ("Couldn't connect to server",
+    // "HTTP/1.1 404 Not Found"), for the log; empty on success.
     std::string error;
     long status = 0;
     std::string body;
     // Header names in lower case.
     std::map<std::string, std::string> headers;
 
-    bool Succeeded() const { return error.empty(); }
+    bool Succeeded() const { return failure == HttpFailure::None; }
+    bool IsNetworkError() const { return failure != HttpFailure::None && failure != HttpFailure::Status; }
+    bool IsHttpError() const { return failure == HttpFailure::Status; }
 };
 
 // GET (and POST) with completion. Completions are always delivered on the main thread, through the

@@ -29,9 +29,8 @@ class AboutTest : public ::testing::Test, protected AppFixture {
 protected:
     AboutTest()
     {
-        // An empty data folder: the start-up's cache fallback must not bring in another run's content.
-        std::filesystem::remove_all(_DataFolder);
-        FileUtility::SetDataFolderPath(_DataFolder.string());
+        // The fixture's data folder is empty: the start-up's cache fallback must not bring in
+        // another run's content.
         analyticsService.status = DependencyStatus::Available;
         screen.Rect().SetFrame({ 0, 0, 1080, 1920 });
         creditsList.Rect().SetFrame({ 0, 400, 1080, 600 });
@@ -52,12 +51,6 @@ protected:
         model.SetCreditsContent(CreditsModel { {}, { "credits", "Credits", "The people", "Crew by [Studio](" + LINK + ")" } });
         model.SetFilmContent(FilmModel { {}, { "film", "Orvane, the film", "A concert among the stars", "ignored", {} } });
         controller.AboutState = &aboutState;
-    }
-
-    ~AboutTest() override
-    {
-        FileUtility::SetDataFolderPath("");
-        std::filesystem::remove_all(_DataFolder);
     }
 
     void EnterAbout()
@@ -96,7 +89,6 @@ protected:
         return AboutNavButtonItem(tweener, Make(element.Path() + "/LowerBar", &element).AddImage(), Label(element.Path() + "/Label", element), handle);
     }
 
-    std::filesystem::path _DataFolder = std::filesystem::path(::testing::TempDir()) / ("about-state-" + std::to_string(::getpid()));
     LoggingBrowser browser;
     FakeMediaPlayer player;
     Element& screen = Make("AboutScreen/_Canvas", nullptr);

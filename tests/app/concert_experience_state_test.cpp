@@ -44,11 +44,9 @@ protected:
         sliderElement.Rect().SetFrame({ 165, 1530, 750, 80 });
         volumeInstructions.Rect().SetFrame({ 90, 1630, 900, 110 });
         controller.ConcertState = &concertState;
-        // No cache files: the content load fails by itself, and the test says when content is loaded.
-        std::filesystem::create_directories(_EmptyDataFolder);
-        FileUtility::SetDataFolderPath(_EmptyDataFolder.string());
+        // No cache files in the fixture's data folder: the content load fails by itself, and the
+        // test says when content is loaded.
     }
-    ~ConcertTest() override { FileUtility::SetDataFolderPath({}); }
     void StartAtHome()
     {
         Start();
@@ -67,7 +65,6 @@ protected:
     }
     Panel& Part(Element& element) { return *element.GetPanel(); }
 
-    std::filesystem::path _EmptyDataFolder = std::filesystem::path(::testing::TempDir()) / "concert-test-no-cache";
     RecordingVolume volume { queue };
     Element& screen = ui.Create("ConcertStartScreen/_Canvas", &states);
     Element& title = ui.Create("ConcertStartScreen/_Title", &screen);

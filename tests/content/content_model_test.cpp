@@ -59,7 +59,7 @@ TEST_F(ContentModelInit, WithoutAVersionsFileTheLookupIsEmptyAndNothingIsLogged)
     ContentModel model;
     model.SetImageVersionLookup({ { "stale", 1 } });
     model.TextureLookup().Insert("old", Texture::Placeholder());
-    model.Init();
+    model.Init(*_Files);
     EXPECT_TRUE(model.ImageVersionLookup().empty());
     EXPECT_EQ(model.TextureLookup().Count(), 0u);
     EXPECT_TRUE(log.Lines().empty());
@@ -71,7 +71,7 @@ TEST_F(ContentModelInit, ReadsTheVersionsFileWithNamesInAnyCase)
         R"([{"Id":"a","Revision":3},{"id":"b","revision":1,"extra":true},{"ID":"a","REVISION":5}])");
     CaptureLog log;
     ContentModel model;
-    model.Init();
+    model.Init(*_Files);
     EXPECT_EQ(model.ImageVersionLookup(), (std::vector<ImageVersionData> { { "a", 3 }, { "b", 1 }, { "a", 5 } }));
     EXPECT_FALSE(model.HasNewVersion("a", 5));
     EXPECT_TRUE(model.HasNewVersion("b", 2));
@@ -95,7 +95,7 @@ TEST_F(ContentModelInit, AVersionsFileThatIsNotAnArrayOfVersionsGivesAnEmptyLook
         CaptureLog log;
         ContentModel model;
         model.SetImageVersionLookup({ { "stale", 1 } });
-        model.Init();
+        model.Init(*_Files);
         EXPECT_TRUE(model.ImageVersionLookup().empty());
         ASSERT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
         EXPECT_NE(log.Texts(LogLevel::Warning)[0].find("Image versions"), std::string::npos);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "content/file_utility.h"
+#include "platform/backends/files/worker_file_writer.h"
+#include "platform/core/main_thread_queue.h"
 #include "tests/support/whole_file.h"
 
 #include <filesystem>
@@ -23,7 +25,7 @@ inline std::string Fixture(const std::string& name)
     return text.str();
 }
 
-// A fresh data folder of its own for one test, removed afterwards.
+// A fresh data folder of its own for one test, with its file writer, removed afterwards.
 class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,13 +35,12 @@ protected:
             / ("orvane-content-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
         std::filesystem::remove_all(_Folder);
         std::filesystem::create_directories(_Folder);
-        FileUtility::SetDataFolderPath(_Folder.string());
+        _Files = std::make_unique<FileUtility>(_Folder.string(), _Writer);
     }
 
     void TearDown() override
     {
-        FileUtility::WaitForPendingWrites();
-        FileUtility::SetDataFolderPath({});
+        _Files->WaitForPendingWrites();
         std::error_code ignored;
         std::filesystem::remove_all(_Folder, ignored);
     }
@@ -47,6 +48,9 @@ protected:
     std::string PathOf(std::string_view fileName) const { return _Folder.string() + std::string(fileName); }
 
     std::filesystem::path _Folder;
+    MainThreadQueue _Queue;
+    WorkerFileWriter _Writer { _Queue };
+    std::unique_ptr<FileUtility> _Files;
 };
 
 }

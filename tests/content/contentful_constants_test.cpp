@@ -21,10 +21,11 @@ Settings Make(const std::string& baseUrl, const std::string& space, const std::s
 // of the process.
 TEST(ContentfulConstants, FormsTheEntriesAddressOfTheDevEnvironment)
 {
-    ASSERT_FALSE(ContentfulConstants::Configure(Make("https://cdn.example.net/", "k3vnb0ltq2xd", "Kx8SecretTokenA")));
-    EXPECT_EQ(ContentfulConstants::CONTENTFUL_BASE_URL(), "https://cdn.example.net");
-    EXPECT_EQ(ContentfulConstants::EntriesUrl(), "https://cdn.example.net/spaces/k3vnb0ltq2xd/environments/dev/entries");
-    EXPECT_EQ(ContentfulConstants::ACCESS_TOKEN(), "Kx8SecretTokenA");
+    ContentfulConstants contentful;
+    ASSERT_FALSE(contentful.Configure(Make("https://cdn.example.net/", "k3vnb0ltq2xd", "Kx8SecretTokenA")));
+    EXPECT_EQ(contentful.CONTENTFUL_BASE_URL(), "https://cdn.example.net");
+    EXPECT_EQ(contentful.EntriesUrl(), "https://cdn.example.net/spaces/k3vnb0ltq2xd/environments/dev/entries");
+    EXPECT_EQ(contentful.ACCESS_TOKEN(), "Kx8SecretTokenA");
     EXPECT_EQ(ContentfulConstants::DEV_CONTENT, "dev");
     EXPECT_EQ(ContentfulConstants::PROD_CONTENT, "master");
 
@@ -35,7 +36,8 @@ TEST(ContentfulConstants, FormsTheEntriesAddressOfTheDevEnvironment)
 
 TEST(ContentfulConstants, RefusesValuesThatWouldChangeTheAddressAndKeepsTheEarlierOnes)
 {
-    ASSERT_FALSE(ContentfulConstants::Configure(Make("http://127.0.0.1:8443", "space1", "Kx8SecretToken1")));
+    ContentfulConstants contentful;
+    ASSERT_FALSE(contentful.Configure(Make("http://127.0.0.1:8443", "space1", "Kx8SecretToken1")));
     struct Case {
         const char* baseUrl;
         const char* space;
@@ -56,11 +58,11 @@ TEST(ContentfulConstants, RefusesValuesThatWouldChangeTheAddressAndKeepsTheEarli
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(std::string(c.baseUrl) + " " + c.space + " " + c.token);
-        EXPECT_TRUE(ContentfulConstants::Configure(Make(c.baseUrl, c.space, c.token)));
-        EXPECT_EQ(ContentfulConstants::EntriesUrl(), "http://127.0.0.1:8443/spaces/space1/environments/dev/entries");
+        EXPECT_TRUE(contentful.Configure(Make(c.baseUrl, c.space, c.token)));
+        EXPECT_EQ(contentful.EntriesUrl(), "http://127.0.0.1:8443/spaces/space1/environments/dev/entries");
     }
-    EXPECT_FALSE(ContentfulConstants::Configure(Make("http://localhost:1234", "space2", "Kx8SecretToken3")));
-    EXPECT_FALSE(ContentfulConstants::Configure(Make("http://[::1]:1234", "space2", "Kx8SecretToken3")));
+    EXPECT_FALSE(contentful.Configure(Make("http://localhost:1234", "space2", "Kx8SecretToken3")));
+    EXPECT_FALSE(contentful.Configure(Make("http://[::1]:1234", "space2", "Kx8SecretToken3")));
 }
 
 }

@@ -47,22 +47,21 @@ bool IsWholeVersion(const std::string& text)
 
 TEST(FileUtilityFolder, DefaultsToTheDesktopApplicationDataFolder)
 {
-    FileUtility::SetDataFolderPath({});
+    MainThreadQueue queue;
+    WorkerFileWriter writer(queue);
     {
         ScopedEnvironment dataHome("XDG_DATA_HOME", "/var/data/");
-        EXPECT_EQ(FileUtility::GetDataFolderPath(), "/var/data/Orvane");
-        FileUtility::SetDataFolderPath({});
+        EXPECT_EQ(FileUtility::DefaultDataFolderPath(), "/var/data/Orvane");
+        EXPECT_EQ(FileUtility("", writer).GetDataFolderPath(), "/var/data/Orvane");
     }
     {
         ScopedEnvironment dataHome("XDG_DATA_HOME", "relative/is/ignored");
         ScopedEnvironment home("HOME", "/home/fan");
-        EXPECT_EQ(FileUtility::GetDataFolderPath(), "/home/fan/.local/share/Orvane");
-        FileUtility::SetDataFolderPath({});
+        EXPECT_EQ(FileUtility("", writer).GetDataFolderPath(), "/home/fan/.local/share/Orvane");
     }
-    FileUtility::SetDataFolderPath("/tmp/somewhere//");
-    EXPECT_EQ(FileUtility::GetDataFolderPath(), "/tmp/somewhere");
-    EXPECT_EQ(FileUtility::GetDataFolderPath() + std::string(FileUtility::MANIFEST_FILE), "/tmp/somewhere/manifest.txt");
-    FileUtility::SetDataFolderPath({});
+    FileUtility somewhere("/tmp/somewhere//", writer);
+    EXPECT_EQ(somewhere.GetDataFolderPath(), "/tmp/somewhere");
+    EXPECT_EQ(somewhere.GetDataFolderPath() + std::string(FileUtility::MANIFEST_FILE), "/tmp/somewhere/manifest.txt");
 }
 
 class FileUtilityFiles : public DataFolderTest { };
@@ -70,26 +69,37 @@ class FileUtilityFiles : public DataFolderTest { };
 TEST_F(FileUtilityFiles, SaveCreatesReplacesWholeAndLeavesNoTemporaryFiles)
 {
     auto path = PathOf(FileUtility::MANIFEST_FILE);
-    FileUtility::SaveFile(path, "a much longer first content");
-    FileUtility::WaitForPendingWrites();
+    _Files->SaveFile(path, "a much longer first content");
+    _Files->WaitForPendingWrites();
     EXPECT_EQ(ReadWhole(path), "a much longer first content");
-    FileUtility::SaveFile(path, "short");
-    FileUtility::WaitForPendingWrites();
+    _Files->SaveFile(path, "short");
+    _Files->WaitForPendingWrites();
     EXPECT_EQ(ReadWhole(path), "short");
 
-    FileUtility::SaveFile(PathOf(FileUtility::GALLERY_MANIFEST_FILE), "gallery");
-    FileUtility::SaveFile(PathOf(FileUtility::IMAGE_VERSION_FILE), "versions");
-    FileUtility::WaitForPendingWrites();
+    _Files->SaveFile(PathOf(FileUtility::GALLERY_MANIFEST_FILE), "gallery");
+    _Files->SaveFile(PathOf(FileUtility::IMAGE_VERSION_FILE), "versions");
+    _Files->WaitForPendingWrites();
     EXPECT_EQ(ReadWhole(PathOf(FileUtility::GALLERY_MANIFEST_FILE)), "gallery");
     EXPECT_EQ(ReadWhole(PathOf(FileUtility::IMAGE_VERSION_FILE)), "versions");
     EXPECT_EQ(FileNames(_Folder), (std::vector<std::string> { "galleryManifest.txt", "imageVersion.txt", "manifest.txt" }));
 }
 
+TEST_F(FileUtilityFiles, SavesOfOnePathLandInTheOrderTheyWereAskedFor)
+{
+    // A long text first and short ones after: writes out of order would leave the long one.
+    auto path = PathOf(FileUtility::MANIFEST_FILE);
+    _Files->SaveFile(path, std::string(4u << 20, 'l'));
+    for (int n = 1; n <= 20; ++n)
+        _Files->SaveFile(path, Versioned(n));
+    _Files->WaitForPendingWrites();
+    EXPECT_EQ(ReadWhole(path), Versioned(20));
+}
+
 TEST_F(FileUtilityFiles, SaveCreatesAMissingDataFolder)
 {
     auto path = PathOf("/not/yet/there.txt");
-    FileUtility::SaveFile(path, "made");
-    FileUtility::WaitForPendingWrites();
+    _Files->SaveFile(path, "made");
+    _Files->WaitForPendingWrites();
     EXPECT_EQ(ReadWhole(path), "made");
 }
 
@@ -98,9 +108,11 @@ TEST_F(FileUtilityFiles, AFailedWriteIsAWarningAndKeepsWhatWasThere)
     WriteWhole(PathOf("/blocker"), "a file where a folder would be");
     std::filesystem::create_directories(PathOf("/folder/inside"));
     CaptureLog log;
-    FileUtility::SaveFile(PathOf("/blocker/manifest.txt"), "lost");
-    FileUtility::SaveFile(PathOf("/folder"), "cannot replace a folder");
-    FileUtility::WaitForPendingWrites();
+    _Files->SaveFile(PathOf("/blocker/manifest.txt"), "lost");
+    _Files->SaveFile(PathOf("/folder"), "cannot replace a folder");
+    _Files->WaitForPendingWrites();
+    // The warnings come with the results, on the main thread.
+    _Queue.Drain();
     auto warnings = log.Texts(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 2u);
     for (const auto& warning : warnings)
@@ -145,8 +157,8 @@ TEST_F(FileUtilityFiles, AReaderSeesTheOldOrTheNewContentNeverAPart)
         }
     });
     for (long n = 1; n <= 60; ++n) {
-        FileUtility::SaveFile(path, Versioned(n));
-        FileUtility::WaitForPendingWrites();
+        _Files->SaveFile(path, Versioned(n));
+        _Files->WaitForPendingWrites();
     }
     writing.store(false);
     reader.join();
@@ -160,7 +172,7 @@ TEST_F(FileUtilityFiles, AWriterKilledMidSaveLeavesTheOldOrTheNewContentWhole)
 {
     auto path = PathOf(FileUtility::MANIFEST_FILE);
     WriteWhole(path, Versioned(0));
-    FileUtility::WaitForPendingWrites();
+    _Files->WaitForPendingWrites();
     std::set<std::string> seen;
     std::mt19937 randomness(7);
     for (int round = 0; round < 60; ++round) {
@@ -170,9 +182,13 @@ TEST_F(FileUtilityFiles, AWriterKilledMidSaveLeavesTheOldOrTheNewContentWhole)
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ticks[0]);
+            // The parent's writer thread is not in the child: it gets a writer of its own.
+            MainThreadQueue queue;
+            WorkerFileWriter writer(queue);
+            FileUtility files(_Folder.string(), writer);
             for (long n = 1;; ++n) {
-                FileUtility::SaveFile(path, Versioned(round * 1000 + n));
-                FileUtility::WaitForPendingWrites();
+                files.SaveFile(path, Versioned(round * 1000 + n));
+                files.WaitForPendingWrites();
                 char tick = 'x';
                 if (::write(ticks[1], &tick, 1) != 1)
                     ::_exit(1);

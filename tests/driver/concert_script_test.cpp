@@ -1,7 +1,7 @@
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
 #include "driver/stamped_log.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/ui.h"
 #include "platform/core/ui_tree.h"

@@ -56,7 +56,6 @@ protected:
         RunScript(*scene, OPEN_GALLERY);
         ASSERT_TRUE(scene->Gallery().IsGalleryBuilt());
         scene.reset();
-        FileUtility::WaitForPendingWrites();
     }
     static void TearDownTestSuite()
     {
@@ -107,7 +106,6 @@ TEST_F(GalleryOffline, TheFirstOpeningOfflineBuildsTheGridFromTheCacheOnlyWhenEv
                 EXPECT_FALSE(gallery.Canvas().Owner().ActiveSelf());
             }
         }
-        FileUtility::WaitForPendingWrites();
         fs::remove_all(folder);
     }
 }

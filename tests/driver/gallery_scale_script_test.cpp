@@ -3,7 +3,7 @@
 #include "content/gallery_textures.h"
 #include "platform/backends/image_loading/image_disk_cache.h"
 #include "driver/script_runner.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/texture.h"
 #include "platform/core/ui.h"
 #include "scene/scene.h"

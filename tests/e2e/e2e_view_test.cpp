@@ -11,7 +11,7 @@
 #include "tests/support/scene_players.h"
 #include "tests/view/qt_test_application.h"
 #include "tools/content-service/content_service.h"
-#include "view/qt_view.h"
+#include "view/scene_view.h"
 #include "view/qt_view_impl.h"
 
 #include <gtest/gtest.h>

@@ -82,7 +82,6 @@ public:
     {
         runner.reset();
         scene.reset();
-        FileUtility::WaitForPendingWrites();
     }
 
     void Run(const std::string& script)
@@ -90,7 +89,7 @@ public:
         std::istringstream lines(script);
         for (std::string line; std::getline(lines, line);)
             EXPECT_TRUE(runner->RunLine(line)) << line << "\n" << out.str();
-        FileUtility::WaitForPendingWrites();
+        scene->Files().WaitForPendingWrites();
     }
 
     std::string State() const { return scene->AppStateJson(); }

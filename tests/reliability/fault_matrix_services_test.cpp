@@ -6,7 +6,6 @@
 #include "screens/imge_load_screen.h"
 #include "tests/reliability/app_under_fault.h"
 
-#include <thread>
 
 namespace orvane::reliability {
 namespace {
@@ -152,9 +151,11 @@ TEST_F(ServiceFaultMatrix, CollectEventsAreKeptAndDeliveredLaterOrDroppedWhenRef
         ForBothCaches("collect", fault, [&](AppUnderFault& app) {
             app.Run(OPEN_GALLERY);
             EXPECT_TRUE(app.AtHome() || app.State().find("AboutState") != std::string::npos);
+            // The sender retries on the app's clock: a virtual second at a time, each frame
+            // waiting for the requests in flight.
             auto waitFor = [&](auto done) {
-                for (int i = 0; i < 300 && !done(); ++i)
-                    std::this_thread::sleep_for(100ms);
+                for (int i = 0; i < 600 && !done(); ++i)
+                    app.Run("wait 1");
             };
             if (dropped) {
                 // The sender says so, and nothing sent before the refusal arrives later.
@@ -164,7 +165,7 @@ TEST_F(ServiceFaultMatrix, CollectEventsAreKeptAndDeliveredLaterOrDroppedWhenRef
                 return;
             }
             // Kept: delivered once the endpoint answers again (the sender's back-off doubles from
-            // 1 s, in real time).
+            // 1 s, on the app's clock).
             local->service.ClearFaults();
             waitFor([&] { return !local->service.CollectedEvents().empty(); });
             EXPECT_FALSE(local->service.CollectedEvents().empty()) << app.LogDigest();

@@ -1,6 +1,7 @@
 // Security checks on the whole app: secrets stay out of logs, files and dumps; an untrusted server
 // is refused; only web links open; nothing the content service sends names a file.
 
+#include "content/file_utility.h"
 #include "platform/backends/local/logging_browser.h"
 #include "screens/gallery_module.h"
 #include "tests/reliability/app_under_fault.h"
@@ -104,7 +105,7 @@ TEST(Security, TheTrailerStreamsOnlyFromAServerWithATrustedCertificate)
                 EXPECT_TRUE(runner.RunLine(line)) << line << "\n" << out.str();
             EXPECT_TRUE(log.Contains(expected)) << out.str();
             EXPECT_EQ(log.Contains("Video ready"), host == &local);
-            FileUtility::WaitForPendingWrites();
+            scene->Files().WaitForPendingWrites();
         }
         fs::remove_all(folder);
     }
@@ -138,7 +139,7 @@ TEST(Security, AServerWhoseCertificateIsNotTrustedIsRefused)
             return line.rfind("TLS: the secure connection to " + local.service.BaseUrl() + " failed: ", 0) == 0
                 && line.find("certificate") != std::string::npos;
         })) << "no warning names the refused certificate";
-        FileUtility::WaitForPendingWrites();
+        scene->Files().WaitForPendingWrites();
     }
     // The TLS handshake failed, so no request reached the service and nothing was saved.
     EXPECT_EQ(local.service.Stats("entries:aboutSections").requests, 0);

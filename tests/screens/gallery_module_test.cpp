@@ -25,7 +25,7 @@ namespace {
 HttpResponse Answer(bool connected)
 {
     HttpResponse response;
-    response.isNetworkError = !connected;
+    response.failure = connected ? HttpFailure::None : HttpFailure::NoAnswer;
     response.status = connected ? 200 : 0;
     if (!connected)
         response.error = "Couldn't connect to server";
@@ -52,7 +52,6 @@ protected:
             *overlay.overlay, *loadScreen, *overlay.textures);
         contentController._ImageLoader = &loader;
 
-        FileUtility::SetDataFolderPath(dataFolder.string());
         Start();
         contentController.OnContentLoaded.Raise();
         items = MakeItems(3);
@@ -90,14 +89,6 @@ protected:
     Panel& Progress() { return loadScreen->Canvas(); }
     std::vector<std::string> TakeReports() { return std::exchange(analyticsService.reports, {}); }
 
-    ~GalleryModuleTest() override
-    {
-        FileUtility::WaitForPendingWrites();
-        std::filesystem::remove_all(dataFolder);
-    }
-
-    // An empty data folder of its own, so that no cached manifest of the machine takes part.
-    std::filesystem::path dataFolder = std::filesystem::temp_directory_path() / ("orvane-gallery-" + std::to_string(::getpid()));
     bool online = true;
     Element* container = nullptr;
     HeldBatchLoader loader;

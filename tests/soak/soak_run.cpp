@@ -136,7 +136,6 @@ SoakReport SoakRun::Run()
     _Probe.reset();
     _Runner.reset();
     _Scene.reset();
-    FileUtility::WaitForPendingWrites();
     _Report.warnings = log.Count(LogLevel::Warning);
     _Report.errors = log.Count(LogLevel::Error);
     _Report.problems = log.Problems();
@@ -163,7 +162,6 @@ bool SoakRun::Replay(const SoakOptions& options, std::istream& script, std::ostr
     run._Scene->Start();
     bool ok = runner.Run(script);
     run._Scene.reset();
-    FileUtility::WaitForPendingWrites();
     return ok;
 }
 

@@ -7,8 +7,9 @@
 #include "content/content_controller.h"
 #include "content/content_model.h"
 #include "content/file_utility.h"
+#include "platform/backends/files/worker_file_writer.h"
 #include "platform/kinds/analytics_service.h"
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/kinds/services.h"
@@ -56,10 +57,6 @@ public:
 struct AppFixture {
     AppFixture()
     {
-        // Unit tests never see the cache files of a real run.
-        dataDir = std::filesystem::path(::testing::TempDir()) / ("app-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(++Instances()));
-        std::filesystem::remove_all(dataDir);
-        FileUtility::SetDataFolderPath(dataDir.string());
         loop.OnFrame.Subscribe([this](double dt) { tweener.Update(dt); });
         auto& loadCanvas = ui.Create("LoadScreen/_Canvas");
         auto& rotator = ui.Create("LoadScreen/_Rotator", &loadCanvas);
@@ -88,8 +85,15 @@ struct AppFixture {
 
     ~AppFixture()
     {
-        FileUtility::WaitForPendingWrites();
+        files.WaitForPendingWrites();
         std::filesystem::remove_all(dataDir);
+    }
+    // Unit tests never see the cache files of a real run.
+    static std::filesystem::path FreshDataDir()
+    {
+        auto dir = std::filesystem::path(::testing::TempDir()) / ("app-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(++Instances()));
+        std::filesystem::remove_all(dir);
+        return dir;
     }
     static int& Instances()
     {
@@ -103,10 +107,12 @@ struct AppFixture {
         app.Start();
     }
 
-    std::filesystem::path dataDir;
+    std::filesystem::path dataDir = FreshDataDir();
     std::vector<std::string> calls;
     CaptureLog log;
     MainThreadQueue queue;
+    WorkerFileWriter writer { queue };
+    FileUtility files { dataDir.string(), writer };
     FrameLoop loop { queue };
     Tweener tweener;
     UiTree ui;
@@ -117,7 +123,7 @@ struct AppFixture {
     ImmediateAnalyticsService analyticsService;
     ContentModel model;
     ConnectionUtility connection { services };
-    ContentController contentController { services };
+    ContentController contentController { services, files };
     AnalyticsController analytics { analyticsService };
     std::unique_ptr<LoadScreen> loadScreen;
     std::unique_ptr<NoConnectionScreen> noConnection;

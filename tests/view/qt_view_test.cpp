@@ -1,6 +1,6 @@
 #include "view/qt_view.h"
 
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/media_player.h"
 #include "view/qt_view_impl.h"

@@ -77,7 +77,7 @@ HttpResponse LocalClient::Fetch(HttpRequest request, std::chrono::milliseconds l
     if (auto answer = SendAndWait(*client, queue, std::move(request), limit))
         return std::move(*answer);
     HttpResponse none;
-    none.isNetworkError = true;
+    none.failure = HttpFailure::NoAnswer;
     none.error = NO_ANSWER_ERROR;
     return none;
 }

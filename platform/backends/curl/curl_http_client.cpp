@@ -54,7 +54,7 @@ void CurlHttpClient::Send(HttpRequest request, Completion onDone)
     auto transfer = std::make_unique<CurlTransfer>(std::move(request), std::move(onDone), _Queue.StartWork());
     if (!_NetworkEnabled.load()) {
         // Posted, not called: the caller sees the answer on a later drain, as with a real request.
-        transfer->Complete(CurlTransfer::NetworkFailure(NETWORK_OFF_ERROR), _Alive);
+        transfer->Complete(CurlTransfer::NetworkFailure(HttpFailure::NetworkOff, NETWORK_OFF_ERROR), _Alive);
         return;
     }
     {
@@ -87,12 +87,12 @@ void CurlHttpClient::_Run()
         }
         const bool networkOn = _NetworkEnabled.load();
         if (!networkOn)
-            _FailAll(active, NETWORK_OFF_ERROR);
+            _FailAll(active, HttpFailure::NetworkOff, NETWORK_OFF_ERROR);
         for (auto& transfer : incoming) {
             if (networkOn)
                 _Start(std::move(transfer), active);
             else
-                transfer->Complete(CurlTransfer::NetworkFailure(NETWORK_OFF_ERROR), _Alive);
+                transfer->Complete(CurlTransfer::NetworkFailure(HttpFailure::NetworkOff, NETWORK_OFF_ERROR), _Alive);
         }
         int running = 0;
         curl_multi_perform(Multi(_Multi), &running);
@@ -111,22 +111,22 @@ void CurlHttpClient::_Start(std::unique_ptr<CurlTransfer> transfer, std::vector<
 {
     std::string error;
     if (!transfer->Prepare(_Options, _CaStore.get(), error)) {
-        transfer->Complete(CurlTransfer::NetworkFailure(std::move(error)), _Alive);
+        transfer->Complete(CurlTransfer::NetworkFailure(HttpFailure::NoAnswer, std::move(error)), _Alive);
         return;
     }
     const CURLMcode added = curl_multi_add_handle(Multi(_Multi), transfer->Handle());
     if (added != CURLM_OK) {
-        transfer->Complete(CurlTransfer::NetworkFailure(curl_multi_strerror(added)), _Alive);
+        transfer->Complete(CurlTransfer::NetworkFailure(HttpFailure::NoAnswer, curl_multi_strerror(added)), _Alive);
         return;
     }
     active.push_back(std::move(transfer));
 }
 
-void CurlHttpClient::_FailAll(std::vector<std::unique_ptr<CurlTransfer>>& active, const std::string& error)
+void CurlHttpClient::_FailAll(std::vector<std::unique_ptr<CurlTransfer>>& active, HttpFailure failure, const std::string& error)
 {
     for (auto& transfer : active) {
         curl_multi_remove_handle(Multi(_Multi), transfer->Handle());
-        transfer->Complete(CurlTransfer::NetworkFailure(error), _Alive);
+        transfer->Complete(CurlTransfer::NetworkFailure(failure, error), _Alive);
     }
     active.clear();
 }

@@ -44,7 +44,7 @@ public:
 private:
     void _Run();
     void _Start(std::unique_ptr<CurlTransfer> transfer, std::vector<std::unique_ptr<CurlTransfer>>& active);
-    void _FailAll(std::vector<std::unique_ptr<CurlTransfer>>& active, const std::string& error);
+    void _FailAll(std::vector<std::unique_ptr<CurlTransfer>>& active, HttpFailure failure, const std::string& error);
     void _CollectFinished(std::vector<std::unique_ptr<CurlTransfer>>& active);
 
     MainThreadQueue& _Queue;

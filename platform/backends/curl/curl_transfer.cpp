@@ -133,7 +133,7 @@ bool CurlTransfer::Prepare(const CurlHttpOptions& options, const CaStore* caStor
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect never downgrades an https request to plain http.
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, _Request.followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -273,10 +273,10 @@ std::string CurlTransfer::_StatusText(long status) const
     return reason.empty() ? std::string(line) : std::string(Trim(line)) + " " + std::string(reason);
 }
 
-HttpResponse CurlTransfer::NetworkFailure(std::string error)
+HttpResponse CurlTransfer::NetworkFailure(HttpFailure failure, std::string error)
 {
     HttpResponse response;
-    response.isNetworkError = true;
+    response.failure = failure;
     response.error = std::move(error);
     return response;
 }
@@ -294,10 +294,17 @@ HttpResponse CurlTransfer::Finish(CURLcode result)
             error = std::string(Trim(_ErrorBuffer));
         else
             error = curl_easy_strerror(result);
-        if (IsTlsFailure(result))
+        HttpFailure failure = HttpFailure::NoAnswer;
+        if (_BodyTooLarge)
+            failure = HttpFailure::TooLarge;
+        else if (result == CURLE_OPERATION_TIMEDOUT)
+            failure = HttpFailure::TimedOut;
+        else if (IsTlsFailure(result))
+            failure = HttpFailure::Untrusted;
+        if (failure == HttpFailure::Untrusted)
             _TlsWarning = "TLS: the secure connection to " + std::string(Origin(_Request.url)) + " failed: " + error;
         // Half a body is no body: nobody may mistake a cut-off answer for the real one.
-        HttpResponse response = NetworkFailure(std::move(error));
+        HttpResponse response = NetworkFailure(failure, std::move(error));
         curl_easy_getinfo(_Easy, CURLINFO_RESPONSE_CODE, &response.status);
         return response;
     }
@@ -306,7 +313,7 @@ HttpResponse CurlTransfer::Finish(CURLcode result)
     response.body = std::move(_Body);
     response.headers = std::move(_ResponseHeaders);
     if (response.status >= 400) {
-        response.isHttpError = true;
+        response.failure = HttpFailure::Status;
         response.error = _StatusText(response.status);
     }
     return response;

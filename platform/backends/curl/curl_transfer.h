@@ -29,7 +29,7 @@ public:
 
     // The response for a transfer that curl has finished with `result`.
     HttpResponse Finish(CURLcode result);
-    static HttpResponse NetworkFailure(std::string error);
+    static HttpResponse NetworkFailure(HttpFailure failure, std::string error);
 
     // Posts the completion to the main thread (skipped there once `alive` is false) and ends the work.
     void Complete(HttpResponse response, std::shared_ptr<std::atomic<bool>> alive);

@@ -1,12 +1,10 @@
 #include "platform/backends/ga4/ga4_analytics_service.h"
 
-#include "platform/backends/curl/ca_bundle.h"
-#include "platform/backends/curl/ca_store.h"
 #include "platform/backends/ga4/app_instance_id.h"
 #include "platform/backends/ga4/ga4_event.h"
 #include "platform/backends/ga4/ga4_queue_file.h"
-#include "platform/backends/ga4/ga4_sender.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 
 namespace orvane {
 
@@ -19,8 +17,9 @@ std::int64_t MicrosOf(std::chrono::system_clock::time_point time)
 
 }
 
-Ga4AnalyticsService::Ga4AnalyticsService(Ga4Configuration configuration, Ga4Options options)
-    : _Configuration(std::move(configuration))
+Ga4AnalyticsService::Ga4AnalyticsService(Ga4SenderPlatform platform, Ga4Configuration configuration, Ga4Options options)
+    : _Platform(platform)
+    , _Configuration(std::move(configuration))
     , _Options(std::move(options))
 {
 }
@@ -34,16 +33,21 @@ Ga4AnalyticsService::~Ga4AnalyticsService()
     }
     for (std::thread& check : checks)
         check.join();
+    // The sender drains the main-thread queue while it delivers: work run there may report again,
+    // and finds the service closed.
+    _Available.store(false);
     _Sender.reset();
 }
 
 void Ga4AnalyticsService::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation)
 {
     std::lock_guard lock(_ChecksMutex);
-    _Checks.emplace_back([this, continuation = std::move(continuation)] {
+    // Outside work like any other: on the virtual clock the frames wait for its answer.
+    _Checks.emplace_back([this, continuation = std::move(continuation), ticket = _Platform.queue.StartWork()]() mutable {
         std::call_once(_CheckOnce, [this] { _RunCheck(); });
         if (continuation)
             continuation(_Status);
+        ticket.Release();
     });
 }
 
@@ -62,7 +66,6 @@ void Ga4AnalyticsService::_RunCheck()
         sender.collectUrl = _Configuration.CollectUrl();
         sender.endpointForLog = _Configuration.endpoint;
         sender.appInstanceId = AppInstanceId::LoadOrCreate(folder);
-        sender.caStore = CaStore::Shared(CaBundle::Build(_Options.tls));
         sender.firstRetryDelay = _Options.firstRetryDelay;
         sender.maxRetryDelay = _Options.maxRetryDelay;
         sender.connectTimeout = _Options.connectTimeout;
@@ -73,7 +76,11 @@ void Ga4AnalyticsService::_RunCheck()
         auto queued = file.Load(MicrosOf(_Options.clock()), _Options.maxQueuedEvents);
         if (!queued.empty())
             DebugLog::Info("Analytics: " + std::to_string(queued.size()) + " events of an earlier run are sent first");
-        _Sender = std::make_unique<Ga4Sender>(std::move(sender), std::move(file), std::move(queued));
+        _Sender = std::make_shared<Ga4Sender>(_Platform, std::move(sender), std::move(file), std::move(queued));
+        _Platform.queue.Post([sender = std::weak_ptr<Ga4Sender>(_Sender)] {
+            if (auto started = sender.lock())
+                started->Start();
+        });
     }
     if (_Options.checkGate)
         _Options.checkGate();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/kinds/analytics_service.h"
-#include "platform/backends/curl/curl_http_options.h"
 #include "platform/backends/ga4/ga4_configuration.h"
+#include "platform/backends/ga4/ga4_sender.h"
 #include "platform/backends/ga4/ga4_session.h"
 
 #include <atomic>
@@ -16,13 +16,9 @@
 
 namespace orvane {
 
-class Ga4Sender;
-
 struct Ga4Options {
     // Where the app instance id and the queue of unsent events are kept (the app's data folder).
     std::string dataFolder;
-    // Extra certificates to trust, as the HTTP client takes them (tls.ca_file, a local service's CA).
-    CurlHttpOptions tls;
     // The time events are stamped with and sessions are measured by.
     std::function<std::chrono::system_clock::time_point()> clock = [] { return std::chrono::system_clock::now(); };
     // Runs on the check's thread before it reports its status: lets a test decide when the check ends.
@@ -39,14 +35,16 @@ struct Ga4Options {
 // The analytics client for a Firebase app stream, speaking the GA4 Measurement Protocol.
 //
 // The dependency check runs on a thread of its own: it checks the configuration, then loads (or
-// makes) the app instance id and the events earlier runs could not send, and starts the sender.
-// Until it has answered Available, and while collection is disabled, events are dropped. Reporting
-// only builds the event and hands it to the sender, so it never waits for the disk or the network.
+// makes) the app instance id and the events earlier runs could not send, and makes the sender,
+// which starts on the main thread. Until the check has answered Available, and while collection is
+// disabled, events are dropped. Reporting (on the main thread) only builds the event and hands it
+// to the sender, which posts it through the app's HTTP client, so it never waits for the disk or
+// the network.
 class Ga4AnalyticsService final : public AnalyticsService {
 public:
     static constexpr const char* SCREEN_VIEW_EVENT = "screen_view";
 
-    Ga4AnalyticsService(Ga4Configuration configuration, Ga4Options options);
+    Ga4AnalyticsService(Ga4SenderPlatform platform, Ga4Configuration configuration, Ga4Options options);
     // Waits for a running check, then lets the sender deliver what is queued for at most about
     // shutdownGrace; unsent events stay in the queue file for the next start.
     ~Ga4AnalyticsService() override;
@@ -65,6 +63,7 @@ private:
     void _RunCheck();
     void _Log(const std::string& name, const std::vector<std::pair<std::string, std::string>>& parameters);
 
+    const Ga4SenderPlatform _Platform;
     const Ga4Configuration _Configuration;
     const Ga4Options _Options;
     Ga4Session _Session;
@@ -73,7 +72,8 @@ private:
     std::atomic<bool> _Available { false };
     DependencyStatus _Status = DependencyStatus::UnavailableOther;
     std::once_flag _CheckOnce;
-    std::unique_ptr<Ga4Sender> _Sender;
+    // Shared with the main-thread work that starts it, which may find it gone.
+    std::shared_ptr<Ga4Sender> _Sender;
     std::mutex _ChecksMutex;
     std::vector<std::thread> _Checks;
 };

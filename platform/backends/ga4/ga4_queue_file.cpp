@@ -3,6 +3,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/backends/ga4/ga4_event.h"
 #include "platform/core/log.h"
+#include "platform/kinds/file_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,18 @@
 #include <sys/stat.h>
 
 namespace orvane {
+
+namespace {
+
+std::string Lines(const std::deque<std::string>& events)
+{
+    std::string text;
+    for (const std::string& event : events)
+        text.append(event).append("\n");
+    return text;
+}
+
+}
 
 std::deque<std::string> Ga4QueueFile::Load(std::int64_t nowMicros, std::size_t maxEvents) const
 {
@@ -67,14 +80,26 @@ bool Ga4QueueFile::Save(const std::deque<std::string>& events) const
             DebugLog::Warning("Analytics: cannot remove the emptied queue file " + _Path + ": " + failure.message());
         return !failure;
     }
-    std::string text;
-    for (const std::string& event : events)
-        text.append(event).append("\n");
-    if (const FileStatus written = AtomicFile::Write(_Path, text); !written) {
+    if (const FileStatus written = AtomicFile::Write(_Path, Lines(events)); !written) {
         DebugLog::Warning("Analytics: the queue file cannot be written (" + written.Detail + ")");
         return false;
     }
     return true;
+}
+
+void Ga4QueueFile::Replace(FileWriter& writer, const std::deque<std::string>& events) const
+{
+    if (events.empty()) {
+        writer.Remove(_Path, [path = _Path](const FileStatus& removed) {
+            if (!removed)
+                DebugLog::Warning("Analytics: cannot remove the emptied queue file " + path + ": " + removed.Detail);
+        });
+        return;
+    }
+    writer.Write(_Path, Lines(events), AtomicFile::PRIVATE_MODE, [](const FileStatus& written) {
+        if (!written)
+            DebugLog::Warning("Analytics: the queue file cannot be written (" + written.Detail + ")");
+    });
 }
 
 }

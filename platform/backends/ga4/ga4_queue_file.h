@@ -8,6 +8,8 @@
 
 namespace orvane {
 
+class FileWriter;
+
 // The events not yet acknowledged by the endpoint, one JSON event per line, in the order they
 // were logged. The file always holds what the sender still owes: it is replaced as a whole
 // (atomically) after each change.
@@ -35,6 +37,9 @@ public:
     // Replaces the file with `events` (removes it when there are none; no file is nothing to remove).
     // False, with a warning, when it could not; the previous file then stays as it was.
     bool Save(const std::deque<std::string>& events) const;
+    // The same through `writer`, in order with the writes asked before; a failure is logged when
+    // its result comes back.
+    void Replace(FileWriter& writer, const std::deque<std::string>& events) const;
 
 private:
     std::string _Path;

@@ -287,7 +287,7 @@ void CachedImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, in
     const std::string& url = slot.address;
     // A server that does not answer the sized address with an image: the plain address instead, in
     // the same place among those in flight. A 304 and an unreachable server are answers of their own.
-    if (_CanFallBack(batch, position) && !response.isNetworkError && response.status != 304
+    if (_CanFallBack(batch, position) && !response.IsNetworkError() && response.status != 304
         && (response.status != 200 || SniffImageFormat(response.body) == ImageFormat::Unknown)) {
         DebugLog::Info("Sized image not served (" + (response.status == 200 ? std::string("not an image") : "HTTP status " + std::to_string(response.status))
             + "), asking the plain address: " + batch->urls[std::size_t(position)]);
@@ -315,7 +315,7 @@ void CachedImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, in
         _Decode(batch, position, std::move(bytes), true);
         return;
     }
-    if (response.isNetworkError && slot.stale) {
+    if (response.IsNetworkError() && slot.stale) {
         // Offline with an old copy: the old image beats a grey square.
         DebugLog::Warning("Image served from an expired cache copy, the server could not be reached: " + url + " ("
             + response.error + ")");

@@ -50,7 +50,7 @@ protected:
         ASSERT_EQ(rig.loaded, 1);
         ASSERT_EQ(rig.model.AssetData().size(), 3u);
         ImageDiskCacheOptions options;
-        options.folder = ImageDiskCache::FolderIn(FileUtility::GetDataFolderPath());
+        options.folder = ImageDiskCache::FolderIn(rig.files->GetDataFolderPath());
         cache = ImageDiskCache::Open(options);
         loader = std::make_unique<CachedImageBatchLoader>(rig.queue, *rig.http, pool, cache.get());
         rig.controller->_ImageLoader = loader.get();
@@ -164,7 +164,7 @@ TEST_F(GalleryImagesTest, NoAssetsMeansNoBatchNoProbeAndNoEvent)
 TEST_F(GalleryImagesTest, VersionsAreWrittenFromTheAssetsAndEveryIdCountsAsUpdated)
 {
     ContentControllerImageSteps::SaveLatestImageVersions(*rig.controller);
-    FileUtility::WaitForPendingWrites();
+    rig.files->WaitForPendingWrites();
     auto expected = ImageVersions::FromAssets(rig.model.AssetData());
     EXPECT_EQ(rig.model.ImageVersionLookup(), expected);
     EXPECT_EQ(ReadWhole(folder / "imageVersion.txt"), ImageVersions::Serialise(expected));

@@ -4,7 +4,8 @@
 #include "content/content_controller.h"
 #include "content/content_model.h"
 #include "content/file_utility.h"
-#include "platform/kinds/device.h"
+#include "platform/backends/files/worker_file_writer.h"
+#include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/kinds/services.h"
@@ -26,18 +27,18 @@ struct ContentRig {
     ContentRig(LocalService& local, const std::filesystem::path& dataDir)
     {
         local.ApplyTo(settings);
-        FileUtility::SetDataFolderPath(dataDir.string());
+        files = std::make_unique<FileUtility>(dataDir.string(), writer);
         http = local.MakeClient(queue);
         services = std::make_unique<Services>(Services { loop, tweener, ui, device, settings, *http });
         connection = std::make_unique<ConnectionUtility>(*services);
-        controller = std::make_unique<ContentController>(*services);
+        controller = std::make_unique<ContentController>(*services, *files);
         controller->_Model = &model;
         controller->_ConnectionUtility = connection.get();
         controller->OnContentLoaded.Subscribe([this] { ++loaded; });
         controller->OnConnectionFailure.Subscribe([this] { ++failures; });
         controller->Init();
     }
-    ~ContentRig() { FileUtility::WaitForPendingWrites(); }
+    ~ContentRig() { files->WaitForPendingWrites(); }
 
     // Loads and runs frames until the load has ended one way or the other.
     void Load()
@@ -45,11 +46,13 @@ struct ContentRig {
         controller->LoadManifest();
         for (int frame = 0; frame < 600 && loaded + failures == 0; ++frame)
             loop.Advance(FrameLoop::FRAME_SECONDS);
-        FileUtility::WaitForPendingWrites();
+        files->WaitForPendingWrites();
     }
 
     CaptureLog log;
     MainThreadQueue queue;
+    WorkerFileWriter writer { queue };
+    std::unique_ptr<FileUtility> files;
     FrameLoop loop { queue };
     Tweener tweener;
     UiTree ui;

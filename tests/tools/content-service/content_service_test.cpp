@@ -308,7 +308,7 @@ TEST_F(ContentServiceTest, StopCutsLongDelaysShort)
     ASSERT_TRUE(queue.WaitForIdle(5s));
     queue.Drain();
     ASSERT_TRUE(response);
-    EXPECT_TRUE(response->isNetworkError);
+    EXPECT_TRUE(response->IsNetworkError());
 }
 
 }

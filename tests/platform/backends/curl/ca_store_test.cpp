@@ -56,7 +56,7 @@ TEST(CaStoreTest, ClientTrustsEveryCaOfItsBundleAndNoOther)
     }
     const auto refused = SendAndWait(client, queue, GetRequest(stranger.service.ProbeUrl()));
     ASSERT_TRUE(refused);
-    EXPECT_TRUE(refused->isNetworkError);
+    EXPECT_TRUE(refused->IsNetworkError());
     EXPECT_NE(refused->error.find("certificate"), std::string::npos) << refused->error;
     EXPECT_EQ(stranger.service.Stats("probe").requests, 0);
 }
@@ -98,7 +98,7 @@ TEST(CaStoreTest, BundleWithOtherBlocksIsParsedWholeAndTrustsTheSame)
     }
     const auto refused = SendAndWait(client, queue, GetRequest(stranger.service.ProbeUrl()));
     ASSERT_TRUE(refused);
-    EXPECT_TRUE(refused->isNetworkError);
+    EXPECT_TRUE(refused->IsNetworkError());
 }
 
 // A block OpenSSL cannot read leaves the text to curl, which trusts nothing of such a bundle.
@@ -113,7 +113,7 @@ TEST(CaStoreTest, BundleWithAnUnreadableBlockTrustsNothing)
     CurlHttpClient client(queue, options);
     const auto response = SendAndWait(client, queue, GetRequest(local.service.ProbeUrl()));
     ASSERT_TRUE(response);
-    EXPECT_TRUE(response->isNetworkError);
+    EXPECT_TRUE(response->IsNetworkError());
     EXPECT_EQ(local.service.Stats("probe").requests, 0);
     EXPECT_TRUE(log.Contains("TLS: cannot parse the CA bundle ahead; curl reads it for each connection"));
 }

@@ -29,8 +29,8 @@ TEST_F(CurlHttpClientTest, SuccessCarriesStatusBodyAndLowerCaseHeaders)
 {
     const HttpResponse response = FetchGallery();
     EXPECT_TRUE(response.Succeeded()) << response.error;
-    EXPECT_FALSE(response.isNetworkError);
-    EXPECT_FALSE(response.isHttpError);
+    EXPECT_FALSE(response.IsNetworkError());
+    EXPECT_FALSE(response.IsHttpError());
     EXPECT_EQ(response.status, 200);
     EXPECT_NE(response.body.find("\"total\":3"), std::string::npos) << response.body;
     EXPECT_EQ(response.headers.count("x-contentful-request-id"), 1u);
@@ -88,8 +88,9 @@ TEST_P(CurlHttpErrorTest, ErrorStatusKeepsStatusBodyAndNamesTheStatus)
     const HttpErrorCase& c = GetParam();
     local.service.SetFault("entries:galleryItem", Fault::Status(c.status));
     const HttpResponse response = FetchGallery();
-    EXPECT_TRUE(response.isHttpError);
-    EXPECT_FALSE(response.isNetworkError);
+    EXPECT_TRUE(response.IsHttpError());
+    EXPECT_FALSE(response.IsNetworkError());
+    EXPECT_EQ(response.failure, HttpFailure::Status);
     EXPECT_FALSE(response.Succeeded());
     EXPECT_EQ(response.status, c.status);
     EXPECT_EQ(response.error, c.error);
@@ -106,6 +107,7 @@ struct NetworkErrorCase {
     const char* name;
     Fault fault;
     const char* errorPart;
+    HttpFailure failure;
 };
 
 class CurlNetworkErrorTest : public CurlHttpClientTest, public testing::WithParamInterface<NetworkErrorCase> { };
@@ -117,17 +119,18 @@ TEST_P(CurlNetworkErrorTest, BrokenAnswerIsANetworkErrorWithTextAndNoBody)
     HttpRequest request = local.AuthorizedRequest("galleryItem");
     request.totalTimeout = 300ms;
     const HttpResponse response = Fetch(request);
-    EXPECT_TRUE(response.isNetworkError);
-    EXPECT_FALSE(response.isHttpError);
+    EXPECT_TRUE(response.IsNetworkError());
+    EXPECT_FALSE(response.IsHttpError());
     EXPECT_FALSE(response.error.empty());
     EXPECT_NE(response.error.find(c.errorPart), std::string::npos) << response.error;
+    EXPECT_EQ(response.failure, c.failure) << HttpFailureText(response.failure);
     EXPECT_TRUE(response.body.empty()) << "half an answer must not pass for a body";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CurlNetworkErrorTest,
-    testing::Values(NetworkErrorCase { "Reset", Fault::Reset(), "" },
-        NetworkErrorCase { "Truncated", Fault::Truncated(), "" },
-        NetworkErrorCase { "DelayPastTheTimeOut", Fault::Delay(3s), "timed out" }),
+    testing::Values(NetworkErrorCase { "Reset", Fault::Reset(), "", HttpFailure::NoAnswer },
+        NetworkErrorCase { "Truncated", Fault::Truncated(), "", HttpFailure::NoAnswer },
+        NetworkErrorCase { "DelayPastTheTimeOut", Fault::Delay(3s), "timed out", HttpFailure::TimedOut }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CurlHttpClientTest, RefusedConnectionIsANetworkError)
@@ -136,7 +139,8 @@ TEST_F(CurlHttpClientTest, RefusedConnectionIsANetworkError)
     local.service.Stop();
     const HttpRequest request = GetRequest(url);
     const HttpResponse response = Fetch(request);
-    EXPECT_TRUE(response.isNetworkError);
+    EXPECT_TRUE(response.IsNetworkError());
+    EXPECT_EQ(response.failure, HttpFailure::NoAnswer);
     EXPECT_NE(response.error.find("Couldn't connect to server"), std::string::npos) << response.error;
 }
 
@@ -149,7 +153,8 @@ TEST_F(CurlHttpClientTest, BodyOverTheLimitIsANetworkError)
     const HttpRequest request = GetRequest(local.service.ProbeUrl());
     const auto response = SendAndWait(small, queue, request);
     ASSERT_TRUE(response);
-    EXPECT_TRUE(response->isNetworkError);
+    EXPECT_TRUE(response->IsNetworkError());
+    EXPECT_EQ(response->failure, HttpFailure::TooLarge);
     EXPECT_EQ(response->error, "Response body of 5000 bytes (Content-Length) is larger than the limit of 1000 bytes");
 }
 
@@ -177,7 +182,7 @@ TEST_F(CurlHttpClientTest, ARequestsOwnBodyLimitRefusesALongerLengthOnTheHeaderA
         const auto started = std::chrono::steady_clock::now();
         const HttpResponse response = Fetch(request);
         EXPECT_EQ(response.error, c.error);
-        EXPECT_EQ(response.isNetworkError, !c.error.empty());
+        EXPECT_EQ(response.IsNetworkError(), !c.error.empty());
         EXPECT_EQ(response.body.size(), c.error.empty() ? c.limit : 0u);
         // The 2 GB answer is refused before its body, not read to its end.
         EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
@@ -191,7 +196,8 @@ TEST_F(CurlHttpClientTest, ServiceCertificateIsRefusedWithoutItsCaAndLoggedAsAWa
     const HttpRequest request = GetRequest(local.service.ProbeUrl());
     const auto response = SendAndWait(stranger, queue, request);
     ASSERT_TRUE(response);
-    EXPECT_TRUE(response->isNetworkError);
+    EXPECT_TRUE(response->IsNetworkError());
+    EXPECT_EQ(response->failure, HttpFailure::Untrusted);
     EXPECT_NE(response->error.find("certificate"), std::string::npos) << response->error;
     EXPECT_EQ(local.service.Stats("probe").requests, 0);
     EXPECT_EQ(log.Texts(LogLevel::Warning),
@@ -220,7 +226,7 @@ TEST_F(CurlHttpClientTest, UnreadableCaFileIsLoggedAndTrustsNothingExtra)
     const HttpRequest request = GetRequest(local.service.ProbeUrl());
     const auto response = SendAndWait(trusting, queue, request);
     ASSERT_TRUE(response);
-    EXPECT_TRUE(response->isNetworkError);
+    EXPECT_TRUE(response->IsNetworkError());
 }
 
 TEST_F(CurlHttpClientTest, PostSendsItsBody)
@@ -251,7 +257,8 @@ TEST_F(CurlHttpClientTest, NetworkOffFailsWithoutTrafficOnALaterDrain)
     queue.WaitForIdle(5s);
     queue.Drain();
     ASSERT_TRUE(done);
-    EXPECT_TRUE(response.isNetworkError);
+    EXPECT_TRUE(response.IsNetworkError());
+    EXPECT_EQ(response.failure, HttpFailure::NetworkOff);
     EXPECT_EQ(response.error, "Network is unreachable (network switched off)");
     EXPECT_EQ(local.service.Stats("*").requests, 0);
 

@@ -1,9 +1,13 @@
 #include "platform/backends/ga4/ga4_analytics_service.h"
 
 #include "analytics/analytics_controller.h"
+#include "platform/backends/curl/curl_http_client.h"
+#include "platform/backends/files/worker_file_writer.h"
 #include "platform/backends/ga4/app_instance_id.h"
 #include "platform/backends/ga4/ga4_queue_file.h"
+#include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/settings.h"
 #include "tools/content-service/test_support.h"
 
@@ -33,9 +37,10 @@ struct Expected {
     std::vector<std::pair<std::string, std::string>> params;
 };
 
-// Waits for work of other threads and processes, in short steps, for at most `limit`.
+// Waits for what the content service's own threads do (a request arriving there), which no frame
+// of the app waits for; in short steps, for at most `limit`.
 template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds limit = 10s)
+bool WaitForService(Condition condition, std::chrono::milliseconds limit = 10s)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
@@ -67,16 +72,41 @@ protected:
     {
         Ga4Options options;
         options.dataFolder = dataFolder.string();
-        options.tls.caPem = local.service.CaPem();
         options.firstRetryDelay = 10ms;
         options.maxRetryDelay = 40ms;
         options.shutdownGrace = 100ms;
         return options;
     }
 
+    CurlHttpOptions TrustingTheService() const
+    {
+        CurlHttpOptions options;
+        options.caPem = local.service.CaPem();
+        return options;
+    }
+
+    // Runs the app's frames on the virtual clock, each waiting for the outside work in flight (a
+    // request, a file write, the dependency check) as the driver's do, until `condition` holds;
+    // at most `limit` virtual seconds.
+    template <typename Condition>
+    bool RunUntil(Condition condition, double limit = 60)
+    {
+        for (double passed = 0; !condition(); passed += FrameLoop::FRAME_SECONDS) {
+            if (passed > limit)
+                return false;
+            loop.Advance(FrameLoop::FRAME_SECONDS);
+        }
+        return true;
+    }
+
+    std::unique_ptr<Ga4AnalyticsService> MakeService(const Settings& from, Ga4Options options)
+    {
+        return std::make_unique<Ga4AnalyticsService>(Ga4SenderPlatform { http, loop, queue, files }, Ga4Configuration::FromSettings(from), std::move(options));
+    }
+
     AnalyticsController& Start(Ga4Options options)
     {
-        service = std::make_unique<Ga4AnalyticsService>(Ga4Configuration::FromSettings(settings), std::move(options));
+        service = MakeService(settings, std::move(options));
         controller = std::make_unique<AnalyticsController>(*service);
         controller->Init();
         return *controller;
@@ -85,13 +115,13 @@ protected:
     AnalyticsController& StartReady(Ga4Options options)
     {
         Start(std::move(options));
-        EXPECT_TRUE(WaitUntil([&] { return controller->IsReady(); }));
+        EXPECT_TRUE(RunUntil([&] { return controller->IsReady(); }));
         return *controller;
     }
 
     std::vector<CollectedEvent> WaitForCollected(std::size_t count)
     {
-        EXPECT_TRUE(WaitUntil([&] { return local.service.CollectedEvents().size() >= count; }))
+        EXPECT_TRUE(RunUntil([&] { return local.service.CollectedEvents().size() >= count; }))
             << local.service.CollectedEvents().size() << " of " << count;
         return local.service.CollectedEvents();
     }
@@ -104,8 +134,10 @@ protected:
 
     std::string QueuePath() const { return dataFolder.string() + Ga4QueueFile::FILE_NAME; }
 
-    std::size_t QueuedLines() const
+    // What the queue file holds once the writes asked so far are done.
+    std::size_t QueuedLines()
     {
+        files.Finish();
         std::ifstream file(QueuePath());
         std::size_t lines = 0;
         for (std::string line; std::getline(file, line);)
@@ -128,6 +160,10 @@ protected:
     Settings settings;
     std::filesystem::path dataFolder;
     CaptureLog log;
+    MainThreadQueue queue;
+    FrameLoop loop { queue };
+    CurlHttpClient http { queue, TrustingTheService() };
+    WorkerFileWriter files { queue };
     std::unique_ptr<Ga4AnalyticsService> service;
     std::unique_ptr<AnalyticsController> controller;
 };
@@ -211,7 +247,7 @@ TEST_F(Ga4AnalyticsServiceTest, ReportsBeforeTheCheckHasAnsweredAreDroppedEvenWh
     service->SetCurrentScreen("Early Screen", "Home");
     service->LogEvent("click", "screen_request", "early");
     release.set_value();
-    ASSERT_TRUE(WaitUntil([&] { return analytics.IsReady(); }));
+    ASSERT_TRUE(RunUntil([&] { return analytics.IsReady(); }));
     analytics.LogScreen("About Screen", ScreenClassName(ScreenClass::About));
 
     const auto collected = WaitForCollected(1);
@@ -231,11 +267,11 @@ TEST_F(Ga4AnalyticsServiceTest, AFailedCheckLogsOneErrorAndNothingIsEverSent)
         log.Clear();
         Settings changed = settings;
         change(changed);
-        service = std::make_unique<Ga4AnalyticsService>(Ga4Configuration::FromSettings(changed), Options());
+        service = MakeService(changed, Options());
         AnalyticsController analytics(*service);
         analytics.Init();
         const std::string error = "Could not resolve all Firebase dependencies: " + status;
-        ASSERT_TRUE(WaitUntil([&] { return log.Contains(error); }));
+        ASSERT_TRUE(RunUntil([&] { return log.Contains(error); }));
         analytics.LogScreen("Home Screen", ScreenClassName(ScreenClass::Home));
         analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, AnalyticsValue::ABOUT);
         service->LogEvent("click", "screen_request", "direct");
@@ -260,13 +296,13 @@ TEST_F(Ga4AnalyticsServiceTest, EventsKeptWhileTheEndpointIsDownArriveOnceItIsBa
         for (const char* value : { "one", "two", "three" })
             analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, value);
         // Tried and tried again, and kept on disk meanwhile.
-        ASSERT_TRUE(WaitUntil([&] { return local.service.Stats("collect").requests >= 3; }));
+        ASSERT_TRUE(RunUntil([&] { return local.service.Stats("collect").requests >= 3; }));
         EXPECT_TRUE(local.service.CollectedEvents().empty());
         EXPECT_EQ(QueuedLines(), 3u);
 
         local.service.ClearFault("collect");
         const auto collected = WaitForCollected(3);
-        ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(QueuePath()); }));
+        ASSERT_TRUE(RunUntil([&] { return !std::filesystem::exists(QueuePath()); }));
         service.reset();
         ASSERT_EQ(local.service.CollectedEvents().size(), 3u);
         EXPECT_EQ(collected[0].params["screen_request"], "one");
@@ -274,6 +310,26 @@ TEST_F(Ga4AnalyticsServiceTest, EventsKeptWhileTheEndpointIsDownArriveOnceItIsBa
         EXPECT_EQ(LinesHolding("takes events again"), 1u);
         log.Clear();
     }
+}
+
+TEST_F(Ga4AnalyticsServiceTest, TheNetworkSwitchOfTheHttpClientHoldsAnalyticsBackUntilItIsOn)
+{
+    AnalyticsController& analytics = StartReady(Options());
+    http.SetNetworkEnabled(false);
+    for (const char* value : { "offline one", "offline two" })
+        analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, value);
+    ASSERT_TRUE(RunUntil([&] { return LinesHolding("cannot take events now") == 1; }));
+    // A virtual second of retries, and never a request while the network is off.
+    loop.Advance(1);
+    EXPECT_EQ(local.service.Stats("collect").requests, 0u);
+    EXPECT_EQ(QueuedLines(), 2u);
+
+    http.SetNetworkEnabled(true);
+    const auto collected = WaitForCollected(2);
+    ASSERT_EQ(collected.size(), 2u);
+    EXPECT_EQ(collected[0].params["screen_request"], "offline one");
+    EXPECT_EQ(collected[1].params["screen_request"], "offline two");
+    EXPECT_EQ(LinesHolding("takes events again"), 1u);
 }
 
 TEST_F(Ga4AnalyticsServiceTest, QueuedEventsArriveOnceAfterARestartWithTheirOriginalTimes)
@@ -285,7 +341,7 @@ TEST_F(Ga4AnalyticsServiceTest, QueuedEventsArriveOnceAfterARestartWithTheirOrig
     AnalyticsController& before = StartReady(first);
     before.LogScreen("Gallery Screen", ScreenClassName(ScreenClass::About));
     before.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::GALLERY_IMAGE_REQUEST, "Stage at dusk");
-    ASSERT_TRUE(WaitUntil([&] { return QueuedLines() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return QueuedLines() == 2; }));
     controller.reset();
     service.reset();
     EXPECT_EQ(QueuedLines(), 2u);
@@ -295,7 +351,7 @@ TEST_F(Ga4AnalyticsServiceTest, QueuedEventsArriveOnceAfterARestartWithTheirOrig
     AnalyticsController& after = StartReady(Options());
     after.LogScreen("Home Screen", ScreenClassName(ScreenClass::Home));
     const auto collected = WaitForCollected(3);
-    ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(QueuePath()); }));
+    ASSERT_TRUE(RunUntil([&] { return !std::filesystem::exists(QueuePath()); }));
     service.reset();
     ASSERT_EQ(local.service.CollectedEvents().size(), 3u);
 
@@ -315,7 +371,7 @@ TEST_F(Ga4AnalyticsServiceTest, ARefusedRequestIsDroppedAndTheNextOnesStillArriv
     local.service.SetFault("collect", Fault::Status(400).Times(1));
     AnalyticsController& analytics = StartReady(Options());
     analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "refused");
-    ASSERT_TRUE(WaitUntil([&] { return local.service.Stats("collect").requests == 1 && !std::filesystem::exists(QueuePath()); }));
+    ASSERT_TRUE(RunUntil([&] { return local.service.Stats("collect").requests == 1 && !std::filesystem::exists(QueuePath()); }));
     analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "accepted");
     const auto collected = WaitForCollected(1);
     service.reset();
@@ -368,7 +424,7 @@ TEST_F(Ga4AnalyticsServiceTest, AQuitSendsWhatIsQueuedAtOnceAndKeepsWhatTheEndpo
         AnalyticsController& analytics = StartReady(options);
         for (const char* value : { "before quit", "just before quit" })
             analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, value);
-        ASSERT_TRUE(WaitUntil([&] { return LinesHolding("cannot take events now") == 1 && QueuedLines() == 2; }));
+        ASSERT_TRUE(RunUntil([&] { return LinesHolding("cannot take events now") == 1 && QueuedLines() == 2; }));
         if (c.atQuit)
             local.service.SetFault("collect", *c.atQuit);
         const auto quit = std::chrono::steady_clock::now();
@@ -383,12 +439,28 @@ TEST_F(Ga4AnalyticsServiceTest, AQuitSendsWhatIsQueuedAtOnceAndKeepsWhatTheEndpo
     }
 }
 
+TEST_F(Ga4AnalyticsServiceTest, AReportFromWorkRunWhileTheQuitDeliversIsDropped)
+{
+    local.service.SetFault("collect", Fault::Delay(200ms));
+    Ga4Options options = Options();
+    options.shutdownGrace = 10s;
+    AnalyticsController& analytics = StartReady(options);
+    analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "before quit");
+    // Main-thread work that the quit's delivery runs while it waits for the answer.
+    queue.Post([&] { analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "during quit"); });
+    service.reset();
+    const auto collected = local.service.CollectedEvents();
+    ASSERT_EQ(collected.size(), 1u);
+    EXPECT_EQ(collected[0].params["screen_request"], "before quit");
+    EXPECT_FALSE(queue.HasWork()) << "the quit ran the waiting work";
+}
+
 TEST_F(Ga4AnalyticsServiceTest, DestructionCutsOffAHangingRequestAndKeepsItsEvents)
 {
     local.service.SetFault("collect", Fault::Delay(60s));
     AnalyticsController& analytics = StartReady(Options());
     analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "pending");
-    ASSERT_TRUE(WaitUntil([&] { return local.service.Stats("collect").inFlight == 1; }));
+    ASSERT_TRUE(WaitForService([&] { return local.service.Stats("collect").inFlight == 1; }));
     const auto before = std::chrono::steady_clock::now();
     service.reset();
     // Bounded by the grace period, far below the answer's delay.

@@ -1,6 +1,6 @@
 #include "platform/backends/image_loading/cached_image_batch_loader.h"
 
-#include "platform/core/images_api.h"
+#include "content/images_api.h"
 #include "platform/core/log.h"
 #include "tests/platform/backends/image_decoding/test_image_encoder.h"
 #include "tools/content-service/test_support.h"

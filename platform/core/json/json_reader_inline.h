@@ -1,8 +1,8 @@
 #pragma once
 
-// Inline definitions of the reader of platform/backends/json/json.h; included by it, not on its own.
+// Inline definitions of the reader of platform/core/json/json.h; included by it, not on its own.
 
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 
 namespace orvane {
 

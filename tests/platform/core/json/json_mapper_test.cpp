@@ -1,4 +1,4 @@
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 
 #include <gtest/gtest.h>
 

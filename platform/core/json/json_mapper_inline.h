@@ -1,8 +1,8 @@
 #pragma once
 
-// Template definitions of the object mapper of platform/backends/json/json.h; included by it, not on its own.
+// Template definitions of the object mapper of platform/core/json/json.h; included by it, not on its own.
 
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 
 namespace orvane {
 

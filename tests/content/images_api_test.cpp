@@ -1,11 +1,11 @@
-#include "platform/core/images_api.h"
+#include "content/images_api.h"
 
 #include <gtest/gtest.h>
 
 namespace orvane {
 namespace {
 
-TEST(ImagesApi, ServesTheAssetHostAndTheContentServicesOwnHostOnly)
+TEST(ImagesApi, ServesTheAssetHostsAndTheContentServicesOwnHostOnly)
 {
     struct Case {
         const char* url;
@@ -16,6 +16,10 @@ TEST(ImagesApi, ServesTheAssetHostAndTheContentServicesOwnHostOnly)
         { "https://images.ctfassets.net/space/id/token/photo.jpg", true },
         { "//images.ctfassets.net/space/id/token/photo.jpg", true },
         { "https://IMAGES.ctfassets.net/x.jpg", true },
+        // A space in the EU data region has its pictures on the EU host.
+        { "https://images.eu.ctfassets.net/space/id/token/photo.jpg", true },
+        { "//images.eu.ctfassets.net/x.jpg", true },
+        { "https://images.us.ctfassets.net/x.jpg", false },
         { "https://127.0.0.1:8443/assets/x.jpg", true },
         // The same service on another run's port.
         { "https://127.0.0.1:9000/assets/x.jpg", true },

@@ -1,6 +1,6 @@
 #include "platform/core/input_router.h"
 
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/pager.h"
 #include "platform/core/ui_tree.h"
@@ -362,6 +362,21 @@ TEST_F(InputRouterTest, TabMovesAFocusOverTheReachableButtonsAndEnterTapsIt)
     EXPECT_FALSE(tree.Find("Right")->GetButton()->Focused());
     router.PressKey("return");
     EXPECT_EQ(events.size(), 2u) << "Enter without a focus taps nothing";
+}
+
+TEST_F(InputRouterTest, AScreenReadersPressesAndValuesTakeTheSamePath)
+{
+    EXPECT_TRUE(router.AccessiblePress(*button).Accepted());
+    EXPECT_EQ(clicks, 1);
+    button->SetActive(false);
+    EXPECT_EQ(router.AccessiblePress(*button).reason, "inactive") << "a reader reaches only what a finger could";
+    EXPECT_EQ(clicks, 1);
+
+    router.AccessibleSetValue(*slider, 7);
+    EXPECT_EQ(slider->GetSlider()->Value(), 7);
+    EXPECT_EQ(events, std::vector<std::string> { "7" });
+    router.AccessibleSetValue(*button, 3);
+    EXPECT_EQ(events.size(), 1u) << "an element without a slider takes no value";
 }
 }
 }

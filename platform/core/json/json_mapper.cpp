@@ -1,4 +1,4 @@
-#include "platform/backends/json/ondemand_access.h"
+#include "platform/core/json/ondemand_access.h"
 
 #include <climits>
 

@@ -3,7 +3,7 @@
 // it failed, or when it skips over a broken structure; the kept fuzz inputs under fuzz/corpus/ are
 // the texts that reached it.
 
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 
 #include <gtest/gtest.h>
 

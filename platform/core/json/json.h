@@ -324,5 +324,5 @@ private:
 }
 
 // The inline parts: the reader's walk steps and the mapper's templates.
-#include "platform/backends/json/json_reader_inline.h"
-#include "platform/backends/json/json_mapper_inline.h"
+#include "platform/core/json/json_reader_inline.h"
+#include "platform/core/json/json_mapper_inline.h"

@@ -11,11 +11,11 @@ namespace orvane {
 // query parameters on the asset's own address (`w`, `h`, `fit`, `fm`, `q`).
 class ImagesApi {
 public:
-    // The content service's asset host for images.
-    static constexpr std::string_view ASSET_HOST = "images.ctfassets.net";
+    // The content service's asset hosts for images: the default data region's and the EU's.
+    static constexpr std::string_view ASSET_HOSTS[] = { "images.ctfassets.net", "images.eu.ctfassets.net" };
     static constexpr int WEBP_QUALITY = 80;
 
-    // True when the address's host is the asset host, or the host of `serviceBaseUrl` (a local
+    // True when the address's host is one of the asset hosts, or the host of `serviceBaseUrl` (a local
     // content service serves its assets itself and speaks the same parameters). The port does not
     // count: a local service gets a new one each run, and the addresses it gave before, cached or
     // in a snapshot, are still its own.

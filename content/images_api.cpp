@@ -1,7 +1,8 @@
-#include "platform/core/images_api.h"
+#include "content/images_api.h"
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace orvane {
 
@@ -41,7 +42,7 @@ bool ImagesApi::Serves(std::string_view url, std::string_view serviceBaseUrl)
     if (authority.empty())
         return false;
     const std::string_view host = HostOf(authority);
-    if (host == ASSET_HOST)
+    if (std::find(std::begin(ASSET_HOSTS), std::end(ASSET_HOSTS), host) != std::end(ASSET_HOSTS))
         return true;
     const std::string service = Authority(serviceBaseUrl);
     return !service.empty() && host == HostOf(service);

@@ -2,7 +2,7 @@
 
 // Private to the JSON back-end: failures made from simdjson's error codes.
 
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 
 #include "platform/core/frame_loop.h"
 
