@@ -37,6 +37,8 @@ struct HttpResponse {
     std::string body;
     // Header names in lower case.
     std::map<std::string, std::string> headers;
+    // A network error because the body was over the request's bound (maxBodyBytes or the client's).
+    bool isBodyTooLarge = false;
 
     bool Succeeded() const { return error.empty(); }
 };

@@ -30,7 +30,7 @@ public:
     void Send(HttpRequest request, Completion onDone) override
     {
         requests.push_back(request);
-        auto response = _Enabled ? answer(request) : HttpResponse { true, false, "Network is unreachable (network switched off)", 0, {}, {} };
+        auto response = _Enabled ? answer(request) : HttpResponse { true, false, "Network is unreachable (network switched off)", 0, {}, {}, false };
         _Queue.Post([onDone = std::move(onDone), response = std::move(response)]() mutable { onDone(std::move(response)); });
     }
     void SetNetworkEnabled(bool enabled) override { _Enabled = enabled; }

@@ -298,6 +298,7 @@ HttpResponse CurlTransfer::Finish(CURLcode result)
             _TlsWarning = "TLS: the secure connection to " + std::string(Origin(_Request.url)) + " failed: " + error;
         // Half a body is no body: nobody may mistake a cut-off answer for the real one.
         HttpResponse response = NetworkFailure(std::move(error));
+        response.isBodyTooLarge = _BodyTooLarge;
         curl_easy_getinfo(_Easy, CURLINFO_RESPONSE_CODE, &response.status);
         return response;
     }

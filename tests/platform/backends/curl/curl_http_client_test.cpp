@@ -150,6 +150,7 @@ TEST_F(CurlHttpClientTest, BodyOverTheLimitIsANetworkError)
     const auto response = SendAndWait(small, queue, request);
     ASSERT_TRUE(response);
     EXPECT_TRUE(response->isNetworkError);
+    EXPECT_TRUE(response->isBodyTooLarge);
     EXPECT_EQ(response->error, "Response body of 5000 bytes (Content-Length) is larger than the limit of 1000 bytes");
 }
 
@@ -178,6 +179,8 @@ TEST_F(CurlHttpClientTest, ARequestsOwnBodyLimitRefusesALongerLengthOnTheHeaderA
         const HttpResponse response = Fetch(request);
         EXPECT_EQ(response.error, c.error);
         EXPECT_EQ(response.isNetworkError, !c.error.empty());
+        // A caller tells an answer too large for it from a failing network.
+        EXPECT_EQ(response.isBodyTooLarge, !c.error.empty());
         EXPECT_EQ(response.body.size(), c.error.empty() ? c.limit : 0u);
         // The 2 GB answer is refused before its body, not read to its end.
         EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
