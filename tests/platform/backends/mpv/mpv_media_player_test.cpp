@@ -447,27 +447,40 @@ TEST_F(MpvMediaPlayerTest, StreamsPlayOnlyFromServersWithATrustedCertificate)
     EXPECT_NEAR(player->Length(), VIDEO_LENGTH_MS, 100);
 }
 
+// A watch page on this machine that holds no video, served while it lives.
+struct PageWithoutVideo {
+    PageWithoutVideo()
+    {
+        server.Get("/watch", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><body>No video here.</body></html>", "text/html");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~PageWithoutVideo()
+    {
+        server.stop();
+        serving.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/watch?v=abcdefghijk"; }
+
+    httplib::Server server;
+    int port = -1;
+    std::thread serving;
+};
+
 // The app lets mpv resolve watch pages; a page that holds no video, on a host that is only ours,
 // ends in the error event whether or not a resolver is installed.
 TEST_F(MpvMediaPlayerTest, AWebPageWithoutAVideoRaisesTheErrorEvent)
 {
-    httplib::Server server;
-    server.Get("/watch", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<html><body>No video here.</body></html>", "text/html");
-    });
-    int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread serving([&] { server.listen_after_bind(); });
-
+    PageWithoutVideo page;
+    ASSERT_GT(page.port, 0);
     player = MakePlayer(true);
-    player->SetPath("http://127.0.0.1:" + std::to_string(port) + "/watch?v=abcdefghijk");
+    player->SetPath(page.Url());
     player->Prepare();
     EXPECT_TRUE(DriveUntil([&] { return Count("error") > 0; }, 20s));
     EXPECT_EQ(Count("prepared"), 0);
     EXPECT_FALSE(player->IsPlaying());
-
-    server.stop();
-    serving.join();
 }
 
 // The helpers mpv starts for a stream (its ytdl hook runs yt-dlp for a page it cannot play) get
@@ -489,20 +502,13 @@ TEST_F(MpvMediaPlayerTest, TheStreamHooksHelperGetsNoForgottenSecret)
     ::setenv("ORVANE_CONTENT_ACCESS_TOKEN", "token-for-the-hook-test", 1);
     ChildEnvironment::Forget({ "ORVANE_CONTENT_ACCESS_TOKEN" });
 
-    httplib::Server server;
-    server.Get("/watch", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<html><body>No video here.</body></html>", "text/html");
-    });
-    int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread serving([&] { server.listen_after_bind(); });
+    PageWithoutVideo page;
+    ASSERT_GT(page.port, 0);
     player = MakePlayer(true);
-    player->SetPath("http://127.0.0.1:" + std::to_string(port) + "/watch?v=abcdefghijk");
+    player->SetPath(page.Url());
     player->Prepare();
     // The hook runs while the load fails, so its helper has ended before the error event.
     EXPECT_TRUE(DriveUntil([&] { return Count("error") > 0; }, 20s));
-    server.stop();
-    serving.join();
 
     std::string environment;
     ASSERT_TRUE(AtomicFile::Read(recorded.string(), environment, 1 << 20)) << "mpv ran no stand-in yt-dlp";
