@@ -118,6 +118,9 @@ HttpRequest ContentController::_ManifestRequest(const std::string& url) const
     request.url = url;
     request.totalTimeout = RequestTimeout;
     request.connectTimeout = std::min(request.connectTimeout, RequestTimeout);
+    // What is accepted is what may be saved and read back: a larger manifest would replace a good
+    // cache with one the next offline start refuses.
+    request.maxBodyBytes = FileUtility::MAX_CACHE_FILE_BYTES;
     // The token travels in a header, so no address that is logged or kept ever holds it.
     if (!_Contentful.ACCESS_TOKEN().empty())
         request.headers.emplace_back("Authorization", "Bearer " + _Contentful.ACCESS_TOKEN());
@@ -134,6 +137,7 @@ std::shared_ptr<Pending<ContentController::ManifestFetch>> ContentController::_F
 Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<ManifestFetch>> result)
 {
     std::vector<std::string> pages;
+    std::size_t received = 0;
     std::string pageUrl = url;
     for (int page = 0; page < MAX_PAGES; ++page) {
         HttpResponse response;
@@ -149,6 +153,10 @@ Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<
                 + ContentErrorResponse::Describe(response.status, response.body));
             co_await _Services.loop.WaitSeconds(wait);
         }
+        if (response.failure == HttpFailure::TooLarge) {
+            result->Set({ ManifestFetch::Outcome::TooLarge, url, {}, response.error });
+            co_return;
+        }
         if (response.IsNetworkError()) {
             result->Set({ ManifestFetch::Outcome::NetworkError, url, {}, response.error });
             co_return;
@@ -160,6 +168,13 @@ Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<
         auto read = ManifestPages::ReadPage(response.body);
         if (!read) {
             result->Set({ ManifestFetch::Outcome::Unusable, url, {}, "the response is not a manifest: " + read.Failure().Text() });
+            co_return;
+        }
+        // The pages together are bounded as one manifest is, before they fill memory.
+        received += response.body.size();
+        if (received > FileUtility::MAX_CACHE_FILE_BYTES) {
+            result->Set({ ManifestFetch::Outcome::TooLarge, url, {},
+                "its first " + std::to_string(pages.size() + 1) + " pages hold " + std::to_string(received) + " bytes" });
             co_return;
         }
         pages.push_back(std::move(response.body));
@@ -175,6 +190,11 @@ Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<
     auto merged = ManifestPages::Merge(pages);
     if (!merged) {
         result->Set({ ManifestFetch::Outcome::Unusable, url, {}, "the pages do not merge: " + merged.Failure().Text() });
+        co_return;
+    }
+    if (merged->size() > FileUtility::MAX_CACHE_FILE_BYTES) {
+        result->Set({ ManifestFetch::Outcome::TooLarge, url, {},
+            "its " + std::to_string(pages.size()) + " pages hold " + std::to_string(merged->size()) + " bytes" });
         co_return;
     }
     result->Set({ ManifestFetch::Outcome::Ok, url, std::move(*merged), {} });
@@ -203,6 +223,9 @@ Routine ContentController::_LoadManifestOf(const ManifestKind& kind, std::string
             co_return;
         }
         DebugLog::Warning("The " + std::string(kind.name) + " could not be used; reading the cached copy");
+    } else if (fetch.outcome == ManifestFetch::Outcome::TooLarge) {
+        DebugLog::Warning("The " + std::string(kind.name) + " is larger than the " + std::to_string(FileUtility::MAX_CACHE_FILE_BYTES)
+            + " bytes a cached manifest may hold (" + fetch.error + "); it is not used, reading the cached copy");
     } else {
         DebugLog::Info(fetch.error);
     }

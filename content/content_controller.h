@@ -87,7 +87,8 @@ private:
 
     // One manifest as the service gave it, all its pages merged, or why there is none.
     struct ManifestFetch {
-        enum class Outcome { Ok, NetworkError, Refused, Unusable };
+        // TooLarge: over what a cache file may hold, so it could never be read back.
+        enum class Outcome { Ok, NetworkError, Refused, Unusable, TooLarge };
         Outcome outcome = Outcome::NetworkError;
         std::string url;
         std::string body;

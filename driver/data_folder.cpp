@@ -1,6 +1,7 @@
 #include "driver/data_folder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -24,25 +25,42 @@ long LockHolder(int descriptor)
     return count > 0 ? std::strtol(text, nullptr, 10) : 0;
 }
 
+// A folder that another user owns, or that others may write in, could hold files planted there
+// (a lock that is a link, caches of another's making): it is refused, never used or changed.
+std::string RefusalOf(const std::filesystem::path& folder, const struct stat& status)
+{
+    if (status.st_uid != ::geteuid())
+        return "the data folder " + folder.string() + " belongs to another user (uid " + std::to_string(status.st_uid)
+            + "); give the app a folder of its own with --data-dir";
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        return "the data folder " + folder.string() + " may be written by other users (mode " + mode
+            + "); make it private (chmod 700) or give the app another folder with --data-dir";
+    }
+    return {};
+}
+
 // Creates the missing folders. The data folder itself is private to its user: one made by an
 // earlier version with the usual 0755 is closed too.
 std::string MakeFolder(const std::filesystem::path& folder)
 {
     std::error_code error;
     struct stat status {};
-    if (::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        if ((status.st_mode & 0777) != DataFolder::MODE && status.st_uid == ::geteuid() && ::chmod(folder.c_str(), DataFolder::MODE) != 0)
-            return SystemError("cannot make the data folder " + folder.string() + " private");
-        return {};
+    if (::stat(folder.c_str(), &status) != 0) {
+        if (folder.has_parent_path())
+            std::filesystem::create_directories(folder.parent_path(), error);
+        if (::mkdir(folder.c_str(), DataFolder::MODE) != 0 && errno != EEXIST)
+            return SystemError("cannot create the data folder " + folder.string());
+        if (::stat(folder.c_str(), &status) != 0)
+            return SystemError("cannot create the data folder " + folder.string());
     }
-    if (folder.has_parent_path())
-        std::filesystem::create_directories(folder.parent_path(), error);
-    if (::mkdir(folder.c_str(), DataFolder::MODE) != 0 && errno != EEXIST)
-        return SystemError("cannot create the data folder " + folder.string());
-    if (!std::filesystem::is_directory(folder, error))
+    if (!S_ISDIR(status.st_mode))
         return "the data folder " + folder.string() + " is not a folder";
+    if (auto refusal = RefusalOf(folder, status); !refusal.empty())
+        return refusal;
     // mkdir's mode passes through the umask; the folder must be 0700 whatever it is.
-    if (::chmod(folder.c_str(), DataFolder::MODE) != 0)
+    if ((status.st_mode & 0777) != DataFolder::MODE && ::chmod(folder.c_str(), DataFolder::MODE) != 0)
         return SystemError("cannot make the data folder " + folder.string() + " private");
     return {};
 }
@@ -54,9 +72,17 @@ std::variant<DataFolder, std::string> DataFolder::Open(const std::filesystem::pa
     if (auto error = MakeFolder(folder); !error.empty())
         return error;
     const auto lockPath = folder / LOCK_FILE;
-    const int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: the lock file is truncated to this process's id, which would empty
+    // whatever file a link points at.
+    const int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (descriptor < 0 && errno == ELOOP)
+        return "the lock file " + lockPath.string() + " is a symbolic link; remove it, the app makes its own";
     if (descriptor < 0)
         return SystemError("cannot open the lock file " + lockPath.string());
+    if (struct stat lockStatus {}; ::fstat(descriptor, &lockStatus) != 0 || !S_ISREG(lockStatus.st_mode)) {
+        ::close(descriptor);
+        return "the lock file " + lockPath.string() + " is not a regular file; remove it, the app makes its own";
+    }
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
         std::string message = held ? "another Orvane" + (LockHolder(descriptor) > 0 ? " (process " + std::to_string(LockHolder(descriptor)) + ")" : std::string())

@@ -17,7 +17,8 @@ public:
     static constexpr unsigned MODE = 0700;
 
     // The folder, or the message that says why it cannot be used (another process holds it, it
-    // cannot be made).
+    // cannot be made, it belongs to another user or others may write in it, its lock file is a
+    // link or no regular file).
     static std::variant<DataFolder, std::string> Open(const std::filesystem::path& folder);
 
     DataFolder(DataFolder&& other) noexcept;

@@ -14,6 +14,7 @@
 #include "platform/backends/pulse/open_system_volume.h"
 #include "content/file_utility.h"
 #include "platform/core/app_files.h"
+#include "platform/core/child_environment.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "scene/scene.h"
@@ -24,6 +25,7 @@
 #include <future>
 #include <iostream>
 #include <string>
+#include <vector>
 #include <sys/prctl.h>
 
 namespace {
@@ -43,6 +45,16 @@ void ForbidCoreDumps()
 #endif
 }
 
+// The settings have been read from the environment; from here on no child process (the browser's
+// opener, the helpers mpv starts for a stream) inherits the access token or the analytics secret.
+void ForgetSettingVariables()
+{
+    std::vector<std::string> names;
+    for (auto key : orvane::Settings::KnownKeys())
+        names.push_back(orvane::Settings::EnvironmentName(key));
+    orvane::ChildEnvironment::Forget(names);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -55,6 +67,7 @@ int main(int argc, char** argv)
     }
     const bool driverRun = args.mode != orvane::RunMode::Window;
     ForbidCoreDumps();
+    ForgetSettingVariables();
 
     std::ifstream script;
     if (driverRun) {

@@ -1,3 +1,4 @@
+#include "platform/core/atomic_file.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "view/graphics_choice.h"
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -34,11 +34,11 @@ void AttachToScene(QtView& view, Scene& scene)
 // The process's peak resident memory, from the kernel's VmHWM.
 long PeakMemoryKiB()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
+    std::string status;
+    if (!AtomicFile::Read("/proc/self/status", status, 64 * 1024))
+        return 0;
+    auto at = status.find("\nVmHWM:");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 7);
 }
 
 }

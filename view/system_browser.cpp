@@ -1,5 +1,6 @@
 #include "view/system_browser.h"
 
+#include "platform/core/child_environment.h"
 #include "platform/core/log.h"
 
 #include <QDesktopServices>
@@ -43,6 +44,12 @@ BrowserResult SystemBrowser::Open(const std::string& url)
     auto* process = new QProcess(this);
     process->setProgram(opener);
     process->setArguments({ QString::fromStdString(url) });
+    // The opener, and the browser it starts (which outlives the app), get none of the app's own
+    // variables: they carry its secrets.
+    QStringList environment;
+    for (const auto& entry : ChildEnvironment::Entries())
+        environment.push_back(QString::fromStdString(entry));
+    process->setEnvironment(environment);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());

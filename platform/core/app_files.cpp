@@ -1,7 +1,8 @@
 #include "platform/core/app_files.h"
 
+#include "platform/core/atomic_file.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -15,6 +16,8 @@ bool IsFolder(const std::filesystem::path& path)
     return std::filesystem::is_directory(path, error);
 }
 
+constexpr std::size_t MAX_MARKER_BYTES = 64 * 1024;
+
 // The folder that holds assets/ and demo/, or empty.
 std::filesystem::path FindRoot(const std::filesystem::path& binary)
 {
@@ -22,9 +25,12 @@ std::filesystem::path FindRoot(const std::filesystem::path& binary)
     if (auto installed = folder.parent_path() / "share" / "orvane"; IsFolder(installed / "assets"))
         return installed;
     for (auto at = folder; !at.empty(); at = at.parent_path()) {
-        std::ifstream marker(at / AppFiles::BUILD_TREE_MARKER);
-        if (std::string source; marker && std::getline(marker, source) && IsFolder(std::filesystem::path(source) / "assets"))
-            return source;
+        // A path on one line; the walk reaches folders of every user, so the read is the safe one.
+        if (std::string marker; AtomicFile::Read((at / AppFiles::BUILD_TREE_MARKER).string(), marker, MAX_MARKER_BYTES)) {
+            auto source = marker.substr(0, marker.find('\n'));
+            if (IsFolder(std::filesystem::path(source) / "assets"))
+                return source;
+        }
         if (at == at.parent_path())
             break;
     }

@@ -1,5 +1,7 @@
 #include "platform/core/log.h"
 
+#include "platform/core/log_escape.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -71,7 +73,7 @@ void DebugLog::Write(LogLevel level, std::string_view text)
 {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    auto line = Scrub(text, state.secrets);
+    auto line = EscapeLogText(Scrub(text, state.secrets));
     if (state.sinks.empty()) {
         if (state.stderrFallback)
             std::fprintf(stderr, "%s: %s\n", LogLevelName(level).data(), line.c_str());
@@ -121,7 +123,7 @@ std::string DebugLog::Scrubbed(std::string_view text)
 {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    return Scrub(text, state.secrets);
+    return EscapeLogText(Scrub(text, state.secrets));
 }
 
 void CaptureLog::Write(LogLevel level, std::string_view text)

@@ -24,6 +24,8 @@ public:
 
 // The platform's debug log. Lines may come from any thread (a background cache write, the
 // analytics check); sinks are called under one lock, so a sink needs no locking of its own.
+// Every line reaches the sinks with its control characters written out (EscapeLogText), so no
+// text a line carries can start a line of its own or command a terminal.
 class DebugLog {
 public:
     static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }

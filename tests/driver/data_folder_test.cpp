@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,69 @@ TEST_F(DataFolderTest, ASecondProcessIsRefusedAndTheLockOfADeadOneIsTakenOver)
     EXPECT_EQ(named, ::getpid());
     // Within one process too: the folder is held until its holder is gone.
     EXPECT_TRUE(std::holds_alternative<std::string>(DataFolder::Open(root)));
+}
+
+
+// A folder that another user owns or that others may write in is refused, and left as it is; the
+// usual 0755 of the user's own folder is only closed (see above).
+TEST_F(DataFolderTest, AFolderOfAnotherUserOrWritableByOthersIsRefusedAndLeftAsItIs)
+{
+    struct Case {
+        const char* name;
+        unsigned mode;
+        bool foreign;
+        const char* refusal;
+    } cases[] = {
+        { "foreign-open", 0777, true, "belongs to another user (uid 54321)" },
+        { "foreign-private", 0700, true, "belongs to another user (uid 54321)" },
+        { "own-open", 0777, false, "may be written by other users (mode 0777)" },
+        { "own-group-writable", 0770, false, "may be written by other users (mode 0770)" },
+        { "own-others-writable", 0702, false, "may be written by other users (mode 0702)" },
+    };
+    for (const auto& c : cases) {
+        auto folder = root / c.name;
+        fs::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        if (c.foreign) {
+            ASSERT_EQ(::chown(folder.c_str(), 54321, 54321), 0) << "the tests run as root";
+        }
+        auto refused = DataFolder::Open(folder);
+        ASSERT_TRUE(std::holds_alternative<std::string>(refused)) << c.name;
+        EXPECT_NE(std::get<std::string>(refused).find(c.refusal), std::string::npos) << std::get<std::string>(refused);
+        EXPECT_NE(std::get<std::string>(refused).find(folder.string()), std::string::npos) << std::get<std::string>(refused);
+        EXPECT_EQ(Mode(folder), c.mode) << c.name;
+        EXPECT_FALSE(fs::exists(folder / DataFolder::LOCK_FILE)) << c.name;
+    }
+}
+
+// The lock file is truncated to the process id: through a link that would empty the file the link
+// points at. A link, or a FIFO (whose open could wait), is refused and its target left untouched.
+TEST_F(DataFolderTest, ALockFileThatIsALinkOrNoRegularFileIsRefusedAndItsTargetUntouched)
+{
+    auto folder = root / "data";
+    fs::create_directories(folder);
+    auto target = root / "notes.txt";
+    std::ofstream(target) << "the user's own notes\n";
+    fs::create_symlink(target, folder / DataFolder::LOCK_FILE);
+    auto refused = DataFolder::Open(folder);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_EQ(std::get<std::string>(refused),
+        "the lock file " + (folder / DataFolder::LOCK_FILE).string() + " is a symbolic link; remove it, the app makes its own");
+    std::ifstream notes(target);
+    std::string kept((std::istreambuf_iterator<char>(notes)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "the user's own notes\n");
+
+    // A dangling link would have made a file where it points.
+    fs::remove(folder / DataFolder::LOCK_FILE);
+    fs::create_symlink(root / "planted", folder / DataFolder::LOCK_FILE);
+    EXPECT_TRUE(std::holds_alternative<std::string>(DataFolder::Open(folder)));
+    EXPECT_FALSE(fs::exists(root / "planted"));
+
+    fs::remove(folder / DataFolder::LOCK_FILE);
+    ASSERT_EQ(::mkfifo((folder / DataFolder::LOCK_FILE).c_str(), 0600), 0);
+    auto fifo = DataFolder::Open(folder);
+    ASSERT_TRUE(std::holds_alternative<std::string>(fifo));
+    EXPECT_NE(std::get<std::string>(fifo).find("is not a regular file"), std::string::npos) << std::get<std::string>(fifo);
 }
 
 }

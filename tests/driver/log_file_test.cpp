@@ -1,8 +1,11 @@
 #include "driver/log_file.h"
-
+#include "driver/terminal_log.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,6 +50,34 @@ TEST(LogFile, KeepsTheLastTwoRunsAtInfoLevel)
     struct stat status {};
     ::stat((folder / LogFile::NAME).c_str(), &status);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// Outside text (a server's status line, a content text) forges no line and sends the terminal no
+// command, in the log file and on the terminal alike.
+TEST(LogFile, AndTheTerminalGetOneLineForTextWithLineBreaksAndEscapes)
+{
+    auto folder = TestFolder("log-file-forged-lines");
+    std::FILE* terminalFile = std::tmpfile();
+    ASSERT_NE(terminalFile, nullptr);
+    {
+        auto log = LogFile::Open(folder);
+        ASSERT_TRUE(log);
+        TerminalLog terminal(LogLevel::Info, terminalFile);
+        DebugLog::Warning("Image: HTTP/1.1 404 \x1b[2J\x1b]0;owned\x07\nerror: FORGED LINE\r\nerror: FORGED LINE");
+    }
+    std::rewind(terminalFile);
+    std::string terminalText;
+    for (int c; (c = std::fgetc(terminalFile)) != EOF;)
+        terminalText += static_cast<char>(c);
+    std::fclose(terminalFile);
+    for (const auto& written : { Read(folder / LogFile::NAME), terminalText }) {
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
+        EXPECT_EQ(written.find('\x1b'), std::string::npos) << written;
+        EXPECT_EQ(written.find('\r'), std::string::npos) << written;
+        EXPECT_EQ(written.find('\x07'), std::string::npos) << written;
+        EXPECT_NE(written.find("warning: Image: HTTP/1.1 404 \\x1b[2J\\x1b]0;owned\\x07\\nerror: FORGED LINE\\r\\nerror: FORGED LINE\n"),
+            std::string::npos) << written;
+    }
 }
 
 }

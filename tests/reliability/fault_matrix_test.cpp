@@ -98,6 +98,14 @@ protected:
         };
     }
 
+    // A valid manifest padded with whitespace to 100 MB: JSON that parses, but more than a cache
+    // file may hold, so once saved it could never be read back. Refused at the cache's limit.
+    static Case PaddedPastTheCacheLimit(const Json& body)
+    {
+        return { "valid manifest padded to 100 MB", Fault::Replaced(body.dump() + std::string(100u * 1000u * 1000u, ' ')),
+            "bytes a cached manifest may hold (Response body larger than 67108864 bytes)", Outcome::FallsBack, 0, nullptr, 60s };
+    }
+
     // Runs one case with and without a good cache.
     void RunCase(const std::string& route, const Case& c)
     {
@@ -176,6 +184,7 @@ TEST_F(ManifestFaultMatrix, AboutManifest)
     cases.push_back({ "revision not an integer", Shaped(textRevision), "Entries parsed:", Outcome::Used, 0,
         [](AppUnderFault& app) { EXPECT_TRUE(app.scene->LoadedContent().CreditsContent()); } });
     cases.push_back({ "50 MB body", Fault::Sized(50u * 1000u * 1000u), "the response is not a manifest", Outcome::FallsBack, 0, nullptr, 60s });
+    cases.push_back(PaddedPastTheCacheLimit(body));
     for (auto& c : cases)
         RunCase("entries:aboutSections", c);
 }
@@ -223,6 +232,7 @@ TEST_F(ManifestFaultMatrix, GalleryManifest)
     cases.push_back({ "no items (emptied gallery)", Shaped(emptied), "Entries parsed:", Outcome::Used, 0,
         [](AppUnderFault& app) { ExpectItems(app, 0, 0); } });
     cases.push_back({ "50 MB body", Fault::Sized(50u * 1000u * 1000u), "the response is not a manifest", Outcome::FallsBack, 0, nullptr, 60s });
+    cases.push_back(PaddedPastTheCacheLimit(body));
     for (auto& c : cases)
         RunCase("entries:galleryItem", c);
 }

@@ -7,6 +7,9 @@
 #include "tests/reliability/app_under_fault.h"
 #include "tests/support/scene_players.h"
 
+#include <httplib.h>
+
+#include <atomic>
 #include <thread>
 
 namespace orvane::reliability {
@@ -122,6 +125,33 @@ TEST_F(TrailerStream, AServerWithAnUntrustedCertificate)
     // back-end's to decide; either way the app stays usable, and the outcome is reported.
     const Watched watched = Play(*stranger, Fault {});
     std::cout << "untrusted trailer stream: " << (watched.Outcome() == Stream::Plays ? "plays" : "refused") << "\n";
+}
+
+
+// An https trailer answered with a redirect to plain http:// (here to a plain server on this machine
+// that serves the same file, so the stream would play if the redirect were followed): refused, as
+// the HTTP client refuses one. The plain server sees no request.
+TEST_F(TrailerStream, ARedirectFromHttpsToPlainHttpIsRefused)
+{
+    httplib::Server plain;
+    std::atomic<int> plainRequests { 0 };
+    const std::string video = ReadWhole("assets/star_field_fly_v03.mp4");
+    plain.Get("/trailer.mp4", [&](const httplib::Request&, httplib::Response& response) {
+        ++plainRequests;
+        response.set_content(video, "video/mp4");
+    });
+    const int port = plain.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { plain.listen_after_bind(); });
+    const std::string target = "http://127.0.0.1:" + std::to_string(port) + "/trailer.mp4";
+
+    const Watched watched = Play(*local, Fault::Redirect(target));
+    plain.stop();
+    serving.join();
+    EXPECT_EQ(watched.Outcome(), Stream::Fails);
+    EXPECT_TRUE(watched.error) << "no error event";
+    EXPECT_EQ(plainRequests.load(), 0) << "the redirect to plain http was followed";
+    EXPECT_TRUE(Logged("MediaPlayer: cannot play \"" + local->service.BaseUrl())) << "no line names the stream";
 }
 
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -86,6 +87,35 @@ TEST_F(QtBrowserTest, WithoutAnyOpenerNoBrowserIsReportedAtOnce)
 {
     ::unsetenv("BROWSER");
     EXPECT_EQ(browser.Open("https://film.example/", {}), BrowserResult::NoBrowser);
+}
+
+
+// The opener, and the browser it starts, which outlives the app, get the environment without any of
+// the app's own variables: those carry the access token and the analytics secret.
+TEST_F(QtBrowserTest, TheOpenerGetsTheEnvironmentWithoutTheAppsOwnVariables)
+{
+    const auto recorded = dir.path().toStdString() + "/environment";
+    Opener("/usr/bin/env > " + recorded + ".part && /bin/mv " + recorded + ".part " + recorded);
+    ::setenv("ORVANE_CONTENT_ACCESS_TOKEN", "token-in-the-environment", 1);
+    ::setenv("ORVANE_ANALYTICS_API_SECRET", "secret-in-the-environment", 1);
+    ::setenv("ORVANE_ASSETS_DIR", "/somewhere", 1);
+    ::setenv("NOT_ORVANE_KEPT", "kept", 1);
+    EXPECT_EQ(browser.Open("https://film.example/", {}), BrowserResult::Opened);
+    // The opener runs in real time; wait for what it recorded, within a bound.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::ifstream(recorded) && std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        queue.Drain();
+    }
+    std::ifstream file(recorded);
+    ASSERT_TRUE(file) << "the opener recorded nothing";
+    std::string environment((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (auto variable : { "ORVANE_CONTENT_ACCESS_TOKEN", "ORVANE_ANALYTICS_API_SECRET", "ORVANE_ASSETS_DIR", "token-in-the", "secret-in-the" })
+        EXPECT_EQ(environment.find(variable), std::string::npos) << variable << "\n" << environment;
+    EXPECT_NE(environment.find("\nNOT_ORVANE_KEPT=kept\n"), std::string::npos) << environment;
+    EXPECT_NE(environment.find("PATH="), std::string::npos) << environment;
+    for (auto variable : { "ORVANE_CONTENT_ACCESS_TOKEN", "ORVANE_ANALYTICS_API_SECRET", "ORVANE_ASSETS_DIR", "NOT_ORVANE_KEPT" })
+        ::unsetenv(variable);
 }
 
 }

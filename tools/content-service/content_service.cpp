@@ -171,6 +171,10 @@ struct ContentService::Server {
             reply.status = fault.status == 0 ? 200 : fault.status;
             reply.body = fault.text;
             break;
+        case FaultBody::Redirect:
+            reply.status = fault.status == 0 ? 302 : fault.status;
+            reply.headers["Location"] = fault.text;
+            break;
         case FaultBody::Empty:
         case FaultBody::Sized:
         case FaultBody::Endless:

@@ -15,6 +15,7 @@ enum class FaultBody {
     Empty,        // status 200 with an empty body
     Sized,        // status 200 with a JSON body of exactly `bytes` bytes ({"pad":"xxx..."})
     Replaced,     // `status` (200 when 0) with `body` as it is (wrong-shape JSON, anything)
+    Redirect,     // `status` (302 when 0) with `text` as its Location and no body
     Reset,        // the connection is closed without any answer
     Endless,      // status 200 and a body without a length (chunked) that never ends
 };
@@ -47,6 +48,12 @@ struct Fault {
     {
         Fault fault = Make(FaultBody::Replaced, status);
         fault.text = std::move(text);
+        return fault;
+    }
+    static Fault Redirect(std::string location, int status = 302)
+    {
+        Fault fault = Make(FaultBody::Redirect, status);
+        fault.text = std::move(location);
         return fault;
     }
     static Fault Reset() { return Make(FaultBody::Reset); }

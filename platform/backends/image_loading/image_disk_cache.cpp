@@ -1,6 +1,7 @@
 #include "platform/backends/image_loading/image_disk_cache.h"
 
 #include "platform/backends/image_loading/image_cache_metadata.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/log.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <tuple>
 
 namespace orvane {
@@ -29,16 +29,20 @@ bool FitsOnOneLine(std::string_view text)
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path)
+// Through the app's one safe read: a FIFO, a device or a file larger than what the cache could
+// have stored there is a miss, never a wait or a memory flood.
+FileStatus ReadCacheFile(const fs::path& path, std::uintmax_t maxBytes, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const auto cap = static_cast<std::size_t>(std::min<std::uintmax_t>(maxBytes, std::numeric_limits<std::size_t>::max()));
+    return AtomicFile::Read(path.string(), text, cap);
+}
+
+std::optional<std::string> ReadCacheFile(const fs::path& path, std::uintmax_t maxBytes)
+{
+    std::string text;
+    if (!ReadCacheFile(path, maxBytes, text))
         return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(contents).str();
+    return text;
 }
 
 fs::path TemporaryPathFor(const fs::path& target)
@@ -122,10 +126,7 @@ std::optional<ImageCacheMetadata> ImageDiskCache::_ReadMetadata(const std::strin
     std::error_code error;
     if (!fs::exists(path, error))
         return std::nullopt;
-    const auto size = fs::file_size(path, error);
-    std::optional<std::string> text;
-    if (!error && size <= MAX_METADATA_BYTES)
-        text = ReadWholeFile(path);
+    const auto text = ReadCacheFile(path, MAX_METADATA_BYTES);
     auto metadata = text ? ImageCacheMetadata::Parse(*text) : std::nullopt;
     if (!metadata || metadata->url != url) {
         DebugLog::Warning("Image cache: damaged metadata in " + path.filename().string() + "; treated as a miss");
@@ -143,15 +144,19 @@ std::optional<CachedImage> ImageDiskCache::Lookup(
     auto metadata = _ReadMetadata(name, url);
     if (!metadata)
         return std::nullopt;
-    auto bytes = ReadWholeFile(_DataPath(name));
-    if (!bytes || bytes->size() != metadata->size || ImageCacheMetadata::Sha256Hex(*bytes) != metadata->sha256) {
+    // Never more than the metadata recorded, nor more than an image may be.
+    std::string bytes;
+    const auto read = ReadCacheFile(_DataPath(name), std::min<std::uintmax_t>(metadata->size, _Options.maxImageBytes), bytes);
+    if (!read || bytes.size() != metadata->size || ImageCacheMetadata::Sha256Hex(bytes) != metadata->sha256) {
         DebugLog::Warning("Image cache: " + name + std::string(DATA_EXTENSION)
-            + (bytes ? " does not match its metadata" : " is missing") + "; treated as a miss");
+            + (read ? " does not match its metadata"
+                    : read.Failure == FileFailure::Missing ? " is missing" : " cannot be used (" + read.Detail + ")")
+            + "; treated as a miss");
         _RemoveFiles(name);
         return std::nullopt;
     }
     CachedImage image;
-    image.bytes = std::move(*bytes);
+    image.bytes = std::move(bytes);
     image.storedAt = std::chrono::system_clock::time_point(std::chrono::seconds(metadata->storedSeconds));
     image.age = std::chrono::floor<std::chrono::seconds>(_Now() - image.storedAt);
     image.isFresh = image.age >= std::chrono::seconds(0) && image.age < maxAge.value_or(_Options.maxAge);
@@ -297,7 +302,7 @@ void ImageDiskCache::_EnforceFileLimit(const std::string& keep)
     for (const auto& name : names) {
         if (name == keep)
             continue;
-        const auto text = ReadWholeFile(_MetadataPath(name));
+        const auto text = ReadCacheFile(_MetadataPath(name), MAX_METADATA_BYTES);
         const auto metadata = text ? ImageCacheMetadata::Parse(*text) : std::nullopt;
         // Unreadable metadata goes first: it could never be served.
         entries.push_back({ metadata ? metadata->storedSeconds : std::numeric_limits<std::int64_t>::min(), name });

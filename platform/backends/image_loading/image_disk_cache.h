@@ -39,6 +39,8 @@ struct ImageDiskCacheOptions {
 
     static constexpr std::chrono::seconds DEFAULT_MAX_AGE { 7 * 24 * 60 * 60 };
     static constexpr std::size_t DEFAULT_MAX_FILES_PER_FOLDER = 500;
+    // As much as a download may bring (ImageBatchSettings::DEFAULT_MAX_IMAGE_BYTES).
+    static constexpr std::size_t DEFAULT_MAX_IMAGE_BYTES = 32u * 1024u * 1024u;
 
     // Usually ImageDiskCache::FolderIn(data folder). Created when missing.
     std::filesystem::path folder;
@@ -46,6 +48,9 @@ struct ImageDiskCacheOptions {
     // Images kept at most (each is a data file and its metadata); past this the images stored
     // or confirmed longest ago are removed.
     std::size_t maxFilesPerFolder = DEFAULT_MAX_FILES_PER_FOLDER;
+    // The largest data file read back; a larger one (or one larger than its metadata records) is a
+    // miss without being read.
+    std::size_t maxImageBytes = DEFAULT_MAX_IMAGE_BYTES;
     // Wall time by default; tests give their own.
     Clock now;
 };

@@ -74,6 +74,10 @@ std::vector<std::pair<const char*, std::string>> CoreOptions(const MpvEngine::Op
         { "audio-fallback-to-null", "yes" },
         // A stream's server must prove who it is, as for every other request of the app.
         { "tls-verify", "yes" },
+        // FFmpeg follows a redirect to any scheme, so an https address answered with a redirect to
+        // http:// would play in the clear past the check above. It has no way to follow only secure
+        // redirects: a stream follows none (a redirect ends it as a failed load).
+        { "stream-lavf-o", "max_redirects=0" },
     };
     // The sound servers a desktop has, then none: mpv's own probing goes on to SDL and JACK, and
     // SDL's audio start has been seen to hang on a machine without a sound device.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace orvane {
 namespace {
 
@@ -169,6 +171,37 @@ TEST(PagedGallery, TwoHundredFiftyItemsArriveWholeThroughPaging)
     offline.http->SetNetworkEnabled(false);
     offline.Load();
     EXPECT_EQ(offline.model.GalleryItems().size(), 250u);
+    fs::remove_all(dataDir);
+}
+
+
+// Pages of one manifest are held together to what a cache file may hold: each page here is under
+// the limit (a first page of a 250-item gallery padded to 40 MB), but two of them are not, and the
+// merged manifest would be saved and then refused when read back.
+TEST(PagedGallery, PagesThatTogetherPassTheCacheLimitAreRefusedBeforeTheyAreMerged)
+{
+    LocalService big(SyntheticSpace::Gallery(250));
+    LocalClient client(big);
+    auto request = big.AuthorizedRequest("galleryItem");
+    request.url = big.service.EntriesUrl("galleryItem", "dev");
+    const std::string firstPage = client.Fetch(request).body;
+    ASSERT_NE(firstPage.find("\"total\":250"), std::string::npos) << firstPage.substr(0, 200);
+    big.service.ResetStats();
+    big.service.SetFault("entries:galleryItem", Fault::Replaced(firstPage + std::string(40u * 1000u * 1000u, ' ')));
+    auto dataDir = fs::path(::testing::TempDir()) / ("content-paging-limit-" + std::to_string(::getpid()));
+    fs::remove_all(dataDir);
+    {
+        ContentRig rig(big, dataDir);
+        rig.Load();
+        EXPECT_EQ(rig.loaded, 0);
+        EXPECT_EQ(rig.failures, 1);
+        EXPECT_EQ(big.service.Stats("entries:galleryItem").requests, 2) << "refused at the second page";
+        const auto warnings = rig.log.Texts(LogLevel::Warning);
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) {
+            return line.find("The gallery manifest is larger than the 67108864 bytes a cached manifest may hold (its first 2 pages hold ") == 0;
+        })) << ::testing::PrintToString(warnings);
+    }
+    EXPECT_FALSE(fs::exists(dataDir / "galleryManifest.txt"));
     fs::remove_all(dataDir);
 }
 

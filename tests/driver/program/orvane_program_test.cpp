@@ -114,5 +114,20 @@ TEST_F(OrvaneProgram, HelpAndVersionPrintAndExitZero)
     EXPECT_NE(bad.err.find("the config file / is a folder"), std::string::npos) << bad.err;
 }
 
+
+// A data folder others may write in stops the start, before anything is read from it or written.
+TEST_F(OrvaneProgram, ADataFolderOthersMayWriteInStopsTheStartWithAMessage)
+{
+    std::filesystem::create_directories(folder / "data");
+    std::filesystem::permissions(folder / "data", std::filesystem::perms::all);
+    auto script = folder / "script.txt";
+    std::ofstream(script) << "wait 1\n";
+    auto run = Run("--headless --script " + script.string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("orvane: the data folder " + (folder / "data").string() + " may be written by other users (mode 0777)"),
+        std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "data"));
+}
+
 }
 }

@@ -183,6 +183,8 @@ TEST_F(CurlHttpClientTest, ARequestsOwnBodyLimitRefusesALongerLengthOnTheHeaderA
         const HttpResponse response = Fetch(request);
         EXPECT_EQ(response.error, c.error);
         EXPECT_EQ(response.IsNetworkError(), !c.error.empty());
+        // A caller tells an answer too large for it from a failing network.
+        EXPECT_EQ(response.failure == HttpFailure::TooLarge, !c.error.empty());
         EXPECT_EQ(response.body.size(), c.error.empty() ? c.limit : 0u);
         // The 2 GB answer is refused before its body, not read to its end.
         EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);

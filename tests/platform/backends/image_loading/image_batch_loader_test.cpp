@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -405,6 +407,27 @@ TEST_F(ImageBatchLoaderTest, ABatchThatLeavesTheTexturesToItsCallerHoldsNone)
     EXPECT_EQ((*record->textures)[0], nullptr);
     EXPECT_EQ((*record->textures)[1], kept.front());
     EXPECT_EQ((*record->textures)[2], nullptr);
+}
+
+
+// A damaged cache (a FIFO and a link to /dev/zero where two pictures were) neither stalls the batch
+// nor keeps the loader from closing: those two are downloaded again, the third comes from the cache.
+TEST_F(ImageBatchLoaderTest, ACacheFileThatIsAFifoOrADeviceIsDownloadedAgainAndTheLoaderCloses)
+{
+    ASSERT_TRUE(Run(Urls(3)).textures);
+    const auto dataFile = [&](int number) { return ImageDiskCache::FolderIn(folder) / (ImageDiskCache::FileNameFor(Url(number)) + ".img"); };
+    std::filesystem::remove(dataFile(1));
+    ASSERT_EQ(::mkfifo(dataFile(1).c_str(), 0600), 0);
+    std::filesystem::remove(dataFile(2));
+    std::filesystem::create_symlink("/dev/zero", dataFile(2));
+    local.service.ResetStats();
+
+    const BatchRecord again = Run(Urls(3));
+    ASSERT_TRUE(again.textures);
+    EXPECT_EQ(local.service.Stats("assets").requests, 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ((*again.textures)[std::size_t(i)]->PixelAt(0, 0), ExpectedColour(i + 1)) << "position " << i;
+    loader.reset();
 }
 
 }

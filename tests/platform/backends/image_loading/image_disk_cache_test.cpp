@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace orvane {
 namespace {
@@ -328,6 +331,63 @@ TEST_F(ImageDiskCacheTest, ConcurrentStoresNeverServeMixedBytes)
         thread.join();
     EXPECT_EQ(bad.load(), 0);
     EXPECT_TRUE(_Log.Texts(LogLevel::Warning).empty());
+}
+
+
+// A cache file that is no file the cache wrote: a FIFO (whose plain open waits for a writer for
+// good), a link to /dev/zero (endless), a sparse file far larger than its metadata records, or one
+// over the image limit. Each is a miss at once, with a warning, and is removed, so the next
+// download stores a good copy again.
+TEST_F(ImageDiskCacheTest, ACacheFileThatIsAFifoADeviceOrHugeIsAMissAtOnce)
+{
+    struct Case {
+        const char* name;
+        bool metadata;
+        std::function<void(const fs::path&)> plant;
+        const char* warning;
+    } cases[] = {
+        { "data a FIFO", false, [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "is not a regular file" },
+        { "data a link to /dev/zero", false, [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, "is not a regular file" },
+        { "data a sparse 8 GB file", false,
+            [](const fs::path& at) {
+                WriteFile(at, "");
+                fs::resize_file(at, 8ull << 30);
+            },
+            "holds 8589934592 bytes, more than the 9 it may hold" },
+        { "metadata a FIFO", true, [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "damaged metadata" },
+        { "metadata a link to /dev/zero", true, [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, "damaged metadata" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        _Log.Clear();
+        ASSERT_TRUE(_Cache->Store(URL, "the bytes"));
+        const auto at = c.metadata ? MetadataFile(URL) : DataFile(URL);
+        fs::remove(at);
+        c.plant(at);
+        EXPECT_FALSE(_Cache->Lookup(URL));
+        EXPECT_FALSE(_Cache->Holds(URL));
+        ASSERT_EQ(_Log.Texts(LogLevel::Warning).size(), 1u);
+        EXPECT_NE(_Log.Texts(LogLevel::Warning)[0].find(c.warning), std::string::npos) << _Log.Texts(LogLevel::Warning)[0];
+        std::error_code error;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(at, error))) << "the planted file is removed";
+        ASSERT_TRUE(_Cache->Store(URL, "the bytes"));
+        ASSERT_TRUE(_Cache->Lookup(URL));
+        EXPECT_EQ(_Cache->Lookup(URL)->bytes, "the bytes");
+    }
+}
+
+// Metadata that claims more than an image may be is never followed into a read of that size.
+TEST_F(ImageDiskCacheTest, ADataFileOverTheImageLimitIsAMissWithoutBeingRead)
+{
+    ImageDiskCacheOptions options;
+    options.folder = Folder();
+    options.maxImageBytes = 4;
+    auto small = ImageDiskCache::Open(std::move(options));
+    ASSERT_TRUE(small->Store(URL, "the bytes"));
+    EXPECT_FALSE(small->Lookup(URL));
+    ASSERT_EQ(_Log.Texts(LogLevel::Warning).size(), 1u);
+    EXPECT_NE(_Log.Texts(LogLevel::Warning)[0].find("holds 9 bytes, more than the 4 it may hold"), std::string::npos)
+        << _Log.Texts(LogLevel::Warning)[0];
 }
 
 }

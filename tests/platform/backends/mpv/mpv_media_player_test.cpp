@@ -1,4 +1,5 @@
 #include "platform/core/atomic_file.h"
+#include "platform/core/child_environment.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
@@ -12,11 +13,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -443,27 +448,75 @@ TEST_F(MpvMediaPlayerTest, StreamsPlayOnlyFromServersWithATrustedCertificate)
     EXPECT_NEAR(player->Length(), VIDEO_LENGTH_MS, 100);
 }
 
+// A watch page on this machine that holds no video, served while it lives.
+struct PageWithoutVideo {
+    PageWithoutVideo()
+    {
+        server.Get("/watch", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><body>No video here.</body></html>", "text/html");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~PageWithoutVideo()
+    {
+        server.stop();
+        serving.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/watch?v=abcdefghijk"; }
+
+    httplib::Server server;
+    int port = -1;
+    std::thread serving;
+};
+
 // The app lets mpv resolve watch pages; a page that holds no video, on a host that is only ours,
 // ends in the error event whether or not a resolver is installed.
 TEST_F(MpvMediaPlayerTest, AWebPageWithoutAVideoRaisesTheErrorEvent)
 {
-    httplib::Server server;
-    server.Get("/watch", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<html><body>No video here.</body></html>", "text/html");
-    });
-    int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread serving([&] { server.listen_after_bind(); });
-
+    PageWithoutVideo page;
+    ASSERT_GT(page.port, 0);
     player = MakePlayer(true);
-    player->SetPath("http://127.0.0.1:" + std::to_string(port) + "/watch?v=abcdefghijk");
+    player->SetPath(page.Url());
     player->Prepare();
     EXPECT_TRUE(DriveUntil([&] { return Count("error") > 0; }, 20s));
     EXPECT_EQ(Count("prepared"), 0);
     EXPECT_FALSE(player->IsPlaying());
+}
 
-    server.stop();
-    serving.join();
+// The helpers mpv starts for a stream (its ytdl hook runs yt-dlp for a page it cannot play) get
+// the process's environment as it is: once the app has forgotten its secret variables, as the
+// driver does at start, none reaches them. A stand-in yt-dlp on PATH records what it got.
+TEST_F(MpvMediaPlayerTest, TheStreamHooksHelperGetsNoForgottenSecret)
+{
+    auto bin = std::filesystem::path(::testing::TempDir()) / ("mpv-hook-bin-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(bin);
+    std::filesystem::create_directories(bin);
+    const auto recorded = bin / "environment";
+    for (auto name : { "yt-dlp", "youtube-dl" }) {
+        std::ofstream(bin / name) << "#!/bin/sh\n/usr/bin/env > " << recorded.string() << "\nexit 1\n";
+        std::filesystem::permissions(bin / name, std::filesystem::perms(0755));
+    }
+    const std::string path = bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    ScopedEnvironment searched("PATH", path.c_str());
+    ScopedEnvironment mark("MPV_HOOK_TEST_MARK", "inherited");
+    ::setenv("ORVANE_CONTENT_ACCESS_TOKEN", "token-for-the-hook-test", 1);
+    ChildEnvironment::Forget({ "ORVANE_CONTENT_ACCESS_TOKEN" });
+
+    PageWithoutVideo page;
+    ASSERT_GT(page.port, 0);
+    player = MakePlayer(true);
+    player->SetPath(page.Url());
+    player->Prepare();
+    // The hook runs while the load fails, so its helper has ended before the error event.
+    EXPECT_TRUE(DriveUntil([&] { return Count("error") > 0; }, 20s));
+
+    std::string environment;
+    ASSERT_TRUE(AtomicFile::Read(recorded.string(), environment, 1 << 20)) << "mpv ran no stand-in yt-dlp";
+    EXPECT_NE(environment.find("MPV_HOOK_TEST_MARK=inherited"), std::string::npos) << environment;
+    EXPECT_EQ(environment.find("token-for-the-hook-test"), std::string::npos) << environment;
+    EXPECT_EQ(environment.find("ORVANE_CONTENT_ACCESS_TOKEN"), std::string::npos) << environment;
+    std::filesystem::remove_all(bin);
 }
 
 TEST_F(MpvMediaPlayerTest, WorkPostedByADestroyedPlayerDoesNothing)
