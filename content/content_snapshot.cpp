@@ -44,13 +44,17 @@ bool IsCacheFileName(std::string_view name)
     return plain(name) && name.ends_with(".txt");
 }
 
-void Newest(JsonValue value, std::string& newest)
+// A manifest's dates sit a few levels down (includes, Asset, an asset, sys); a walk that went as deep
+// as a hostile body nests would run out of stack long before the body runs out of levels.
+constexpr int MAX_DATE_DEPTH = 32;
+
+void Newest(JsonValue value, std::string& newest, int depth = 0)
 {
     auto kind = value.Kind();
-    if (!kind)
+    if (!kind || depth >= MAX_DATE_DEPTH)
         return;
     if (*kind == JsonKind::Array) {
-        (void)value.ForEachElement([&](JsonValue& element, std::size_t) { Newest(element, newest); });
+        (void)value.ForEachElement([&](JsonValue& element, std::size_t) { Newest(element, newest, depth + 1); });
     } else if (*kind == JsonKind::Object) {
         (void)value.ForEachMember([&](std::string_view name, JsonValue& member) {
             if (name == "updatedAt") {
@@ -58,7 +62,7 @@ void Newest(JsonValue value, std::string& newest)
                     newest = std::string(*text);
                 return;
             }
-            Newest(member, newest);
+            Newest(member, newest, depth + 1);
         });
     }
 }

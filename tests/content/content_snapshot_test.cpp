@@ -66,6 +66,19 @@ TEST(ContentSnapshot, TheNewestUpdatedAtOfAManifestIsFoundAtAnyDepth)
     EXPECT_EQ(ContentSnapshot::NewestUpdatedAt("not json"), "");
 }
 
+TEST(ContentSnapshot, AManifestNestedDeeperThanAnyServiceSendsIsReadWithoutRunningOutOfStack)
+{
+    constexpr int DEPTH = 100000;
+    std::string body = R"({"items":[{"sys":{"updatedAt":"2024-03-01T00:00:00Z"}}],"deep":)";
+    for (int i = 0; i < DEPTH; ++i)
+        body += R"({"a":)";
+    body += R"({"updatedAt":"2099-01-01T00:00:00Z"})";
+    body += std::string(DEPTH, '}') + "}";
+    EXPECT_EQ(ContentSnapshot::NewestUpdatedAt(body), "2024-03-01T00:00:00Z");
+    // The same depth of arrays.
+    EXPECT_EQ(ContentSnapshot::NewestUpdatedAt(std::string(DEPTH, '[') + std::string(DEPTH, ']')), "");
+}
+
 class SeedTest : public ::testing::Test {
 protected:
     void SetUp() override
