@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         auto again = SnapshotIndex::Parse(text, problem);
         fuzz::Check(again.has_value(), "a written index reads back");
         fuzz::Check(again->Serialise() == text, "an index reads back as it was written");
+        fuzz::Check(text.size() <= SnapshotIndex::MAX_BYTES, "a read index fits its reader");
     } else {
         fuzz::Check(!problem.empty(), "a refused index names its reason");
     }
