@@ -12,6 +12,7 @@
 #include "content/gallery_manifest_parse.h"
 #include "content/image_versions.h"
 #include "content/manifest_pages.h"
+#include "content/rate_limit_wait.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/http.h"
 #include "platform/kinds/image_loader.h"
@@ -142,8 +143,7 @@ Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<
             response = co_await *pending;
             if (response.status != 429 || attempt == RATE_LIMIT_RETRIES)
                 break;
-            double reset = std::atof(response.headers["x-contentful-ratelimit-reset"].c_str());
-            double wait = std::clamp(reset, 1.0, RATE_LIMIT_WAIT_CAP) + 0.25 * _Jitter.Next();
+            double wait = RateLimitWait(response.headers["x-contentful-ratelimit-reset"], 1.0, RATE_LIMIT_WAIT_CAP) + 0.25 * _Jitter.Next();
             DebugLog::Info("Rate limited by the content service, trying again in " + std::to_string(static_cast<int>(wait)) + " s: "
                 + ContentErrorResponse::Describe(response.status, response.body));
             co_await _Services.loop.WaitSeconds(wait);
