@@ -188,7 +188,8 @@ const ContentController::ManifestKind ContentController::GALLERY_MANIFEST { Cont
 Routine ContentController::_LoadManifestOf(const ManifestKind& kind, std::string url)
 {
     // Built before the co_await: GCC 12 frees a conditional's temporaries in an awaited expression twice.
-    std::string address = url + "?content_type=" + std::string(kind.contentType);
+    // A stable order, so that the pages of one load do not shift under it when content is published.
+    std::string address = url + "?content_type=" + std::string(kind.contentType) + "&order=sys.createdAt,sys.id";
     if (!_Locale.empty())
         address += "&locale=" + _Locale;
     auto fetch = co_await *_Fetch(std::move(address));
