@@ -152,6 +152,10 @@ Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<
             result->Set({ ManifestFetch::Outcome::NetworkError, url, {}, response.error });
             co_return;
         }
+        _AccessRefused = response.status == 401;
+        if (_AccessRefused)
+            DebugLog::Error("The content service refused the access token (HTTP status 401): set " + std::string(Settings::CONTENT_ACCESS_TOKEN)
+                + " to a Content Delivery API token of space " + ContentfulConstants::SPACE_ID());
         if (response.isHttpError || response.status >= 400) {
             result->Set({ ManifestFetch::Outcome::Refused, url, {}, ContentErrorResponse::Describe(response.status, response.body) });
             co_return;
