@@ -258,6 +258,7 @@ void ContentController::LoadImages()
     }
     ImageBatchSettings settings = GalleryImageSizes::BatchSettings(ImageSizes.grid, ImageSizes.gridFetch, _BaseURL);
     settings.timeout = RequestTimeout;
+    settings.offline = _ConnectionUtility && !_ConnectionUtility->IsConnected();
     settings.hold = ImageBatchSettings::Hold::CallerOnly;
     auto assetIds = std::make_shared<std::vector<std::string>>();
     assetIds->reserve(_Model->AssetData().size());
