@@ -22,6 +22,9 @@ struct HttpRequest {
     // more (Content-Length) is refused on its header; one without a length is stopped at the bound.
     // Either way the request ends with a network error.
     std::size_t maxBodyBytes = 0;
+    // Only the answer's status is wanted: the transfer ends as the body starts and succeeds with
+    // the status and headers and no body (a probe that would otherwise read whatever it is sent).
+    bool statusOnly = false;
 };
 
 struct HttpResponse {
