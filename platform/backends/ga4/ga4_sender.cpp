@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 
@@ -72,8 +73,10 @@ void Ga4Sender::_TakeNewEvents(std::unique_lock<std::mutex>& lock)
     if (_Pending.size() > _Options.maxQueuedEvents) {
         const std::size_t dropped = _Pending.size() - _Options.maxQueuedEvents;
         _Pending.erase(_Pending.begin(), _Pending.begin() + static_cast<std::ptrdiff_t>(dropped));
-        DebugLog::Warning("Analytics: the queue is full (" + std::to_string(_Options.maxQueuedEvents) + " events); the "
-            + std::to_string(dropped) + " oldest are dropped");
+        // Said once while it stays full: in a long outage every new event drops one.
+        if (!std::exchange(_FullReported, true))
+            DebugLog::Warning("Analytics: the queue is full (" + std::to_string(_Options.maxQueuedEvents)
+                + " events); the oldest are dropped until the endpoint takes events again");
     }
     _File.Save(_Pending);
     lock.lock();
@@ -128,6 +131,7 @@ void Ga4Sender::_Run()
             nextAttempt = Clock::now();
             // Right after the answer, so that a restart does not send these events again.
             _Pending.erase(_Pending.begin(), _Pending.begin() + static_cast<std::ptrdiff_t>(count));
+            _FullReported = false;
             _File.Save(_Pending);
         }
         lock.lock();

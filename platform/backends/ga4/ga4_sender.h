@@ -72,6 +72,8 @@ private:
     std::condition_variable _Wake;
     std::vector<std::string> _Inbox;
     bool _Stop = false;
+    // The queue-is-full warning was given and the queue has not had room since (sender thread only).
+    bool _FullReported = false;
     std::atomic<bool> _Stopping { false };
     std::atomic<std::chrono::steady_clock::rep> _StopDeadline { 0 };
 
