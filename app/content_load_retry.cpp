@@ -46,6 +46,9 @@ void ContentLoadRetry::_OnLoadFailed()
     if (_Phase != Phase::Loading)
         return;
     _Phase = Phase::Waiting;
+    // A refused token stays refused until someone changes the setting: no quick retries.
+    if (_Content.AccessRefused())
+        _NextWait = LONGEST_WAIT_SECONDS;
     DebugLog::Info("The content could not be loaded; trying again in " + std::to_string(static_cast<int>(_NextWait)) + " s");
     _RetryTimer = _Loop.Delay(_NextWait, [this] {
         _RetryTimer = 0;

@@ -11,7 +11,8 @@ class ContentController;
 // Keeps the first content load from ending in a dead end. A load that found neither the service nor
 // a usable cache is tried again: when the user dismisses the no-connection screen, when the
 // connectivity probe turns from no connection to connected, and by itself after a wait that doubles
-// from 2 s up to 60 s. One load runs at a time; once the content is in, nothing more happens.
+// from 2 s up to 60 s (at once 60 s when the service refused the access token). One load runs at a
+// time; once the content is in, nothing more happens.
 class ContentLoadRetry {
 public:
     static constexpr double FIRST_WAIT_SECONDS = 2;

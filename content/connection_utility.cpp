@@ -36,6 +36,8 @@ Routine ConnectionUtility::_Probe(Probe kind)
     request.url = _ServiceURL;
     request.totalTimeout = RequestTimeout;
     request.connectTimeout = std::min(request.connectTimeout, RequestTimeout);
+    // Whether an answer comes is all the probe asks; its body, of any size, is never read.
+    request.statusOnly = true;
     _Services.http.Send(std::move(request), [pending](HttpResponse response) { pending->Set(std::move(response)); });
     auto response = co_await *pending;
     bool answer = true;

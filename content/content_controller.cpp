@@ -12,6 +12,7 @@
 #include "content/gallery_manifest_parse.h"
 #include "content/image_versions.h"
 #include "content/manifest_pages.h"
+#include "content/rate_limit_wait.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/http.h"
 #include "platform/kinds/image_loader.h"
@@ -147,8 +148,7 @@ Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<
             response = co_await *pending;
             if (response.status != 429 || attempt == RATE_LIMIT_RETRIES)
                 break;
-            double reset = std::atof(response.headers["x-contentful-ratelimit-reset"].c_str());
-            double wait = std::clamp(reset, 1.0, RATE_LIMIT_WAIT_CAP) + 0.25 * _Jitter.Next();
+            double wait = RateLimitWait(response.headers["x-contentful-ratelimit-reset"], 1.0, RATE_LIMIT_WAIT_CAP) + 0.25 * _Jitter.Next();
             DebugLog::Info("Rate limited by the content service, trying again in " + std::to_string(static_cast<int>(wait)) + " s: "
                 + ContentErrorResponse::Describe(response.status, response.body));
             co_await _Services.loop.WaitSeconds(wait);
@@ -161,6 +161,10 @@ Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<
             result->Set({ ManifestFetch::Outcome::NetworkError, url, {}, response.error });
             co_return;
         }
+        _AccessRefused = response.status == 401;
+        if (_AccessRefused)
+            DebugLog::Error("The content service refused the access token (HTTP status 401): set " + std::string(Settings::CONTENT_ACCESS_TOKEN)
+                + " to a Content Delivery API token of space " + _Contentful.SPACE_ID());
         if (response.IsHttpError() || response.status >= 400) {
             result->Set({ ManifestFetch::Outcome::Refused, url, {}, ContentErrorResponse::Describe(response.status, response.body) });
             co_return;
@@ -209,7 +213,8 @@ const ContentController::ManifestKind ContentController::GALLERY_MANIFEST { Cont
 Routine ContentController::_LoadManifestOf(const ManifestKind& kind, std::string url)
 {
     // Built before the co_await: GCC 12 frees a conditional's temporaries in an awaited expression twice.
-    std::string address = url + "?content_type=" + std::string(kind.contentType);
+    // A stable order, so that the pages of one load do not shift under it when content is published.
+    std::string address = url + "?content_type=" + std::string(kind.contentType) + "&order=sys.createdAt,sys.id";
     if (!_Locale.empty())
         address += "&locale=" + _Locale;
     auto fetch = co_await *_Fetch(std::move(address));
@@ -277,6 +282,7 @@ void ContentController::LoadImages()
     }
     ImageBatchSettings settings = GalleryImageSizes::BatchSettings(ImageSizes.grid, ImageSizes.gridFetch, _BaseURL);
     settings.timeout = RequestTimeout;
+    settings.offline = _ConnectionUtility && !_ConnectionUtility->IsConnected();
     settings.hold = ImageBatchSettings::Hold::CallerOnly;
     auto assetIds = std::make_shared<std::vector<std::string>>();
     assetIds->reserve(_Model->AssetData().size());

@@ -63,6 +63,9 @@ public:
     // The endpoint and space it loads from, as configured at Init.
     const ContentfulConstants& Contentful() const { return _Contentful; }
     const std::string& BaseURL() const { return _BaseURL; }
+    // Whether the service refused the access token (401) on the last manifest request: trying
+    // again soon cannot help until the setting is changed.
+    bool AccessRefused() const { return _AccessRefused; }
 
     int m_MaxCacheFilesPerFolder = 100;
     // The sizes the grid's (and the pages') pictures are fetched at; the gallery sets them from its
@@ -147,6 +150,7 @@ private:
     enum class LocaleChoice { Fixed, FromSystem, Resolved };
     LocaleChoice _LocaleChoice = LocaleChoice::Fixed;
     bool _SnapshotTried = false;
+    bool _AccessRefused = false;
     bool _ImagesLoaded = false;
     std::vector<std::string> _ImagePaths;
     // Image callbacks hold it weakly: a batch that ends after the controller is gone calls nothing.

@@ -1,25 +1,22 @@
 #include "content/content_snapshot.h"
 
 #include "content/file_utility.h"
+#include "content/snapshot_files.h"
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/json/json.h"
 #include "platform/core/log.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <unordered_set>
 
 namespace orvane {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// An index names a few dozen files in a line each.
-constexpr std::size_t MAX_INDEX_BYTES = 1024 * 1024;
 
 constexpr std::string_view VERSION_LINE = "orvane-snapshot 1";
 
@@ -44,13 +41,17 @@ bool IsCacheFileName(std::string_view name)
     return plain(name) && name.ends_with(".txt");
 }
 
-void Newest(JsonValue value, std::string& newest)
+// A manifest's dates sit a few levels down (includes, Asset, an asset, sys); a walk that went as deep
+// as a hostile body nests would run out of stack long before the body runs out of levels.
+constexpr int MAX_DATE_DEPTH = 32;
+
+void Newest(JsonValue value, std::string& newest, int depth = 0)
 {
     auto kind = value.Kind();
-    if (!kind)
+    if (!kind || depth >= MAX_DATE_DEPTH)
         return;
     if (*kind == JsonKind::Array) {
-        (void)value.ForEachElement([&](JsonValue& element, std::size_t) { Newest(element, newest); });
+        (void)value.ForEachElement([&](JsonValue& element, std::size_t) { Newest(element, newest, depth + 1); });
     } else if (*kind == JsonKind::Object) {
         (void)value.ForEachMember([&](std::string_view name, JsonValue& member) {
             if (name == "updatedAt") {
@@ -58,7 +59,7 @@ void Newest(JsonValue value, std::string& newest)
                     newest = std::string(*text);
                 return;
             }
-            Newest(member, newest);
+            Newest(member, newest, depth + 1);
         });
     }
 }
@@ -84,18 +85,12 @@ std::string_view ContentSnapshot::SeedingText(Seeding seeding)
     return "?";
 }
 
-std::string ContentSnapshot::Sha256Hex(std::string_view bytes)
+std::string ContentSnapshot::Sha256Hex(std::string_view bytes) { return SnapshotFiles::Sha256Hex(bytes); }
+
+std::size_t SnapshotIndex::LineBytes(std::string_view name)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += HEX[digest[i] >> 4];
-        text += HEX[digest[i] & 0xF];
-    }
-    return text;
+    // "file " name " " size (at most 20 digits) " " sha256 "\n"
+    return 5 + name.size() + 1 + 20 + 1 + 64 + 1;
 }
 
 std::string SnapshotIndex::Serialise() const
@@ -114,7 +109,12 @@ std::optional<SnapshotIndex> SnapshotIndex::Parse(std::string_view text, std::st
         problem = "not a snapshot index";
         return std::nullopt;
     }
+    if (text.size() > MAX_BYTES) {
+        problem = "the index is larger than " + std::to_string(MAX_BYTES) + " bytes";
+        return std::nullopt;
+    }
     SnapshotIndex index;
+    std::unordered_set<std::string> names;
     bool sawSpace = false;
     bool sawLocale = false;
     bool sawUpdated = false;
@@ -136,6 +136,10 @@ std::optional<SnapshotIndex> SnapshotIndex::Parse(std::string_view text, std::st
                 problem = "a file line cannot be read: " + line.substr(0, 200);
                 return std::nullopt;
             }
+            if (!names.insert(file.Name).second) {
+                problem = file.Name + " is listed twice";
+                return std::nullopt;
+            }
             index.Files.push_back(std::move(file));
         } else {
             problem = "a line cannot be read: " + line.substr(0, 200);
@@ -153,15 +157,23 @@ std::optional<std::string> ContentSnapshot::Write(const fs::path& dataFolder, co
     const fs::path& dir)
 {
     index.Files.clear();
+    // A snapshot that the reader would refuse is never written: the index's size is known before the
+    // first file is copied.
+    std::size_t indexBytes = index.Serialise().size();
     for (const auto& name : files) {
         if (!IsCacheFileName(name))
             return "not a cache file name: " + name;
-        std::string bytes;
-        if (auto status = AtomicFile::Read((dataFolder / name).string(), bytes, FileUtility::MAX_CACHE_FILE_BYTES); !status)
+        indexBytes += SnapshotIndex::LineBytes(name);
+    }
+    if (indexBytes > SnapshotIndex::MAX_BYTES)
+        return "the index of " + std::to_string(files.size()) + " files would be larger than the " + std::to_string(SnapshotIndex::MAX_BYTES)
+            + " bytes a snapshot's reader accepts";
+    for (const auto& name : files) {
+        FileDigest copied;
+        if (auto status = SnapshotFiles::Copy((dataFolder / name).string(), (dir / name).string(), FileUtility::MAX_CACHE_FILE_BYTES, AtomicFile::SHARED_MODE, copied);
+            !status)
             return status.Detail;
-        if (auto status = AtomicFile::Write((dir / name).string(), bytes, AtomicFile::SHARED_MODE); !status)
-            return status.Detail;
-        index.Files.push_back({ name, bytes.size(), Sha256Hex(bytes) });
+        index.Files.push_back({ name, copied.Size, copied.Sha256 });
     }
     if (auto status = AtomicFile::Write((dir / SnapshotIndex::FILE_NAME).string(), index.Serialise(), AtomicFile::SHARED_MODE); !status)
         return status.Detail;
@@ -175,7 +187,7 @@ ContentSnapshot::Seeding ContentSnapshot::Seed(const fs::path& snapshot, const f
     if (fs::exists(dataFolder / manifestFile, error) || fs::exists(dataFolder / galleryManifestFile, error))
         return Seeding::CacheThere;
     std::string text;
-    if (snapshot.empty() || !AtomicFile::Read((snapshot / SnapshotIndex::FILE_NAME).string(), text, MAX_INDEX_BYTES))
+    if (snapshot.empty() || !AtomicFile::Read((snapshot / SnapshotIndex::FILE_NAME).string(), text, SnapshotIndex::MAX_BYTES))
         return Seeding::NoSnapshot;
     auto damaged = [&](const std::string& why) {
         DebugLog::Warning("Content snapshot " + snapshot.string() + " is skipped: " + why);
@@ -189,16 +201,20 @@ ContentSnapshot::Seeding ContentSnapshot::Seed(const fs::path& snapshot, const f
         return Seeding::OtherSpace;
     if (index->Locale != locale)
         return Seeding::OtherLocale;
-    // Every file is read and checked before the first is copied: a damaged snapshot seeds nothing.
-    std::vector<std::string> contents;
+    // Only what this app's own snapshot holds: the two manifests of this locale and image cache files.
     for (const auto& file : index->Files) {
-        std::string bytes;
+        if (file.Name != manifestFile && file.Name != galleryManifestFile && file.Name.find('/') == std::string::npos)
+            return damaged(file.Name + " is not a file of a content snapshot");
+    }
+    // Every file is checked before the first is copied: a damaged snapshot seeds nothing.
+    for (const auto& file : index->Files) {
+        FileDigest digest;
         // A file longer than the index says is refused as it is read.
-        if (auto status = AtomicFile::Read((snapshot / file.Name).string(), bytes, static_cast<std::size_t>(std::min<std::uint64_t>(file.Size, FileUtility::MAX_CACHE_FILE_BYTES))); !status)
+        if (auto status = SnapshotFiles::Digest((snapshot / file.Name).string(), std::min<std::uint64_t>(file.Size, FileUtility::MAX_CACHE_FILE_BYTES), digest);
+            !status)
             return damaged(file.Name + ": " + status.Detail);
-        if (bytes.size() != file.Size || Sha256Hex(bytes) != file.Sha256)
+        if (digest.Size != file.Size || digest.Sha256 != file.Sha256)
             return damaged(file.Name + " does not match the index");
-        contents.push_back(std::move(bytes));
     }
     // The manifests go last: a start cut short leaves no manifest without its images.
     std::vector<std::size_t> order(index->Files.size());
@@ -206,11 +222,14 @@ ContentSnapshot::Seeding ContentSnapshot::Seed(const fs::path& snapshot, const f
         order[i] = i;
     std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return index->Files[i].Name.find('/') != std::string::npos; });
     for (std::size_t i : order) {
-        auto target = dataFolder / index->Files[i].Name;
+        const auto& file = index->Files[i];
+        auto target = dataFolder / file.Name;
         if (fs::exists(target, error))
             continue;
-        if (auto status = AtomicFile::Write(target.string(), contents[i], AtomicFile::SHARED_MODE); !status)
-            DebugLog::Warning("Content snapshot: " + index->Files[i].Name + " could not be copied: " + status.Detail);
+        FileDigest expected { file.Size, file.Sha256 };
+        FileDigest copied;
+        if (auto status = SnapshotFiles::Copy((snapshot / file.Name).string(), target.string(), file.Size, AtomicFile::SHARED_MODE, copied, &expected); !status)
+            DebugLog::Warning("Content snapshot: " + file.Name + " could not be copied: " + status.Detail);
     }
     DebugLog::Info("Content snapshot of " + index->NewestUpdatedAt + " seeded the data folder");
     return Seeding::Seeded;

@@ -24,6 +24,11 @@ struct SnapshotFile {
 //   file manifest.txt 5120 <sha256>
 struct SnapshotIndex {
     static constexpr std::string_view FILE_NAME = "index.txt";
+    // The writer and the reader agree on this: a line of about 150 bytes a file, two files an image,
+    // so room for a gallery of some 100,000 images.
+    static constexpr std::size_t MAX_BYTES = 32u * 1024u * 1024u;
+    // The most bytes the line of a file of this name takes.
+    static std::size_t LineBytes(std::string_view name);
 
     std::string Space;
     std::string Locale;
@@ -31,8 +36,9 @@ struct SnapshotIndex {
     std::vector<SnapshotFile> Files;
 
     std::string Serialise() const;
-    // None, with the reason, for anything but a whole, well-formed index whose file names are ones
-    // a data folder holds (a manifest file, or an image cache file named by its hash).
+    // None, with the reason, for anything but a whole, well-formed index of at most MAX_BYTES whose
+    // file names are ones a data folder holds (a manifest file, or an image cache file named by its
+    // hash), each named once.
     static std::optional<SnapshotIndex> Parse(std::string_view text, std::string& problem);
 };
 
@@ -54,7 +60,8 @@ public:
 
     // When `dataFolder` holds neither `manifestFile` nor `galleryManifestFile` (names such as
     // "manifest.txt"), copies the snapshot's files into it, each written atomically and none over a
-    // file already there. A snapshot of another space or locale, or one whose files do not match its
+    // file already there. A snapshot that names any other file than those two and image cache files
+    // is damaged; files are streamed, never held whole in memory. A snapshot of another space or locale, or one whose files do not match its
     // index, is left alone (the last with a warning); nothing is copied until every file has matched.
     static Seeding Seed(const std::filesystem::path& snapshot, const std::filesystem::path& dataFolder,
         std::string_view manifestFile, std::string_view galleryManifestFile, const std::string& space, const std::string& locale);

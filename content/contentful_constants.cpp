@@ -33,6 +33,13 @@ std::optional<std::string> CheckBaseUrl(std::string_view url)
         return "the content service address must not hold a query or fragment";
     if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
         return "the content service address must not hold spaces or control characters";
+    // "https://127.0.0.1@elsewhere.example" goes to elsewhere.example, and user info in an address
+    // ends up in logs: neither belongs in the service's address.
+    if (auto scheme = url.find("://"); scheme != std::string_view::npos) {
+        auto rest = url.substr(scheme + 3);
+        if (rest.substr(0, rest.find('/')).find('@') != std::string_view::npos)
+            return "the content service address must not hold user information";
+    }
     if (url.starts_with("https://") && url.size() > 8)
         return std::nullopt;
     if (url.starts_with("http://") && IsLoopbackAddress(url))

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 
 #include <optional>
+#include <unordered_set>
 
 namespace orvane {
 
@@ -140,6 +141,19 @@ void GalleryManifest::WriteParseLog() const
     }
     for (const auto& item : Items)
         DebugLog::Info("Revision: " + std::to_string(item.Revision));
+    WarnOfMissingAssets();
+}
+
+void GalleryManifest::WarnOfMissingAssets() const
+{
+    std::unordered_set<std::string_view> assets;
+    for (const auto& asset : Assets)
+        assets.insert(asset.Id);
+    for (const auto& item : Items) {
+        if (!assets.contains(item.AssetID))
+            DebugLog::Warning("Gallery item " + item.Id + " (" + item.Title + ") is shown with a placeholder: its image asset " + item.AssetID
+                + " is not in the manifest");
+    }
 }
 
 }

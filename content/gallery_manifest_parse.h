@@ -19,8 +19,10 @@ struct GalleryManifest {
     // Replaces the model's AssetData and GalleryItems whole.
     void ApplyTo(ContentModel& model) &&;
     // The parse's info lines, in order: per asset "Parse media assets" and then its revision
-    // alone, then per item "Revision: " and its revision.
+    // alone, then per item "Revision: " and its revision; then WarnOfMissingAssets.
     void WriteParseLog() const;
+    // A warning for each item whose image asset the manifest does not hold: it shows a placeholder.
+    void WarnOfMissingAssets() const;
 };
 
 // Turns the body of a gallery-manifest response into records, member by member. Strings are the

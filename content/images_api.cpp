@@ -50,21 +50,24 @@ bool ImagesApi::Serves(std::string_view url, std::string_view serviceBaseUrl)
 
 std::string ImagesApi::SizedUrl(std::string_view url, const ImageSize& size)
 {
-    std::string sized(url);
     if (size.IsFree())
-        return sized;
+        return std::string(url);
+    // The parameters belong to the query, before any fragment (which never reaches the server).
+    const auto hash = std::min(url.find('#'), url.size());
+    const std::string_view fragment = url.substr(hash);
+    std::string sized(url.substr(0, hash));
     sized += sized.find('?') == std::string::npos ? '?' : '&';
     if (size.fit == ImageFit::Fill) {
         sized += "w=" + std::to_string(size.width) + "&h=" + std::to_string(size.height) + "&fit=fill&fm=webp&q="
             + std::to_string(WEBP_QUALITY);
-        return sized;
+        return sized + std::string(fragment);
     }
     if (size.width > 0)
         sized += "w=" + std::to_string(size.width);
     if (size.height > 0)
         sized += std::string(size.width > 0 ? "&" : "") + "h=" + std::to_string(size.height);
     sized += "&fm=webp";
-    return sized;
+    return sized + std::string(fragment);
 }
 
 }

@@ -22,7 +22,8 @@ public:
     static bool Serves(std::string_view url, std::string_view serviceBaseUrl);
 
     // The address of the picture at `size`: "?w=W&h=H&fit=fill&fm=webp&q=80" for Fill, "?w=W&fm=webp"
-    // for Within with a width. A query already on the address is kept ("&" instead of "?"). The plain
+    // for Within with a width. A query already on the address is kept ("&" instead of "?"), and a
+    // fragment stays after the parameters. The plain
     // address for a free size.
     static std::string SizedUrl(std::string_view url, const ImageSize& size);
 

@@ -75,6 +75,8 @@ struct Merged {
     std::optional<std::int64_t> total;
     std::size_t itemCount = 0;
     std::string items;
+    // Content published between two page requests shifts the later pages: an item may come twice.
+    std::unordered_set<std::string> itemIds;
     Linked entries;
     Linked assets;
 };
@@ -91,6 +93,9 @@ JsonStatus AddPage(std::string_view page, bool first, Merged& merged)
             if (!texts)
                 return std::move(texts).Failure();
             for (auto text : *texts) {
+                auto id = Reading::RawStringAt(text, { "sys", "id" });
+                if (id && !merged.itemIds.insert(*id).second)
+                    continue;
                 if (merged.itemCount++ > 0)
                     merged.items += ',';
                 merged.items += text;

@@ -36,7 +36,8 @@ public:
 
     // One document from the pages, in order:
     //   {"sys":<first page's sys>,"total":T,"skip":0,"limit":N,"items":[...],"includes":{"Entry":[...],"Asset":[...]}}
-    // with every page's items, T the first page's total (else N) and N the number of items. The linked
+    // with every page's items, an item that an earlier page already had (the same sys.id) kept once,
+    // T the first page's total (else N) and N the number of items. The linked
     // entries and assets are concatenated, and one that an earlier page already linked (the same
     // sys.id) is kept once. `Entry` and `Asset` (and so
     // `includes`) appear when some page had them. Members

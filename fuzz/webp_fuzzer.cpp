@@ -8,5 +8,6 @@ ORVANE_FUZZ_INIT
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
-    return fuzz::FuzzImageDecoder(data, size, ImageFormat::WebP, image_formats::DecodeWebP);
+    return fuzz::FuzzImageDecoder(data, size, ImageFormat::WebP,
+        [](std::string_view bytes, const ImageDecodeLimits& limits) { return image_formats::DecodeWebP(bytes, limits, {}); });
 }

@@ -75,7 +75,6 @@ void GalleryDetailOverlay::_BuildPages()
             DebugLog::Error("Gallery page template lacks its image or title parts: " + path);
             _GalleryImageItems.push_back(nullptr);
             _Parts.ImageSwipe.AddPage(page.Rect());
-            _Parts.ImageSwipe.RefreshLayout();
             continue;
         }
         auto item = std::make_unique<GalleryImageDetailItem>(_Services, *image->GetImage(), *title->GetText(),
@@ -84,8 +83,8 @@ void GalleryDetailOverlay::_BuildPages()
         item->Init(_GalleryCollection[i], nullptr);
         _Parts.ImageSwipe.AddPage(page.Rect());
         _GalleryImageItems.push_back(std::move(item));
-        _Parts.ImageSwipe.RefreshLayout();
     }
+    _Parts.ImageSwipe.RefreshLayout();
     _SlidesInited = true;
 }
 

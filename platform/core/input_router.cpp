@@ -169,6 +169,9 @@ TapResult InputRouter::Release(Vec2 point, ReleaseSpeed speed)
     auto mode = _Mode;
     auto* pager = _Pager;
     _End();
+    // A mouse sends no hover while it holds a press: where it lets go is where it now hovers.
+    if (_Hovered)
+        Hover(point);
     TapResult tap;
     if (mode == Mode::SliderDrag)
         _Slider->GetSlider()->OnDragEnd.Raise();

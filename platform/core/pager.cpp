@@ -34,8 +34,10 @@ int SwipePager::AddPage(RectTransform& page)
     _Pages.push_back(&page);
     if (_CurrentPage < 0)
         _CurrentPage = _Target = 0;
-    RefreshLayout();
-    return PageCount() - 1;
+    // Only the new page needs its place: a gallery of many thousand pages is added one at a time.
+    const int index = PageCount() - 1;
+    page.SetAnchoredPosition(Vec2 { PageX(index), page.AnchoredPosition().y });
+    return index;
 }
 
 RectTransform* SwipePager::PageAt(int index) const

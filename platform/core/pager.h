@@ -35,7 +35,8 @@ public:
     SwipePager(const SwipePager&) = delete;
     SwipePager& operator=(const SwipePager&) = delete;
 
-    // Adds a page after the last one and returns its number. The rectangle must outlive the pager.
+    // Adds a page after the last one, in its place along the current offset, and returns its number;
+    // the other pages are not touched. The rectangle must outlive the pager.
     int AddPage(RectTransform& page);
     int PageCount() const { return int(_Pages.size()); }
     RectTransform* PageAt(int index) const;

@@ -1,6 +1,7 @@
 #include "platform/core/settings.h"
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/texture_cache.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,7 +72,7 @@ std::string_view Settings::Meaning(std::string_view key)
         { ANALYTICS_API_SECRET, "the Measurement Protocol API secret of that stream (a secret)" },
         { FILM_WEBSITE_URL, "the film's website, opened from the About section" },
         { FILM_TRAILER_URL, "the film's trailer, played in the About section" },
-        { GALLERY_MEMORY_MIB, "MiB of decoded gallery pictures kept in memory (default 96)" },
+        { GALLERY_MEMORY_MIB, "MiB of decoded gallery pictures kept in memory" },
     };
     auto it = meanings.find(key);
     return it == meanings.end() ? std::string_view() : it->second;
@@ -102,6 +103,7 @@ Settings Settings::Defaults()
     settings.Set(CONNECTIVITY_URL, ORVANE_DEFAULT_CONNECTIVITY_URL);
     settings.Set(FILM_WEBSITE_URL, ORVANE_DEFAULT_FILM_WEBSITE_URL);
     settings.Set(FILM_TRAILER_URL, ORVANE_DEFAULT_FILM_TRAILER_URL);
+    settings.Set(GALLERY_MEMORY_MIB, std::to_string(TextureCache::DEFAULT_BUDGET_BYTES >> 20));
     return settings;
 }
 

@@ -25,6 +25,9 @@ struct HttpRequest {
     std::size_t maxBodyBytes = 0;
     // Off where the address carries credentials: a redirect would hand them to wherever it points.
     bool followRedirects = true;
+    // Only the answer's status is wanted: the transfer ends as the body starts and succeeds with
+    // the status and headers and no body (a probe that would otherwise read whatever it is sent).
+    bool statusOnly = false;
 };
 
 // Why a request failed. All but Status are network errors: no usable answer came from the server.

@@ -25,6 +25,9 @@ struct ImageBatchSettings {
     bool useCache = true;
     // A cached copy older than this is asked for again (conditionally, when the server gave validators).
     std::chrono::seconds maxCacheAge = DEFAULT_MAX_CACHE_AGE;
+    // The connectivity probe has just found no connection: a cached copy is served at once however
+    // old it is, without asking the server again.
+    bool offline = false;
     // A body larger than this is refused before decoding.
     std::size_t maxImageBytes = DEFAULT_MAX_IMAGE_BYTES;
     std::chrono::milliseconds timeout { 30'000 };

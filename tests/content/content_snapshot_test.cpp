@@ -66,6 +66,19 @@ TEST(ContentSnapshot, TheNewestUpdatedAtOfAManifestIsFoundAtAnyDepth)
     EXPECT_EQ(ContentSnapshot::NewestUpdatedAt("not json"), "");
 }
 
+TEST(ContentSnapshot, AManifestNestedDeeperThanAnyServiceSendsIsReadWithoutRunningOutOfStack)
+{
+    constexpr int DEPTH = 100000;
+    std::string body = R"({"items":[{"sys":{"updatedAt":"2024-03-01T00:00:00Z"}}],"deep":)";
+    for (int i = 0; i < DEPTH; ++i)
+        body += R"({"a":)";
+    body += R"({"updatedAt":"2099-01-01T00:00:00Z"})";
+    body += std::string(DEPTH, '}') + "}";
+    EXPECT_EQ(ContentSnapshot::NewestUpdatedAt(body), "2024-03-01T00:00:00Z");
+    // The same depth of arrays.
+    EXPECT_EQ(ContentSnapshot::NewestUpdatedAt(std::string(DEPTH, '[') + std::string(DEPTH, ']')), "");
+}
+
 class SeedTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -133,6 +146,60 @@ TEST_F(SeedTest, ACacheAnotherSpaceOrLocaleOrADamagedSnapshotSeedsNothing)
             EXPECT_TRUE(warnings.size() == 1 && warnings[0].find(c.warning) != std::string::npos) << c.warning;
         }
     }
+}
+
+TEST_F(SeedTest, ASnapshotNamingOtherFilesOrOneFileTwiceSeedsNothing)
+{
+    auto image = "ImageCache/" + HASH + ".img";
+    for (const std::vector<std::string>& files : { std::vector<std::string> { "manifest.txt", "analyticsInstance.txt" },
+             std::vector<std::string> { "manifest.txt", "locales.txt", "galleryManifest.txt" },
+             std::vector<std::string> { "manifest.txt", "manifest.nb-NO.txt" }, std::vector<std::string> { "manifest.txt", image, image } }) {
+        SCOPED_TRACE(files.back());
+        TearDown();
+        SetUp();
+        log.Clear();
+        for (const auto& name : files)
+            Write(root / "work" / name, "planted");
+        SnapshotIndex index;
+        index.Space = "space1";
+        // The writer copies what it is given; the reader decides what a data folder may receive.
+        ASSERT_FALSE(ContentSnapshot::Write(root / "work", files, index, snapshot()));
+        EXPECT_EQ(Seed(), ContentSnapshot::Seeding::Damaged);
+        EXPECT_TRUE(!fs::exists(data()) || fs::is_empty(data()));
+        EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
+    }
+}
+
+TEST_F(SeedTest, TheIndexOfABigGalleryIsReadBack)
+{
+    // 3,700 images make an index of over a megabyte. Their files are not there, so the seeding stops
+    // at the first one: what matters is that the index itself was read, not taken for no snapshot.
+    SnapshotIndex index;
+    index.Space = "space1";
+    for (int i = 0; i < 3700; ++i) {
+        auto hash = ContentSnapshot::Sha256Hex(std::to_string(i));
+        index.Files.push_back({ "ImageCache/" + hash + ".img", 123456, hash });
+        index.Files.push_back({ "ImageCache/" + hash + ".meta", 321, hash });
+    }
+    auto text = index.Serialise();
+    ASSERT_GT(text.size(), 1024u * 1024u);
+    Write(snapshot() / "index.txt", text);
+    EXPECT_EQ(Seed(), ContentSnapshot::Seeding::Damaged);
+    auto warnings = log.Texts(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("ImageCache/"), std::string::npos) << warnings[0];
+}
+
+TEST_F(SeedTest, ASnapshotTooBigForItsReaderIsNeverWritten)
+{
+    std::vector<std::string> files;
+    for (std::size_t i = 0; files.size() * SnapshotIndex::LineBytes("ImageCache/" + HASH + ".meta") <= SnapshotIndex::MAX_BYTES; ++i)
+        files.push_back("ImageCache/" + ContentSnapshot::Sha256Hex(std::to_string(i)) + ".meta");
+    auto other = root / "too-big";
+    auto problem = ContentSnapshot::Write(root / "work", files, SnapshotIndex {}, other);
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("larger than"), std::string::npos) << *problem;
+    EXPECT_FALSE(fs::exists(other));
 }
 
 }

@@ -82,6 +82,11 @@ TEST(GalleryManifestParse, WithoutIncludesTheGalleryHasItemsButNoAssets)
     ASSERT_TRUE(manifest) << manifest.Failure().Text();
     EXPECT_EQ(manifest->Items.size(), 1u);
     EXPECT_TRUE(manifest->Assets.empty());
+    // The item stays (with a placeholder), and the log says which item lacks which asset.
+    CaptureLog log;
+    manifest->WriteParseLog();
+    EXPECT_EQ(log.Texts(LogLevel::Warning),
+        std::vector<std::string> { "Gallery item i (t) is shown with a placeholder: its image asset a is not in the manifest" });
 
     auto empty = GalleryManifestParse::Parse(R"({"sys": {"type": "Array"}, "total": 0, "items": [], "includes": {"Entry": []}})");
     ASSERT_TRUE(empty);

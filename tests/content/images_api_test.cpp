@@ -41,6 +41,9 @@ TEST(ImagesApi, TheSizedAddressCarriesTheParametersOfThePlace)
     EXPECT_EQ(ImagesApi::SizedUrl("https://images.ctfassets.net/a.jpg", { 1080, 0, ImageFit::Within }),
         "https://images.ctfassets.net/a.jpg?w=1080&fm=webp");
     EXPECT_EQ(ImagesApi::SizedUrl("https://h/a.jpg?v=2", { 1080, 0, ImageFit::Within }), "https://h/a.jpg?v=2&w=1080&fm=webp");
+    // The parameters go before a fragment, whatever the fragment holds.
+    EXPECT_EQ(ImagesApi::SizedUrl("https://h/a.jpg#part", { 1080, 0, ImageFit::Within }), "https://h/a.jpg?w=1080&fm=webp#part");
+    EXPECT_EQ(ImagesApi::SizedUrl("https://h/a.jpg?v=2#x?y", { 90, 90, ImageFit::Fill }), "https://h/a.jpg?v=2&w=90&h=90&fit=fill&fm=webp&q=80#x?y");
     EXPECT_EQ(ImagesApi::SizedUrl("https://h/a.jpg", {}), "https://h/a.jpg");
 }
 

@@ -80,6 +80,19 @@ TEST(ManifestPages, MergesPagesIntoOneDocumentOfTheSameShape)
     EXPECT_FALSE(page->NextSkip());
 }
 
+TEST(ManifestPages, AnItemThatAPublishShiftedOntoTheNextPageComesOnce)
+{
+    // An entry published before i1 between the two requests pushes i1 from page 0 onto page 1.
+    std::vector<std::string> pages {
+        R"({"total": 4, "skip": 0, "limit": 2, "items": [)" + Item("i0", "a0") + "," + Item("i1", "a1") + "]}",
+        R"({"total": 4, "skip": 2, "limit": 2, "items": [)" + Item("i1", "a1") + "," + Item("i2", "a2") + "]}",
+    };
+    auto merged = ManifestPages::Merge(pages);
+    ASSERT_TRUE(merged) << merged.Failure().Text();
+    EXPECT_EQ(*merged, R"({"sys":{"type":"Array"},"total":4,"skip":0,"limit":3,"items":[)" + Item("i0", "a0") + "," + Item("i1", "a1") + ","
+            + Item("i2", "a2") + "]}");
+}
+
 TEST(ManifestPages, AMergeFailsNamingThePageThatIsNotUsable)
 {
     auto merged = ManifestPages::Merge({ R"({"total": 2, "items": [1]})", R"({"total": 2, "items": {}})" });

@@ -34,6 +34,11 @@ TEST(CommandLine, HelpNamesEverySettingWithItsMeaningAndTheFilesAndExitsZero)
         EXPECT_NE(help.find(std::string(Settings::Meaning(key))), std::string::npos) << key;
         EXPECT_NE(help.find(Settings::EnvironmentName(key)), std::string::npos) << key;
     }
+    // Each setting's default is said once, on its default line.
+    const auto memory = help.find("  gallery.memory_mib ");
+    ASSERT_NE(memory, std::string::npos);
+    const auto defaultLine = help.find("default: ", memory);
+    EXPECT_EQ(help.substr(defaultLine, help.find(';', defaultLine) - defaultLine), "default: 96");
     for (auto text : { "--headless", "--offscreen", "--script", "--data-dir", "--config", "--set", "--log-level", "--version",
              "ORVANE_LOG_LEVEL", "orvane.log", "orvane.log.1", "Orvane" })
         EXPECT_NE(help.find(text), std::string::npos) << text;

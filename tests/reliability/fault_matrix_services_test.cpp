@@ -124,8 +124,10 @@ TEST_F(ServiceFaultMatrix, ProbeAFailedProbeShowsTheNoConnectionScreenAnAnswerOp
 {
     for (auto& [name, fault] : Faults()) {
         SCOPED_TRACE(name);
-        // Only a failed request counts; any body of a 200 answer is a connection.
-        bool failed = fault.body != FaultBody::Empty && fault.body != FaultBody::NotJson && fault.body != FaultBody::Replaced;
+        // Only a failed request counts; a 200 answer is a connection, whatever its body (which the
+        // probe never reads, so a cut-off one counts too).
+        bool failed = fault.body != FaultBody::Empty && fault.body != FaultBody::NotJson && fault.body != FaultBody::Replaced
+            && fault.body != FaultBody::Truncated;
         ForBothCaches("probe", fault, [failed](AppUnderFault& app) {
             app.Run(OPEN_GALLERY);
             EXPECT_EQ(app.NoConnectionShown(), failed);

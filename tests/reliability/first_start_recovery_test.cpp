@@ -137,6 +137,31 @@ TEST(FirstStartBackOff, TheWaitsDoubleUpToAMinuteAndTheNextRetryLoadsOnceTheServ
     fs::remove_all(folder);
 }
 
+// A refused token does not come right by trying again soon: an error names the setting, and the
+// retries wait the longest at once.
+TEST(FirstStartBackOff, ARefusedTokenIsAnErrorNamingTheSettingAndTheRetriesWaitTheLongest)
+{
+    LocalService local(SyntheticSpace::Make({ .galleryItems = 2, .imageSide = 8 }));
+    ASSERT_TRUE(local.Started());
+    auto folder = FreshFolder("refused-token");
+    {
+        local.service.SetFault("entries", Fault::Status(401));
+        CaptureLog log;
+        AppUnderFault app(local, folder, true);
+        RetryLog retries(app.scene->Loop());
+        app.Run("wait 130");
+        EXPECT_EQ(Waits(retries), (std::vector<int> { 60, 60, 60 }));
+        ExpectRetriesKeepTheirWaits(retries);
+        auto errors = log.Texts(LogLevel::Error);
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](auto& line) { return line.find("content.access_token") != std::string::npos; }))
+            << app.LogDigest();
+        local.service.ClearFaults();
+        app.Run("wait 61");
+        EXPECT_TRUE(app.AtHome()) << app.State();
+    }
+    fs::remove_all(folder);
+}
+
 // A got-it while a retry is under way does not start a second load beside it.
 TEST(FirstStartBackOff, AGotItDuringALoadStartsNoSecondLoad)
 {

@@ -201,6 +201,10 @@ size_t CurlTransfer::_OnBody(char* data, size_t size, size_t count, void* self)
 {
     auto& transfer = *static_cast<CurlTransfer*>(self);
     const size_t bytes = size * count;
+    if (transfer._Request.statusOnly) {
+        transfer._StoppedAtBody = true;
+        return 0;
+    }
     if (transfer._Body.size() + bytes > transfer._BodyLimit()) {
         transfer._BodyTooLarge = true;
         return 0;
@@ -243,7 +247,7 @@ bool CurlTransfer::_AcceptAnnouncedLength()
 {
     // Only the final answer's body is kept: a redirect's or an interim response's is not.
     const long status = StatusOf(_StatusLine);
-    if (status < 200 || (status >= 300 && status < 400))
+    if (status < 200 || (status >= 300 && status < 400) || _Request.statusOnly)
         return true;
     const auto length = _ResponseHeaders.find("content-length");
     if (length == _ResponseHeaders.end())
@@ -283,7 +287,7 @@ HttpResponse CurlTransfer::NetworkFailure(HttpFailure failure, std::string error
 
 HttpResponse CurlTransfer::Finish(CURLcode result)
 {
-    if (result != CURLE_OK) {
+    if (result != CURLE_OK && !(_StoppedAtBody && result == CURLE_WRITE_ERROR)) {
         std::string error;
         if (_BodyTooLarge && !_AnnouncedLength.empty())
             error = "Response body of " + _AnnouncedLength + " bytes (Content-Length) is larger than the limit of "

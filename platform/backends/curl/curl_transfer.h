@@ -53,6 +53,8 @@ private:
     std::map<std::string, std::string> _ResponseHeaders;
     std::string _StatusLine;
     bool _BodyTooLarge = false;
+    // The body of a status-only request began, and the transfer was ended there on purpose.
+    bool _StoppedAtBody = false;
     // The Content-Length that got the response refused, when that was why.
     std::string _AnnouncedLength;
     // Set for a failed TLS handshake or certificate check: logged on the main thread.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <string_view>
 
 namespace orvane {
@@ -45,9 +46,26 @@ bool IsFirebaseAppId(std::string_view id)
     return IsDigits(parts[0]) && IsDigits(parts[1]) && IsLowerLetters(parts[2]) && IsHexDigits(parts[3]);
 }
 
+// 127.a.b.c written out as four decimal numbers: a name that merely starts with "127." can be any
+// machine at all.
+bool IsLoopbackIPv4(std::string_view host)
+{
+    int parts = 0;
+    while (true) {
+        const auto dot = host.find('.');
+        const auto part = host.substr(0, dot);
+        if (!IsDigits(part) || part.size() > 3 || std::stoi(std::string(part)) > 255 || (parts == 0 && part != "127"))
+            return false;
+        ++parts;
+        if (dot == std::string_view::npos)
+            return parts == 4;
+        host.remove_prefix(dot + 1);
+    }
+}
+
 bool IsLoopbackHost(std::string_view host)
 {
-    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+    return host == "localhost" || host == "[::1]" || IsLoopbackIPv4(host);
 }
 
 // https://host[:port]/path, or http:// to a loopback host (a local test service); no query or fragment,

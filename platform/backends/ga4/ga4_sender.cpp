@@ -5,6 +5,7 @@
 #include "platform/core/main_thread_queue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 
@@ -59,8 +60,10 @@ void Ga4Sender::Add(std::string event)
     if (_Pending.size() > _Options.maxQueuedEvents) {
         const std::size_t dropped = _Pending.size() - _Options.maxQueuedEvents;
         _Pending.erase(_Pending.begin(), _Pending.begin() + static_cast<std::ptrdiff_t>(dropped));
-        DebugLog::Warning("Analytics: the queue is full (" + std::to_string(_Options.maxQueuedEvents) + " events); the "
-            + std::to_string(dropped) + " oldest are dropped");
+        // Said once while it stays full: in a long outage every new event drops one.
+        if (!std::exchange(_FullReported, true))
+            DebugLog::Warning("Analytics: the queue is full (" + std::to_string(_Options.maxQueuedEvents)
+                + " events); the oldest are dropped until the endpoint takes events again");
     }
     _File.Replace(_Platform.files, _Pending);
     // A failing endpoint is tried again when its retry delay is over, not at every new event.
@@ -120,6 +123,7 @@ void Ga4Sender::_OnAnswer(std::size_t count, const HttpResponse& response)
     _RetryDelay = _Options.firstRetryDelay;
     // Right after the answer, so that a restart does not send these events again.
     _Pending.erase(_Pending.begin(), _Pending.begin() + static_cast<std::ptrdiff_t>(std::min(count, _Pending.size())));
+    _FullReported = false;
     _File.Replace(_Platform.files, _Pending);
     if (!_Pending.empty())
         _SendNext();

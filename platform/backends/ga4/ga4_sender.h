@@ -76,6 +76,8 @@ private:
     const Ga4SenderPlatform _Platform;
     const Ga4SenderOptions _Options;
     const Ga4QueueFile _File;
+    // The queue-is-full warning was given and the queue has not had room since.
+    bool _FullReported = false;
     std::deque<std::string> _Pending;
     bool _InFlight = false;
     bool _Failing = false;

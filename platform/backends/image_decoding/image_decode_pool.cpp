@@ -40,7 +40,9 @@ ImageDecodePool::~ImageDecodePool()
 
 void ImageDecodePool::Decode(std::string bytes, ImageSize place, Completion onDone)
 {
-    Job job { std::move(bytes), place, std::move(onDone), _Queue.StartWork() };
+    // Read from the header here, outside the lock: a few microseconds.
+    const auto cost = DecodeMemoryBytes(bytes, place);
+    Job job { std::move(bytes), place, cost, std::move(onDone), _Queue.StartWork() };
     {
         std::lock_guard lock(_Mutex);
         if (_Stopping)
@@ -56,20 +58,39 @@ void ImageDecodePool::Decode(std::string bytes, ImageSize place, Completion onDo
     _JobAdded.notify_one();
 }
 
+std::uint64_t ImageDecodePool::PeakBytesInFlight() const
+{
+    std::lock_guard lock(_Mutex);
+    return _PeakBytesInFlight;
+}
+
+bool ImageDecodePool::_FrontFits() const
+{
+    return !_Jobs.empty() && (_BytesInFlight == 0 || _BytesInFlight + _Jobs.front().cost <= _Limits.maxBytesInFlight);
+}
+
 void ImageDecodePool::_RunWorker()
 {
     for (;;) {
         Job job;
         {
             std::unique_lock lock(_Mutex);
-            _JobAdded.wait(lock, [this] { return _Stopping || !_Jobs.empty(); });
+            _JobAdded.wait(lock, [this] { return _Stopping || _FrontFits(); });
             if (_Stopping)
                 return;
             job = std::move(_Jobs.front());
             _Jobs.pop_front();
+            _BytesInFlight += job.cost;
+            _PeakBytesInFlight = std::max(_PeakBytesInFlight, _BytesInFlight);
         }
         auto result = DecodeImage(job.bytes, _Limits, job.place);
         job.bytes = {};
+        {
+            std::lock_guard lock(_Mutex);
+            _BytesInFlight -= job.cost;
+        }
+        // A job that waited for room may start now.
+        _JobAdded.notify_all();
         job.ticket.Complete(
             [onDone = std::move(job.onDone), result = std::move(result)]() mutable { onDone(std::move(result)); });
     }

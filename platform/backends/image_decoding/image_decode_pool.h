@@ -18,8 +18,11 @@ namespace orvane {
 // outside work. Each image holds a WorkTicket from Decode until its result is posted, which lets
 // the virtual clock wait for decodes in flight.
 //
-// Images are decoded in the order they were handed in, up to WorkerCount() at once; results are
-// posted as they finish, so a small image may overtake a large one.
+// Images are decoded in the order they were handed in, up to WorkerCount() at once and only while the
+// pixels of the decodes in flight stay within the limits' maxBytesInFlight (DecodeMemoryBytes of each,
+// from its header): six 8192 x 8192 pictures wait for each other instead of filling a gigabyte. A
+// picture above the budget on its own is decoded when nothing else is. Results are posted as they
+// finish, so a small image may overtake a large one.
 class ImageDecodePool {
 public:
     using Completion = std::function<void(ImageDecodeResult)>;
@@ -42,25 +45,32 @@ public:
     void Decode(std::string bytes, ImageSize place, Completion onDone);
 
     int WorkerCount() const { return _WorkerCount; }
+    // The most pixel bytes that were ever being decoded at once, by the same reckoning.
+    std::uint64_t PeakBytesInFlight() const;
     const ImageDecodeLimits& Limits() const { return _Limits; }
 
 private:
     struct Job {
         std::string bytes;
         ImageSize place;
+        std::uint64_t cost = 0;
         Completion onDone;
         WorkTicket ticket;
     };
 
     void _RunWorker();
+    // Whether the first waiting job may start now; under the mutex.
+    bool _FrontFits() const;
 
     MainThreadQueue& _Queue;
     const ImageDecodeLimits _Limits;
     const int _WorkerCount;
-    std::mutex _Mutex;
+    mutable std::mutex _Mutex;
     std::condition_variable _JobAdded;
     std::deque<Job> _Jobs;
     bool _Stopping = false;
+    std::uint64_t _BytesInFlight = 0;
+    std::uint64_t _PeakBytesInFlight = 0;
     std::vector<std::thread> _Workers;
 };
 

@@ -112,6 +112,14 @@ std::optional<ImageDecodeResult> RefuseOversized(
     return std::nullopt;
 }
 
+double CoveringScale(PixelSize source, const ImageSize& place)
+{
+    if (place.IsFree())
+        return 1.0;
+    const PlaceGeometry geometry = GeometryFor(source, place);
+    return std::min(1.0, std::max(double(geometry.out.width) / geometry.cropWidth, double(geometry.out.height) / geometry.cropHeight));
+}
+
 }
 
 namespace {
@@ -124,7 +132,7 @@ ImageDecodeResult DecodeWhole(std::string_view bytes, ImageFormat format, const 
     case ImageFormat::Png:
         return image_formats::DecodePng(bytes, limits);
     case ImageFormat::WebP:
-        return image_formats::DecodeWebP(bytes, limits);
+        return image_formats::DecodeWebP(bytes, limits, place);
     case ImageFormat::Unknown:
         break;
     }
@@ -146,6 +154,31 @@ ImageDecodeResult ToPlace(ImageDecodeResult decoded, const ImageSize& place)
     return ImageDecodeResult::Success(decoded.format, std::move(placed));
 }
 
+}
+
+std::uint64_t DecodeMemoryBytes(std::string_view bytes, const ImageSize& place)
+{
+    std::optional<PixelSize> decoded;
+    switch (SniffImageFormat(bytes)) {
+    case ImageFormat::Jpeg:
+        decoded = image_formats::JpegDecodedSize(bytes, place);
+        break;
+    case ImageFormat::Png:
+        decoded = image_formats::PngDecodedSize(bytes);
+        break;
+    case ImageFormat::WebP:
+        decoded = image_formats::WebPDecodedSize(bytes, place);
+        break;
+    case ImageFormat::Unknown:
+        break;
+    }
+    if (!decoded)
+        return 0;
+    auto pixels = [](PixelSize size) { return std::uint64_t(size.width) * std::uint64_t(size.height) * Texture::BYTES_PER_PIXEL; };
+    std::uint64_t total = pixels(*decoded);
+    if (!place.IsFree())
+        total += pixels(GeometryFor(*decoded, place).out);
+    return total;
 }
 
 ImageDecodeResult DecodeImage(std::string_view bytes, const ImageDecodeLimits& limits, const ImageSize& place)

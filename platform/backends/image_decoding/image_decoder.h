@@ -38,9 +38,13 @@ std::string_view ImageFailureName(ImageFailure failure);
 struct ImageDecodeLimits {
     static constexpr std::uint64_t DEFAULT_MAX_PIXELS = 64ull * 1024 * 1024;
     static constexpr int DEFAULT_MAX_SIDE = 16384;
+    // The pixels of all decodes in flight at once (see ImageDecodePool): a gallery of normal
+    // pictures decodes four at a time within it; one huge picture decodes alone.
+    static constexpr std::uint64_t DEFAULT_MAX_BYTES_IN_FLIGHT = 128ull * 1024 * 1024;
 
     std::uint64_t maxPixels = DEFAULT_MAX_PIXELS;
     int maxSide = DEFAULT_MAX_SIDE;
+    std::uint64_t maxBytesInFlight = DEFAULT_MAX_BYTES_IN_FLIGHT;
 };
 
 struct ImageDecodeResult {
@@ -64,9 +68,15 @@ struct ImageDecodeResult {
 // damaged data of any kind gives a failure. Safe to call from several threads at once.
 //
 // With a `place`, the texture comes out at the place's size (SizeInPlace), never at the picture's
-// own: a JPEG is decoded at the smallest of libjpeg-turbo's scales that still covers the place, then
-// cropped (Fill) and resampled with an area filter; PNG and WebP are decoded whole first. The limits
+// own: a JPEG is decoded at the smallest of libjpeg-turbo's scales that still covers the place, a
+// WebP at just the size that covers it (libwebp scales as it decodes), then cropped (Fill) and
+// resampled with an area filter; a PNG is decoded whole first. The limits
 // apply to the picture's own size, as its header gives it.
 ImageDecodeResult DecodeImage(std::string_view bytes, const ImageDecodeLimits& limits = {}, const ImageSize& place = {});
+
+// The pixel memory DecodeImage of `bytes` for `place` holds at its height, from the header alone:
+// the picture at the scale its format decodes at, plus the picture at the place's size. 0 when no
+// header can be read (that decode fails at once).
+std::uint64_t DecodeMemoryBytes(std::string_view bytes, const ImageSize& place = {});
 
 }

@@ -35,8 +35,7 @@ tjscalingfactor ScaleFor(int width, int height, const ImageSize& place)
     tjscalingfactor whole { 1, 1 };
     if (place.IsFree())
         return whole;
-    const PlaceGeometry geometry = GeometryFor({ width, height }, place);
-    const double needed = std::max(double(geometry.out.width) / geometry.cropWidth, double(geometry.out.height) / geometry.cropHeight);
+    const double needed = CoveringScale({ width, height }, place);
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
     tjscalingfactor best = whole;
@@ -48,6 +47,23 @@ tjscalingfactor ScaleFor(int width, int height, const ImageSize& place)
     return best;
 }
 
+}
+
+std::optional<PixelSize> JpegDecodedSize(std::string_view bytes, const ImageSize& place)
+{
+    TurboJpegHandle decoder(tjInitDecompress());
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    if (!decoder
+        || tjDecompressHeader3(decoder.get(), reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()),
+               &width, &height, &subsampling, &colorspace)
+            != 0
+        || width <= 0 || height <= 0)
+        return std::nullopt;
+    const tjscalingfactor scale = ScaleFor(width, height, place);
+    return PixelSize { TJSCALED(width, scale), TJSCALED(height, scale) };
 }
 
 ImageDecodeResult DecodeJpeg(std::string_view bytes, const ImageDecodeLimits& limits, const ImageSize& place)

@@ -45,6 +45,21 @@ std::optional<std::string> ChunkLongerThanFile(std::string_view bytes)
     return std::nullopt;
 }
 
+}
+
+std::optional<PixelSize> PngDecodedSize(std::string_view bytes)
+{
+    if (bytes.size() < IHDR_END || bytes.substr(IHDR_TYPE_AT, 4) != "IHDR")
+        return std::nullopt;
+    const std::uint32_t width = BigEndian32(bytes, IHDR_WIDTH_AT);
+    const std::uint32_t height = BigEndian32(bytes, IHDR_WIDTH_AT + 4);
+    if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu)
+        return std::nullopt;
+    return PixelSize { int(width), int(height) };
+}
+
+namespace {
+
 // Frees libpng's state on every way out; harmless after png_image_finish_read has freed it.
 struct PngImageGuard {
     png_image& image;

@@ -239,7 +239,8 @@ void CachedImageBatchLoader::_OnLookup(
 void CachedImageBatchLoader::_UseLookup(const std::shared_ptr<Batch>& batch, int position)
 {
     std::optional<CachedImage> cached = std::exchange(batch->slots[std::size_t(position)].cached, std::nullopt);
-    if (cached && cached->isFresh) {
+    // Known to be offline, an old copy is served at once: asking again would only wait for the time-out.
+    if (cached && (cached->isFresh || batch->settings.offline)) {
         _Decode(batch, position, std::move(cached->bytes), true);
         _EndTransfer(batch);
         return;

@@ -69,7 +69,7 @@ TEST_F(ContentLoadingTest, LogLinesNameEachAssetAndItemAndNeverTheToken)
     EXPECT_TRUE(rig.log.Contains("Entries parsed:"));
     EXPECT_TRUE(rig.log.Contains("Revision: 12"));
     EXPECT_EQ(rig.log.Count("Parse media assets"), 12u);
-    EXPECT_TRUE(rig.log.Contains(local.service.BaseUrl() + "/spaces/orvanetest01/environments/dev/entries?content_type=aboutSections"));
+    EXPECT_TRUE(rig.log.Contains(local.service.BaseUrl() + "/spaces/orvanetest01/environments/dev/entries?content_type=aboutSections&order=sys.createdAt,sys.id"));
     for (auto& line : lines)
         EXPECT_EQ(line.find(SyntheticSpace::ACCESS_TOKEN), std::string::npos) << line;
 }
@@ -165,6 +165,9 @@ TEST(PagedGallery, TwoHundredFiftyItemsArriveWholeThroughPaging)
         EXPECT_EQ(rig.model.AssetData().size(), 250u);
         EXPECT_EQ(rig.model.GalleryItems()[249].Title, "Gallery image 250");
         EXPECT_GE(big.service.Stats("entries:galleryItem").requests, 3);
+        // Every page in one stable order, so that a publish between two requests cannot reorder them.
+        EXPECT_NE(big.service.LastTarget("entries:galleryItem").find("order=sys.createdAt,sys.id"), std::string::npos)
+            << big.service.LastTarget("entries:galleryItem");
     }
     // The merged document is what was saved: an offline start finds every item in it.
     ContentRig offline(big, dataDir);

@@ -214,6 +214,12 @@ TEST_F(InputRouterTest, TheMouseOverAButtonShowsHoverUnderThePress)
     EXPECT_EQ(facade.Pointer(), PointerState::Hovered) << "still under the mouse";
     router.Hover({ 900, 900 });
     EXPECT_EQ(facade.Pointer(), PointerState::Rest);
+    // A press dragged off the button and let go elsewhere leaves it at rest, not hovered.
+    router.Hover({ 200, 150 });
+    router.Press({ 200, 150 });
+    router.Move({ 600, 440 });
+    router.Release({ 900, 900 });
+    EXPECT_EQ(facade.Pointer(), PointerState::Rest);
     router.Hover({ 200, 150 });
     router.Leave();
     EXPECT_EQ(facade.Pointer(), PointerState::Rest);

@@ -168,6 +168,18 @@ TEST_F(SwipePagerTest, WidthChangeKeepsTheCurrentPageInView)
     EXPECT_FLOAT_EQ(pager.PageAt(3)->AnchoredPosition().x, 0.0f);
 }
 
+TEST_F(SwipePagerTest, PagesAddedWhileItShowsALaterPageTakeTheirPlacesAlongTheOffset)
+{
+    pager.GoToPage(3, false);
+    for (int i = 4; i < 6; ++i)
+        pager.AddPage(tree.Create("Pages/Page" + std::to_string(i)).Rect());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(pager.PageAt(i)->AnchoredPosition().x, float(i - 3) * WIDTH) << i;
+    pager.GoToPage(5, false);
+    EXPECT_FLOAT_EQ(pager.PageAt(5)->AnchoredPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(pager.PageAt(0)->AnchoredPosition().x, -5.0f * WIDTH);
+}
+
 TEST(SwipePagerEmptyTest, WithoutPagesNothingMovesOrCompletes)
 {
     FrameLoop loop;

@@ -191,6 +191,37 @@ TEST_F(CurlHttpClientTest, ARequestsOwnBodyLimitRefusesALongerLengthOnTheHeaderA
     }
 }
 
+TEST_F(CurlHttpClientTest, AStatusOnlyRequestEndsAsTheBodyStartsAndSucceedsWithTheStatus)
+{
+    struct Case {
+        const char* name;
+        Fault fault;
+        long status;
+    };
+    const Case cases[] = {
+        { "normal answer", Fault::Delay(0ms), 200 },
+        { "endless body", Fault::Endless(), 200 },
+        { "50 MB body", Fault::Sized(50'000'000), 200 },
+        { "truncated body", Fault::Truncated(), 200 },
+        { "error status", Fault::Status(503), 503 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        local.service.SetFault("probe", c.fault);
+        HttpRequest request = GetRequest(local.service.ProbeUrl());
+        request.statusOnly = true;
+        const HttpResponse response = Fetch(request);
+        EXPECT_FALSE(response.IsNetworkError()) << response.error;
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.IsHttpError(), c.status >= 400);
+        EXPECT_TRUE(response.body.empty());
+    }
+    local.service.SetFault("probe", Fault::Reset());
+    HttpRequest request = GetRequest(local.service.ProbeUrl());
+    request.statusOnly = true;
+    EXPECT_TRUE(Fetch(request).IsNetworkError()) << "no answer is still no answer";
+}
+
 TEST_F(CurlHttpClientTest, ServiceCertificateIsRefusedWithoutItsCaAndLoggedAsAWarningWithTheReason)
 {
     CaptureLog log;

@@ -386,17 +386,17 @@ TEST_F(Ga4AnalyticsServiceTest, TheQueueKeepsTheNewestEventsUpToItsBound)
     Ga4Options options = Options();
     options.maxQueuedEvents = 4;
     AnalyticsController& analytics = StartReady(options);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 30; ++i)
         analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "tap" + std::to_string(i));
     service.reset();
     EXPECT_EQ(QueuedLines(), 4u);
-    EXPECT_GE(LinesHolding("oldest are dropped"), 1u);
+    EXPECT_EQ(LinesHolding("the queue is full"), 1u) << "said once, not once a dropped event";
 
     local.service.ClearFault("collect");
     StartReady(Options());
     const auto collected = WaitForCollected(4);
-    EXPECT_EQ(collected.front().params["screen_request"], "tap2");
-    EXPECT_EQ(collected.back().params["screen_request"], "tap5");
+    EXPECT_EQ(collected.front().params["screen_request"], "tap26");
+    EXPECT_EQ(collected.back().params["screen_request"], "tap29");
 }
 
 TEST_F(Ga4AnalyticsServiceTest, AQuitSendsWhatIsQueuedAtOnceAndKeepsWhatTheEndpointCannotTake)

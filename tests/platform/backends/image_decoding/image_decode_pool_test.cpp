@@ -72,6 +72,46 @@ TEST(ImageDecodePool, DestroyingThePoolDropsWaitingImagesAndEndsTheirWork)
     EXPECT_LT(delivered, 50);
 }
 
+TEST(ImageDecodePool, KeepsThePixelsOfTheDecodesInFlightWithinItsBudget)
+{
+    constexpr std::uint64_t MIB = 1024 * 1024;
+    MainThreadQueue queue;
+    ImageDecodeLimits limits;
+    // Room for two of the 512 x 512 pictures (1 MiB of pixels each) at once, not for four.
+    limits.maxBytesInFlight = 2 * MIB + MIB / 2;
+    ImageDecodePool pool(queue, 4, limits);
+    const auto picture = EncodePng(PhotoLike(512, 512));
+    ASSERT_EQ(DecodeMemoryBytes(picture), MIB);
+    // One picture above the whole budget still comes, on its own.
+    const auto huge = EncodePng(PhotoLike(1024, 1024));
+    int decoded = 0;
+    for (int i = 0; i < 12; ++i)
+        pool.Decode(i == 6 ? huge : picture, [&](ImageDecodeResult result) { decoded += result.Succeeded() ? 1 : 0; });
+    ASSERT_TRUE(queue.WaitForIdle(std::chrono::seconds(60)));
+    queue.Drain();
+    EXPECT_EQ(decoded, 12);
+    EXPECT_EQ(pool.PeakBytesInFlight(), 4 * MIB) << "the huge one alone";
+}
+
+TEST(DecodeMemoryBytes, CountsThePixelsAtTheScaleEachFormatDecodesAtAndThePlacedCopy)
+{
+    const ImageSize cell { 200, 200, ImageFit::Fill };
+    const auto jpeg = EncodeJpeg(PhotoLike(1600, 900));
+    const auto webp = EncodeWebP(PhotoLike(1600, 900));
+    const auto png = EncodePng(PhotoLike(1600, 900));
+    constexpr std::uint64_t WHOLE = 1600ull * 900 * 4;
+    EXPECT_EQ(DecodeMemoryBytes(jpeg), WHOLE);
+    EXPECT_EQ(DecodeMemoryBytes(webp), WHOLE);
+    EXPECT_EQ(DecodeMemoryBytes(png), WHOLE);
+    // JPEG at a quarter (400 x 225), WebP at just what covers the cell (356 x 200), each plus the cell.
+    EXPECT_EQ(DecodeMemoryBytes(jpeg, cell), 400ull * 225 * 4 + 200 * 200 * 4);
+    EXPECT_EQ(DecodeMemoryBytes(webp, cell), 356ull * 200 * 4 + 200 * 200 * 4);
+    // A PNG cannot be decoded smaller.
+    EXPECT_EQ(DecodeMemoryBytes(png, cell), WHOLE + 200 * 200 * 4);
+    EXPECT_EQ(DecodeMemoryBytes(PngHeaderOnly(8192, 8192)), 8192ull * 8192 * 4);
+    EXPECT_EQ(DecodeMemoryBytes("not an image"), 0u);
+}
+
 TEST(ImageDecodePool, DefaultWorkerCountIsBetweenOneAndFour)
 {
     EXPECT_GE(ImageDecodePool::DefaultWorkerCount(), 1);

@@ -236,6 +236,21 @@ TEST_F(ImageBatchLoaderTest, StaleCopyIsServedWhenTheNetworkIsDown)
     EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 2u);
 }
 
+TEST_F(ImageBatchLoaderTest, StaleCopyIsServedAtOnceWithoutARequestWhenKnownToBeOffline)
+{
+    ASSERT_TRUE(Run(Urls(2)).textures);
+    local.service.ResetStats();
+    now += 2 * ImageBatchSettings::DEFAULT_MAX_CACHE_AGE;
+    ImageBatchSettings settings;
+    settings.offline = true;
+
+    const BatchRecord offline = Run(Urls(2), settings);
+    EXPECT_EQ(local.service.Stats("assets").requests, 0);
+    ASSERT_TRUE(offline.textures);
+    EXPECT_TRUE(offline.progress[0].fromCache);
+    EXPECT_EQ((*offline.textures)[1]->PixelAt(0, 0), ExpectedColour(2));
+}
+
 struct FailureCase {
     const char* name;
     std::string file;
