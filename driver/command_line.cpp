@@ -1,7 +1,5 @@
 #include "driver/command_line.h"
 
-#include "content/file_utility.h"
-
 #include <cctype>
 #include <cstdlib>
 
@@ -153,12 +151,11 @@ std::string CommandLine::HelpText()
     }
     text += "\n"
             "Files:\n"
-            "  data folder   "
-        + FileUtility::GetDataFolderPath()
-        + " (or --data-dir): the content cache, the analytics queue,\n"
-          "                orvane.lock (one app a data folder at a time)\n"
-          "  log           orvane.log in the data folder: this run's lines of level info and above;\n"
-          "                orvane.log.1: the run before\n";
+            "  data folder   $XDG_DATA_HOME/Orvane, else ~/.local/share/Orvane (or --data-dir): the\n"
+            "                content cache, the analytics queue, orvane.lock (one app a data folder\n"
+            "                at a time)\n"
+            "  log           orvane.log in the data folder: this run's lines of level info and above;\n"
+            "                orvane.log.1: the run before\n";
     return text;
 }
 
