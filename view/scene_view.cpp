@@ -1,5 +1,6 @@
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
+#include "view/desktop_identity.h"
 #include "view/graphics_choice.h"
 #include "view/qt_app_host.h"
 #include "view/qt_browser.h"
@@ -79,7 +80,9 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     QtViewOptions options;
     QtView::PrefetchPictures(scene.Ui(), options);
     QtBrowser::PrepareBeforeApplication();
-    QGuiApplication app(argc, argv);
+    DesktopIdentity identity(argc, argv);
+    QGuiApplication app(identity.Argc(), identity.Argv());
+    DesktopIdentity::SetWindowIcon();
     GraphicsChoice::ApplyBeforeFirstWindow();
     QtView view(options);
     view.Attach(scene);

@@ -1,0 +1,59 @@
+"""The app as a desktop sees it: the window's identity and icon read from the X server with xprop."""
+
+import configparser
+import subprocess
+
+from checks import check, expect
+
+
+def xprop(app, *arguments):
+    result = subprocess.run(["xprop", "-id", app.window, "-notype", *arguments], env=app.env, capture_output=True,
+                            text=True, timeout=30)
+    expect(result.returncode == 0, f"xprop {' '.join(arguments)}: {result.stderr.strip()}")
+    return result.stdout
+
+
+def desktop_entry(root):
+    """The desktop entry's id (its file name without .desktop) and its fields."""
+    entries = list((root / "packaging").glob("*.desktop"))
+    expect(len(entries) == 1, f"one desktop entry in packaging/, not {len(entries)}")
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.optionxform = str
+    parser.read(entries[0])
+    return entries[0].name.removesuffix(".desktop"), parser["Desktop Entry"]
+
+
+def icons(text):
+    """The pictures of a _NET_WM_ICON value (width, height, then width x height ARGB pixels, again for
+    each size) as (width, height, pixels)."""
+    numbers = [int(word) for word in text.split("=", 1)[1].replace(",", " ").split()]
+    found = []
+    while len(numbers) >= 2:
+        width, height = numbers[0], numbers[1]
+        pixels = numbers[2:2 + width * height]
+        expect(width > 0 and height > 0 and len(pixels) == width * height, f"a malformed _NET_WM_ICON ({width} x {height})")
+        found.append((width, height, pixels))
+        numbers = numbers[2 + width * height:]
+    return found
+
+
+@check("desktop-identity")
+def desktop_identity(check_):
+    """WM_CLASS (instance and class), the desktop entry's id and its StartupWMClass are one id, and the
+    window carries the app's icon (_NET_WM_ICON)."""
+    entry_id, entry = desktop_entry(check_.run.root)
+    expect(entry.get("StartupWMClass") == entry_id, f"StartupWMClass is {entry.get('StartupWMClass')!r}, not the entry's id {entry_id!r}")
+    expect(entry.get("Icon") == entry_id, f"the entry's Icon is {entry.get('Icon')!r}, not its id {entry_id!r}")
+    app = check_.launch()
+    wm_class = xprop(app, "WM_CLASS").split("=", 1)[1].strip()
+    expect(wm_class == f'"{entry_id}", "{entry_id}"', f"WM_CLASS is {wm_class}, not the desktop entry's id {entry_id} twice")
+    # xprop reads 100 kB of a property unless told more; the icons are some 350 kB.
+    pictures = icons(xprop(app, "-len", "4000000", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"))
+    sizes = sorted(width for width, height, _ in pictures)
+    expect(any(width >= 32 for width in sizes), f"no window icon of 32 px or more (sizes {sizes})")
+    for width, height, pixels in pictures:
+        opaque = sum(1 for pixel in pixels if (pixel >> 24) & 0xff > 200) / len(pixels)
+        # The icon is a tile that fills most of its square.
+        expect(opaque > 0.5, f"the {width} x {height} window icon is mostly transparent ({opaque:.0%} opaque)")
+    check_.stop(app)
+
