@@ -1,6 +1,7 @@
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "view/desktop_identity.h"
+#include "view/display_check.h"
 #include "view/graphics_choice.h"
 #include "view/qt_app_host.h"
 #include "view/qt_browser.h"
@@ -77,6 +78,10 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     auto sinceStart = [processStart] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - processStart).count();
     };
+    if (auto problem = DisplayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "orvane: %s", problem.c_str());
+        return 1;
+    }
     QtViewOptions options;
     QtView::PrefetchPictures(scene.Ui(), options);
     QtBrowser::PrepareBeforeApplication();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -99,6 +100,29 @@ TEST_F(OrvaneProgram, AScriptErrorNamesItsFileAndLine)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("\nscript.txt:3: no element: HomeState/AboutButon\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("dump: {\"currentState\":\"HomeState\""), std::string::npos) << run.out;
+}
+
+// Without a display the window says what is missing and how to run without one, and exits 1 (Qt
+// alone would abort, telling the user to reinstall).
+TEST_F(OrvaneProgram, AWindowWithoutADisplaySaysWhatIsMissingAndExitsOne)
+{
+    const std::string noSocket = (folder / "no-compositor").string();
+    struct Case {
+        std::string environment;
+        std::string missing;
+    };
+    for (const auto& [environment, missing] : std::vector<Case> {
+             { "QT_QPA_PLATFORM= DISPLAY= WAYLAND_DISPLAY=", "neither DISPLAY (an X server) nor WAYLAND_DISPLAY (a Wayland compositor) is set" },
+             { "QT_QPA_PLATFORM= DISPLAY= WAYLAND_DISPLAY=" + noSocket, "the Wayland compositor at WAYLAND_DISPLAY=" + noSocket + " does not answer" },
+             { "QT_QPA_PLATFORM=xcb DISPLAY= WAYLAND_DISPLAY=", "is set (QT_QPA_PLATFORM=xcb)" },
+         }) {
+        auto run = Run("", environment);
+        EXPECT_EQ(run.exitCode, 1) << environment << "\n" << run.err;
+        EXPECT_NE(run.err.find("orvane: no display to open the window on: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("orvane --headless --script FILE"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(OrvaneProgram, HelpAndVersionPrintAndExitZero)
