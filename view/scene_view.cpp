@@ -6,6 +6,7 @@
 #include "view/qt_app_host.h"
 #include "view/qt_browser.h"
 #include "view/qt_view.h"
+#include "view/quit_signals.h"
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 
@@ -88,6 +89,7 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     DesktopIdentity identity(argc, argv);
     QGuiApplication app(identity.Argc(), identity.Argv());
     DesktopIdentity::SetWindowIcon();
+    QuitSignals quitSignals;
     GraphicsChoice::ApplyBeforeFirstWindow();
     QtView view(options);
     view.Attach(scene);
@@ -138,7 +140,9 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     }
     view.Show();
     host.Start();
-    return app.exec();
+    int status = app.exec();
+    DebugLog::Info("window: closed after " + std::to_string(sinceStart() / 1000) + " s: quitting");
+    return status;
 }
 
 }

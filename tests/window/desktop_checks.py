@@ -1,9 +1,16 @@
-"""The app as a desktop sees it: the window's identity and icon read from the X server with xprop."""
+"""The app as a desktop sees it: the window's identity and icon read from the X server with xprop, and
+the signals a session sends (log-out, Ctrl+C, a closed terminal) ending it as its close does."""
 
 import configparser
+import signal
 import subprocess
+import time
 
 from checks import check, expect
+from suite import CheckFailed
+
+# What a quit may take, signal to exit (real time: the promise is to the session, which waits no more).
+QUIT_SECONDS = 2.0
 
 
 def xprop(app, *arguments):
@@ -57,3 +64,31 @@ def desktop_identity(check_):
         expect(opaque > 0.5, f"the {width} x {height} window icon is mostly transparent ({opaque:.0%} opaque)")
     check_.stop(app)
 
+
+def last_lines(app, count):
+    log = app.data_dir / "orvane.log"
+    expect(log.exists(), f"no log file {log}")
+    return log.read_text(errors="replace").splitlines()[-count:]
+
+
+@check("quit-signals")
+def quit_signals(check_):
+    """SIGTERM, SIGINT and SIGHUP each end the window within 2 s, exit 0, as its close does: the log
+    names the signal and ends with the window's closing line."""
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        app = check_.launch()
+        sent = time.monotonic()
+        app.process.send_signal(number)
+        try:
+            status = app.process.wait(timeout=QUIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            check_.close_all()
+            raise CheckFailed(f"{number.name}: the app still runs {QUIT_SECONDS} s later; log {app.log_path}") from None
+        took = time.monotonic() - sent
+        lines = last_lines(app, 2)
+        app.stop()
+        expect(status == 0, f"{number.name}: exit status {status}; log {app.log_path}")
+        expect(len(lines) == 2 and f"window: {number.name} received" in lines[0],
+               f"{number.name}: the log does not name the signal before its last line: {lines}")
+        expect("window: closed after " in lines[-1], f"{number.name}: the log's last line is not the window's closing one: {lines}")
+        print(f"  {number.name}: ended in {took:.2f} s", flush=True)
