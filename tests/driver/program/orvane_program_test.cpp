@@ -136,6 +136,19 @@ TEST_F(OrvaneProgram, HelpAndVersionPrintAndExitZero)
     auto bad = Run("--config /");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("the config file / is a folder"), std::string::npos) << bad.err;
+    auto joined = Run("--config=/");
+    EXPECT_EQ(joined.exitCode, 2);
+    EXPECT_NE(joined.err.find("the config file / is a folder"), std::string::npos) << joined.err;
+}
+
+// An answer that cannot be written (a full disk) is a failure, said on stderr.
+TEST_F(OrvaneProgram, AnAnswerThatCannotBeWrittenFails)
+{
+    for (const char* option : { "--help", "--version" }) {
+        auto full = RunCommand(std::string("sh -c '" ORVANE_BINARY " ") + option + " >/dev/full'", folder);
+        EXPECT_EQ(full.exitCode, 1) << option;
+        EXPECT_NE(full.err.find("orvane: cannot write to standard output: No space left on device"), std::string::npos) << full.err;
+    }
 }
 
 }
