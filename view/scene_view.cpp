@@ -84,6 +84,7 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
         return 1;
     }
     QtViewOptions options;
+    options.fullScreenVideo = true;
     QtView::PrefetchPictures(scene.Ui(), options);
     QtBrowser::PrepareBeforeApplication();
     DesktopIdentity identity(argc, argv);

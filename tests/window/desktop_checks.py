@@ -1,13 +1,16 @@
-"""The app as a desktop sees it: the window's identity and icon read from the X server with xprop, and
-the signals a session sends (log-out, Ctrl+C, a closed terminal) ending it as its close does."""
+"""The app as a desktop sees it: the window's identity and icon read from the X server with xprop, the
+signals a session sends (log-out, Ctrl+C, a closed terminal) ending it as its close does, and full
+screen as media players have it."""
 
 import configparser
 import signal
 import subprocess
 import time
 
-from checks import check, expect
-from suite import CheckFailed
+import places
+from app_window import PORTRAIT, xdotool
+from checks import check, expect, start_concert, video_is_playing
+from suite import CheckFailed, inset, is_primary_button
 
 # What a quit may take, signal to exit (real time: the promise is to the session, which waits no more).
 QUIT_SECONDS = 2.0
@@ -92,3 +95,63 @@ def quit_signals(check_):
                f"{number.name}: the log does not name the signal before its last line: {lines}")
         expect("window: closed after " in lines[-1], f"{number.name}: the log's last line is not the window's closing one: {lines}")
         print(f"  {number.name}: ended in {took:.2f} s", flush=True)
+
+
+def portrait_crop(shot, rect):
+    """The part of a window picture that shows a rectangle of the portrait layout, whatever the
+    window's shape."""
+    _, _, width, height = shot.info["window"]
+    scale = min(width / PORTRAIT[0], height / PORTRAIT[1])
+    left = (width - PORTRAIT[0] * scale) / 2
+    top = (height - PORTRAIT[1] * scale) / 2
+    return shot.crop((round(left + rect[0] * scale), round(top + rect[1] * scale),
+                      round(left + (rect[0] + rect[2]) * scale), round(top + (rect[1] + rect[3]) * scale)))
+
+
+def screen_size(app):
+    width, height = xdotool(app.env, "getdisplaygeometry").split()
+    return int(width), int(height)
+
+
+def wait_for_geometry(check_, app, wanted, what, seconds=10):
+    """Waits until the window's size is `wanted(width, height)`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        _, _, width, height = app.geometry()
+        if wanted(width, height):
+            return width, height
+        time.sleep(0.05)
+    _, _, width, height = app.geometry()
+    raise CheckFailed(f"{what}: the window is {width} x {height}")
+
+
+@check("full-screen")
+def full_screen(check_):
+    """Play takes the whole screen; F11 and a double click toggle it in the video; Escape leaves the
+    video and gives back the window as it was; on Home F11 goes full screen and Escape leaves it."""
+    app = check_.launch()
+    screen = screen_size(app)
+    _, _, *window = app.geometry()
+    window = tuple(window)
+    is_screen = lambda width, height: (width, height) == screen  # noqa: E731
+    start_concert(check_, app)
+    wait_for_geometry(check_, app, is_screen, "Play takes the whole screen")
+    video_is_playing(check_, app, places.VIDEO_PICTURE, "the concert video full screen")
+    app.move((960, 540))
+    app.key("F11")
+    wait_for_geometry(check_, app, lambda width, height: width > height and (width, height) != screen, "F11 leaves full screen")
+    xdotool(app.env, "click", "--repeat", "2", "--delay", "80", "1")
+    wait_for_geometry(check_, app, is_screen, "a double click on the video goes full screen")
+    app.key("Escape")
+    check_.wait_for_home(app, 10, "Home after Escape in the video")
+    wait_for_geometry(check_, app, lambda width, height: (width, height) == window, f"the window back at {window[0]} x {window[1]}")
+    app.key("F11")
+    wait_for_geometry(check_, app, is_screen, "F11 on Home goes full screen")
+    # Home keeps its portrait layout, letterboxed in the screen (the suite's places read a landscape
+    # window as the video's layout).
+    check_.wait_for(app, lambda shot: is_primary_button(portrait_crop(shot, inset(places.CONCERT_BUTTON, 40))), 10,
+                    "Home full screen")
+    app.key("Escape")
+    wait_for_geometry(check_, app, lambda width, height: (width, height) == window, "Escape leaves full screen")
+    check_.wait_for_home(app, 10, "Home after Escape left full screen")
+    check_.stop(app)
