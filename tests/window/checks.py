@@ -24,9 +24,18 @@ def expect(condition, message):
         raise CheckFailed(message)
 
 
+def about_underlined(app, shot):
+    """The navigation bar's About item carries the blue underline of the shown module."""
+    pixels = list(app.layout_crop(shot, places.ABOUT_UNDERLINE).getdata())
+    blue = sum(1 for red, green, blue in pixels if blue > 170 and red < 150 and blue - red > 70)
+    return blue > 0.2 * len(pixels)
+
+
 def open_about(check_, app):
     check_.changes(app, lambda: app.click(places.ABOUT_BUTTON), places.CONCERT_BUTTON, "the About screen")
-    # The About screen fades in; its navigation bar takes taps once it is up.
+    # Home fades out (1.2 s) before About fades in: a tap before the About screen is up is dropped,
+    # so wait for its navigation bar, then for its fade-in to end.
+    check_.wait_for(app, lambda shot: about_underlined(app, shot), 10, "the About screen's navigation bar")
     time.sleep(1.0)
 
 
