@@ -33,12 +33,19 @@ struct CommandLine {
 
     // Exit code of a command line that cannot be run.
     static constexpr int USAGE_ERROR = 2;
+    // Exit code when the answer could not be written (a full disk, a closed pipe).
+    static constexpr int WRITE_ERROR = 1;
+    // The help's lines are at most this wide.
+    static constexpr std::size_t HELP_WIDTH = 80;
 
     // Reads the arguments (without the program name) and the ORVANE_* environment. Settings apply
     // in this order, each overriding the one before: build-time defaults, --config files, ORVANE_*
     // variables, --set.
     static CommandLine Parse(const std::vector<std::string>& arguments);
     static std::string HelpText();
+    // Prints `message` (to stdout when the exit code is 0, else to stderr) and returns the exit
+    // code, or WRITE_ERROR with a message on stderr when it could not be written.
+    int PrintAnswer() const;
     static std::string VersionText();
 };
 

@@ -61,10 +61,8 @@ int main(int argc, char** argv)
 {
     auto processStart = std::chrono::steady_clock::now();
     auto args = orvane::CommandLine::Parse({ argv + 1, argv + argc });
-    if (args.exitCode) {
-        std::fputs(args.message.c_str(), *args.exitCode == 0 ? stdout : stderr);
-        return *args.exitCode;
-    }
+    if (args.exitCode)
+        return args.PrintAnswer();
     const bool driverRun = args.mode != orvane::RunMode::Window;
     ForbidCoreDumps();
     ForgetSettingVariables();

@@ -6,7 +6,8 @@
 
 namespace orvane {
 
-// Prints the debug-log lines of `level` and above as "LEVEL: TEXT" (the window's terminal).
+// Prints the debug-log lines of `level` and above as "LEVEL: TEXT" (the window's terminal); where
+// `out` is the journal's stream, each after its priority prefix ("<4>warning: TEXT").
 class TerminalLog final : public LogSink {
 public:
     explicit TerminalLog(LogLevel level, std::FILE* out = stderr);
@@ -18,6 +19,7 @@ public:
 private:
     LogLevel _Level;
     std::FILE* _Out;
+    bool _Journal;
 };
 
 }

@@ -97,7 +97,11 @@ void QtView::Impl::ApplyDeviceSettings()
     // The desktop's way of turning the phone: the window takes the other shape.
     int longSide = std::max(options.windowWidth, options.windowHeight);
     int shortSide = std::min(options.windowWidth, options.windowHeight);
-    window->resize(landscape ? longSide : shortSide, landscape ? shortSide : longSide);
+    QSize size(landscape ? longSide : shortSide, landscape ? shortSide : longSide);
+    if (fullScreen)
+        fullScreen->FollowShape(landscape, size);
+    else
+        window->resize(size);
 }
 
 QtView::QtView(QtViewOptions options)
@@ -156,6 +160,8 @@ void QtView::Attach(UiTree& tree, Device* device, InputRouter* router)
     };
     impl.input = std::make_unique<WindowInput>(*impl.router, [&impl](QPointF point) { return impl.ToLayout(point); });
     impl.window->installEventFilter(impl.input.get());
+    if (impl.options.fullScreenVideo)
+        impl.fullScreen = std::make_unique<FullScreen>(*impl.window);
     if (device) {
         std::weak_ptr<bool> alive = impl.alive;
         device->OnSettingsChanged.Subscribe([this, alive] {

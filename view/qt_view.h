@@ -29,6 +29,9 @@ struct QtViewOptions {
     int windowHeight = 960;
     // Pictures already being decoded (QtView::PrefetchPictures); when null the view makes its own.
     std::shared_ptr<ImageLibrary> images;
+    // The desktop window's full screen (view/full_screen.h): the video takes the whole screen. Off,
+    // the landscape screen is the window turned (the driver's offscreen view, tests).
+    bool fullScreenVideo = false;
 };
 
 // A window's size in logical pixels.

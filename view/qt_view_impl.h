@@ -4,6 +4,7 @@
 
 #include "view/element_mirror.h"
 #include "view/element_parts.h"
+#include "view/full_screen.h"
 #include "view/image_library.h"
 #include "platform/core/input_router.h"
 #include "view/qt_view.h"
@@ -32,6 +33,8 @@ struct QtView::Impl {
     std::unique_ptr<InputRouter> ownRouter;
     InputRouter* router = nullptr;
     std::unique_ptr<WindowInput> input;
+    // Set with QtViewOptions::fullScreenVideo, after the input (it sees the keys first).
+    std::unique_ptr<FullScreen> fullScreen;
 
     UiTree* tree = nullptr;
     Device* device = nullptr;

@@ -1,9 +1,12 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
+#include "view/desktop_identity.h"
+#include "view/display_check.h"
 #include "view/graphics_choice.h"
 #include "view/qt_app_host.h"
 #include "view/qt_browser.h"
+#include "view/quit_signals.h"
 #include "view/scene_view.h"
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
@@ -77,10 +80,18 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     auto sinceStart = [processStart] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - processStart).count();
     };
+    if (auto problem = DisplayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "orvane: %s", problem.c_str());
+        return 1;
+    }
     QtViewOptions options;
+    options.fullScreenVideo = true;
     QtView::PrefetchPictures(scene.Ui(), options);
     QtBrowser::PrepareBeforeApplication();
-    QGuiApplication app(argc, argv);
+    DesktopIdentity identity(argc, argv);
+    QGuiApplication app(identity.Argc(), identity.Argv());
+    DesktopIdentity::SetWindowIcon();
+    QuitSignals quitSignals;
     GraphicsChoice::ApplyBeforeFirstWindow();
     QtView view(options);
     AttachToScene(view, scene);
@@ -130,7 +141,9 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     }
     view.Show();
     host.Start();
-    return app.exec();
+    int status = app.exec();
+    DebugLog::Info("window: closed after " + std::to_string(sinceStart() / 1000) + " s: quitting");
+    return status;
 }
 
 }

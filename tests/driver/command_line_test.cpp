@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace orvane {
@@ -28,10 +30,12 @@ TEST(CommandLine, HelpNamesEverySettingWithItsMeaningAndTheFilesAndExitsZero)
         EXPECT_EQ(line.message, CommandLine::HelpText());
     }
     const auto help = CommandLine::HelpText();
+    // The meanings are wrapped: read them with each line break and its indent as one space.
+    const auto unwrapped = std::regex_replace(help, std::regex("\n +"), " ");
     for (auto key : Settings::KnownKeys()) {
         EXPECT_FALSE(Settings::Meaning(key).empty()) << key;
-        EXPECT_NE(help.find("  " + std::string(key) + " "), std::string::npos) << key;
-        EXPECT_NE(help.find(std::string(Settings::Meaning(key))), std::string::npos) << key;
+        EXPECT_NE(help.find("\n  " + std::string(key) + "\n"), std::string::npos) << key;
+        EXPECT_NE(unwrapped.find(std::string(Settings::Meaning(key))), std::string::npos) << key;
         EXPECT_NE(help.find(Settings::EnvironmentName(key)), std::string::npos) << key;
     }
     // Each setting's default is said once, on its default line.
@@ -42,6 +46,10 @@ TEST(CommandLine, HelpNamesEverySettingWithItsMeaningAndTheFilesAndExitsZero)
     for (auto text : { "--headless", "--offscreen", "--script", "--data-dir", "--config", "--set", "--log-level", "--version",
              "ORVANE_LOG_LEVEL", "orvane.log", "orvane.log.1", "Orvane" })
         EXPECT_NE(help.find(text), std::string::npos) << text;
+    EXPECT_NE(help.find("\nReport bugs to <"), std::string::npos);
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), CommandLine::HELP_WIDTH) << line;
     EXPECT_EQ(CommandLine::Parse({ "--version" }).message, CommandLine::VersionText());
     EXPECT_EQ(CommandLine::VersionText().rfind("orvane ", 0), 0u);
 }
@@ -65,6 +73,10 @@ TEST(CommandLine, RefusesWhatCannotBeRun)
         { { "--headless" }, "--headless and --offscreen need --script FILE" },
         { { "--script" }, "--script needs a value" },
         { { "--fly" }, "unknown argument --fly" },
+        { { "--fly=high" }, "unknown argument --fly=high" },
+        { { "--headless=yes", "--script", "s.txt" }, "--headless takes no value" },
+        { { "--help=all" }, "--help takes no value" },
+        { { "--log-level=loud" }, "--log-level must be debug, info, warning or error, not 'loud'" },
     };
     for (const auto& test : cases) {
         auto line = CommandLine::Parse(test.arguments);
@@ -89,6 +101,23 @@ TEST(CommandLine, SettingsComeFromTheConfigThenTheEnvironmentThenSet)
     EXPECT_EQ(line.settings.Get(Settings::CONTENT_ACCESS_TOKEN), "from-file");
     EXPECT_EQ(line.settings.Get(Settings::FILM_WEBSITE_URL), "https://set.example");
     EXPECT_FALSE(CommandLine::Parse({ "--set", "content.base_url=HTTPS://cdn.example.com" }).exitCode);
+}
+
+// "--option=value" is "--option value"; the first '=' splits, the value may hold more, or be empty.
+TEST(CommandLine, OptionsTakeTheirValueAfterAnEqualsSign)
+{
+    auto line = CommandLine::Parse({ "--headless", "--script=tour.txt", "--data-dir=/tmp/a=b", "--log-level=info",
+        "--set=film.website_url=https://set.example/?a=1" });
+    ASSERT_FALSE(line.exitCode) << line.message;
+    EXPECT_EQ(line.script, "tour.txt");
+    EXPECT_EQ(line.dataDir, "/tmp/a=b");
+    EXPECT_EQ(line.terminalLevel, LogLevel::Info);
+    EXPECT_EQ(line.settings.Get(Settings::FILM_WEBSITE_URL), "https://set.example/?a=1");
+    // A value that is itself an option stays a value: "--script=--headless" names a script.
+    EXPECT_EQ(CommandLine::Parse({ "--headless", "--script=--headless" }).script, "--headless");
+    auto empty = CommandLine::Parse({ "--data-dir=" });
+    EXPECT_FALSE(empty.exitCode) << empty.message;
+    EXPECT_EQ(empty.dataDir, "");
 }
 
 TEST(CommandLine, TheTerminalShowsWarningsInTheWindowAndEverythingInDriverRuns)

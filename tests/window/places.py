@@ -24,6 +24,8 @@ VIDEO_PICTURE = (200, 250, 1520, 700)
 # About (scene/about_builder.cpp): modules scroll below the back button (from 180), over the bar.
 MODULE_TOP = 180
 NAV_ITEMS = {name: (270 * index, 1720, 270, 200) for index, name in enumerate(("About", "Film", "Gallery", "Credits"))}
+# The blue underline below the About item while the About module shows.
+ABOUT_UNDERLINE = (60, 1860, 150, 24)
 MODULE_AREA = (0, MODULE_TOP, 1080, 1520)
 TRAILER_BUTTON = (240, MODULE_TOP + 20, 600, 340)
 WEBSITE_BUTTON = (165, MODULE_TOP + 550, 750, 130)

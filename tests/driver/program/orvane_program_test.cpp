@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -101,6 +102,29 @@ TEST_F(OrvaneProgram, AScriptErrorNamesItsFileAndLine)
     EXPECT_NE(run.out.find("dump: {\"currentState\":\"HomeState\""), std::string::npos) << run.out;
 }
 
+// Without a display the window says what is missing and how to run without one, and exits 1 (Qt
+// alone would abort, telling the user to reinstall).
+TEST_F(OrvaneProgram, AWindowWithoutADisplaySaysWhatIsMissingAndExitsOne)
+{
+    const std::string noSocket = (folder / "no-compositor").string();
+    struct Case {
+        std::string environment;
+        std::string missing;
+    };
+    for (const auto& [environment, missing] : std::vector<Case> {
+             { "QT_QPA_PLATFORM= DISPLAY= WAYLAND_DISPLAY=", "neither DISPLAY (an X server) nor WAYLAND_DISPLAY (a Wayland compositor) is set" },
+             { "QT_QPA_PLATFORM= DISPLAY= WAYLAND_DISPLAY=" + noSocket, "the Wayland compositor at WAYLAND_DISPLAY=" + noSocket + " does not answer" },
+             { "QT_QPA_PLATFORM=xcb DISPLAY= WAYLAND_DISPLAY=", "is set (QT_QPA_PLATFORM=xcb)" },
+         }) {
+        auto run = Run("", environment);
+        EXPECT_EQ(run.exitCode, 1) << environment << "\n" << run.err;
+        EXPECT_NE(run.err.find("orvane: no display to open the window on: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("orvane --headless --script FILE"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(OrvaneProgram, HelpAndVersionPrintAndExitZero)
 {
     auto help = Run("--help");
@@ -112,6 +136,19 @@ TEST_F(OrvaneProgram, HelpAndVersionPrintAndExitZero)
     auto bad = Run("--config /");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("the config file / is a folder"), std::string::npos) << bad.err;
+    auto joined = Run("--config=/");
+    EXPECT_EQ(joined.exitCode, 2);
+    EXPECT_NE(joined.err.find("the config file / is a folder"), std::string::npos) << joined.err;
+}
+
+// An answer that cannot be written (a full disk) is a failure, said on stderr.
+TEST_F(OrvaneProgram, AnAnswerThatCannotBeWrittenFails)
+{
+    for (const char* option : { "--help", "--version" }) {
+        auto full = RunCommand(std::string("sh -c '" ORVANE_BINARY " ") + option + " >/dev/full'", folder);
+        EXPECT_EQ(full.exitCode, 1) << option;
+        EXPECT_NE(full.err.find("orvane: cannot write to standard output: No space left on device"), std::string::npos) << full.err;
+    }
 }
 
 
