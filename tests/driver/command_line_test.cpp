@@ -39,7 +39,7 @@ TEST(CommandLine, HelpNamesEverySettingWithItsMeaningAndTheFilesAndExitsZero)
         EXPECT_NE(help.find(Settings::EnvironmentName(key)), std::string::npos) << key;
     }
     // Each setting's default is said once, on its default line.
-    const auto memory = help.find("  gallery.memory_mib ");
+    const auto memory = help.find("\n  gallery.memory_mib\n");
     ASSERT_NE(memory, std::string::npos);
     const auto defaultLine = help.find("default: ", memory);
     EXPECT_EQ(help.substr(defaultLine, help.find(';', defaultLine) - defaultLine), "default: 96");
