@@ -8,6 +8,8 @@
 #include "scene/scene.h"
 #include "screens/browser_fallback.h"
 #include "tests/support/scene_players.h"
+#include "tests/support/demo_scene.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +26,7 @@ class AboutScriptTest : public ::testing::Test {
 protected:
     AboutScriptTest()
     {
-        SceneOptions options;
-        options.dataDir = fs::path(::testing::TempDir()) / ("about-script-" + std::to_string(::getpid()));
-        fs::remove_all(options.dataDir);
-        ServeDemoContent(options, "demo");
-        options.assetsDir = "assets";
-        scene = Scene::Create(std::move(options));
+        scene = MakeDemoScene(TestFolder("about-script")).scene;
         scene->Start();
     }
     std::string Run(const std::string& script)

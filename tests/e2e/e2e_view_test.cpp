@@ -13,6 +13,8 @@
 #include "tools/content-service/content_service.h"
 #include "view/qt_view.h"
 #include "view/qt_view_impl.h"
+#include "tests/support/demo_scene.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +53,9 @@ protected:
         fs::create_directories(shots);
         std::cout << "screenshots: " << fs::absolute(shots).string() << "\n";
 
-        SceneOptions options;
-        options.dataDir = fs::path(::testing::TempDir()) / ("e2e-view-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(options.dataDir);
-        demo = ServeDemoContent(options, "demo");
-        options.assetsDir = "assets";
-        scene = Scene::Create(std::move(options));
+        auto made = MakeDemoScene(TestFolder(std::string("e2e-view-") + info->name()));
+        demo = std::move(made.service);
+        scene = std::move(made.scene);
         QtViewOptions viewOptions;
         viewOptions.assetsDir = "assets";
         view = std::make_unique<OffscreenView>(*scene, 0, nullptr, viewOptions);
