@@ -9,12 +9,12 @@
 #include "content/file_utility.h"
 #include "content/connection_utility.h"
 #include "content/gallery_image_addresses.h"
+#include "content/gallery_images.h"
 #include "content/gallery_manifest_parse.h"
 #include "content/image_versions.h"
 #include "content/manifest_pages.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/http.h"
-#include "platform/kinds/image_loader.h"
 #include "platform/core/log.h"
 #include "platform/kinds/services.h"
 #include "platform/core/settings.h"
@@ -61,6 +61,8 @@ void ContentController::Init()
     if (auto problem = ContentfulConstants::Configure(_Services.settings))
         DebugLog::Warning("Content service settings: " + *problem);
     _BaseURL = ContentfulConstants::EntriesUrl();
+    if (_GalleryImages)
+        _GalleryImages->SetServiceBaseUrl(_BaseURL);
     auto locale = _Services.settings.Get(Settings::CONTENT_LOCALE);
     if (locale == ContentLocale::AUTO)
         _LocaleChoice = LocaleChoice::FromSystem;
@@ -247,40 +249,23 @@ void ContentController::LoadImages()
         DebugLog::Warning("Url or file path is empty! Please add complete image link or local path in the ImageUrls list first.");
         return;
     }
-    if (!_ImageLoader) {
+    if (!_GalleryImages || !_GalleryImages->HasLoader()) {
         DebugLog::Warning("No image loader is set; the gallery images cannot be downloaded");
         return;
     }
-    ImageBatchSettings settings = GalleryImageSizes::BatchSettings(ImageSizes.grid, ImageSizes.gridFetch, _BaseURL);
-    settings.timeout = RequestTimeout;
-    settings.hold = ImageBatchSettings::Hold::CallerOnly;
-    auto assetIds = std::make_shared<std::vector<std::string>>();
-    assetIds->reserve(_Model->AssetData().size());
-    for (const auto& asset : _Model->AssetData())
-        assetIds->push_back(asset.Id);
     std::weak_ptr<bool> alive = _Alive;
-    _ImageLoader->LoadBatch(
-        _ImagePaths, settings,
-        [this, alive, assetIds](const ImageLoadResult& result) {
+    _GalleryImages->LoadGrid(
+        _ImagePaths,
+        [this, alive](float progress) {
             if (alive.lock())
-                _OnProgress(*assetIds, result);
+                _OnProgress(progress);
         },
-        [this, alive, assetIds](std::vector<std::shared_ptr<const Texture>> textures) {
+        [this, alive] {
             if (alive.lock())
-                _OnComplete(*assetIds, std::move(textures));
+                _OnComplete();
         });
     if (_ConnectionUtility)
         _ConnectionUtility->PingConnection();
-}
-
-bool ContentController::GalleryImagesOnDevice() const
-{
-    return _ImageLoader && _ImageLoader->HoldsAll(GridImageAddresses());
-}
-
-std::vector<std::string> ContentController::GridImageAddresses() const
-{
-    return GalleryImageSizes::Addresses(GalleryImageAddresses::Of(_Model->AssetData()), ImageSizes.gridFetch, _BaseURL);
 }
 
 std::vector<std::string> ContentController::_GetImagePaths() const
@@ -293,24 +278,9 @@ std::vector<std::string> ContentController::_GetImagePaths() const
     return paths;
 }
 
-void ContentController::_OnProgress(const std::vector<std::string>& assetIds, const ImageLoadResult& result)
-{
-    if (result.position >= 0 && std::size_t(result.position) < assetIds.size())
-        _Model->TextureLookup().Insert(assetIds[std::size_t(result.position)], result.texture ? result.texture : Texture::Placeholder());
-    OnLoadProgress.Raise(result.progress);
-}
+void ContentController::_OnProgress(float progress) { OnLoadProgress.Raise(progress); }
 
-void ContentController::_OnComplete(const std::vector<std::string>& assetIds, std::vector<std::shared_ptr<const Texture>> results)
-{
-    auto& lookup = _Model->TextureLookup();
-    // Each picture was filed as it arrived; what the budget has let go since is null here and comes
-    // back from the disk cache when its cell is shown. Failed images hold the placeholder.
-    for (std::size_t position = 0; position < results.size() && position < assetIds.size(); ++position)
-        if (results[position])
-            lookup.Insert(assetIds[position], std::move(results[position]));
-    results.clear();
-    OnGalleryImagesLoaded.Raise();
-}
+void ContentController::_OnComplete() { OnGalleryImagesLoaded.Raise(); }
 
 void ContentController::_SaveLatestImageVersions()
 {

@@ -3,7 +3,6 @@
 #include "platform/core/event.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/http.h"
-#include "content/gallery_image_sizes.h"
 
 #include <chrono>
 #include <memory>
@@ -15,9 +14,7 @@ namespace orvane {
 
 class ConnectionUtility;
 class ContentModel;
-class ImageBatchLoader;
-class Texture;
-struct ImageLoadResult;
+class GalleryImages;
 struct Services;
 
 // Progress of an image batch, 0 to 1.
@@ -33,8 +30,8 @@ public:
     // Scene references.
     class ContentModel* _Model = nullptr;
     class ConnectionUtility* _ConnectionUtility = nullptr;
-    // Fetches the gallery's images, at most three at a time, through its own file cache.
-    ImageBatchLoader* _ImageLoader = nullptr;
+    // Fetches and files the gallery's images, at most three at a time, through its own file cache.
+    class GalleryImages* _GalleryImages = nullptr;
 
     Event<> OnContentLoaded;
     Event<> OnGalleryImagesLoaded;
@@ -48,23 +45,17 @@ public:
     // Downloads one image per gallery asset; progress per image, then OnGalleryImagesLoaded. Each
     // call starts a batch of its own, whatever is still running. Returns at once.
     void LoadImages();
-    // Whether the image cache holds every gallery image, so that LoadImages needs no network.
-    bool GalleryImagesOnDevice() const;
-    // The addresses the grid's download asks and caches, in asset order (sized where the Images
-    // API serves them).
-    std::vector<std::string> GridImageAddresses() const;
 
     class ContentModel& ContentModel() const { return *_Model; }
+    // The gallery's pictures: their sizes, the grid's addresses, whether the device holds them.
+    class GalleryImages& GalleryImages() const { return *_GalleryImages; }
     // The locale every entries request asks for; empty for the space's default (no locale=).
     const std::string& Locale() const { return _Locale; }
     const std::string& BaseURL() const { return _BaseURL; }
 
     int m_MaxCacheFilesPerFolder = 100;
-    // The sizes the grid's (and the pages') pictures are fetched at; the gallery sets them from its
-    // cells and the screen before the download.
-    GalleryImageSizes ImageSizes;
-    // How long each request of this controller (a manifest page, an image) may take before it
-    // counts as a network failure; tests shorten it.
+    // How long each manifest request may take before it counts as a network failure; tests shorten
+    // it (the gallery's pictures have their own, GalleryImages::SetRequestTimeout).
     std::chrono::milliseconds RequestTimeout { 30'000 };
 
 private:
@@ -72,11 +63,9 @@ private:
     friend struct ContentControllerImageSteps;
 
     std::vector<std::string> _GetImagePaths() const;
-    // Files the image under its asset at once, so the batch itself holds no picture.
-    void _OnProgress(const std::vector<std::string>& assetIds, const ImageLoadResult& result);
-    // `assetIds` are the identifiers of the batch's positions, taken when it started, so that a
-    // batch files its textures under the assets it asked for.
-    void _OnComplete(const std::vector<std::string>& assetIds, std::vector<std::shared_ptr<const Texture>> results);
+    // The batch's callbacks; the gallery's images have filed each picture under its asset by then.
+    void _OnProgress(float progress);
+    void _OnComplete();
     void _SaveLatestImageVersions();
     bool _IsUpdated(const std::string& id) const;
 

@@ -2,6 +2,7 @@
 
 #include "content/content_controller.h"
 #include "content/content_locale.h"
+#include "content/gallery_images.h"
 #include "content/content_model.h"
 #include "content/content_snapshot.h"
 #include "content/contentful_constants.h"
@@ -93,7 +94,7 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
                 ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, locale).substr(1) };
             whole = imagesLoaded || addresses.empty();
             // The grid's pictures as the download cached them: at the grid's size where the Images API serves them.
-            for (const auto& address : content.GridImageAddresses()) {
+            for (const auto& address : content.GalleryImages().GridAddresses()) {
                 auto stem = std::string(ContentSnapshot::IMAGE_CACHE_FOLDER) + "/" + ImageDiskCache::FileNameFor(address);
                 files.push_back(stem + ".img");
                 files.push_back(stem + ".meta");

@@ -102,6 +102,7 @@ int Scene::GalleryPictureLoads() const { return _Parts->gallery.textures->LoadsS
 void Scene::SetRequestTimeout(std::chrono::milliseconds timeout)
 {
     _Parts->contentController->RequestTimeout = timeout;
+    _Parts->galleryImages->SetRequestTimeout(timeout);
     _Parts->connectionUtility->RequestTimeout = timeout;
 }
 

@@ -6,6 +6,7 @@
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
 #include "content/content_model.h"
+#include "content/gallery_images.h"
 #include "content/file_utility.h"
 #include "platform/kinds/analytics_service.h"
 #include "platform/kinds/device.h"
@@ -73,6 +74,7 @@ struct AppFixture {
 
         contentController._Model = &model;
         contentController._ConnectionUtility = &connection;
+        contentController._GalleryImages = &galleryImages;
         controller.HomeState = &home;
         controller.AboutState = &about;
         controller.ConcertState = &concert;
@@ -116,6 +118,7 @@ struct AppFixture {
     Services services { loop, tweener, ui, device, settings, http };
     ImmediateAnalyticsService analyticsService;
     ContentModel model;
+    GalleryImages galleryImages { model };
     ConnectionUtility connection { services };
     ContentController contentController { services };
     AnalyticsController analytics { analyticsService };

@@ -169,10 +169,20 @@ void CachedImageBatchLoader::LoadBatch(std::vector<std::string> urls, ImageBatch
     _StartNext(batch);
 }
 
-bool CachedImageBatchLoader::HoldsAll(const std::vector<std::string>& urls) const
+void CachedImageBatchLoader::AskHoldsAll(const std::vector<std::string>& urls, std::function<void(bool)> answer)
 {
-    ImageDiskCache* cache = _Parts->cache;
-    return cache && !urls.empty() && std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->Holds(url); });
+    if (!_Parts->cache || urls.empty()) {
+        answer(false);
+        return;
+    }
+    std::weak_ptr<Parts> parts = _Parts;
+    _Parts->cacheWorker->Run([cache = _Parts->cache, urls, parts, answer = std::move(answer)]() mutable -> std::function<void()> {
+        const bool holds = std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->Holds(url); });
+        return [parts, holds, answer = std::move(answer)] {
+            if (!parts.expired())
+                answer(holds);
+        };
+    });
 }
 
 void CachedImageBatchLoader::_StartNext(const std::shared_ptr<Batch>& batch)
@@ -361,9 +371,14 @@ void CachedImageBatchLoader::_Decode(
         Batch::Slot& slot = batch->slots[std::size_t(position)];
         const std::string& url = slot.address;
         if (!result.Succeeded()) {
-            // A cached copy that no longer decodes would fail the same way every time.
-            if (fromCache && parts->cache)
-                parts->cache->Remove(url);
+            // A cached copy that no longer decodes would fail the same way every time. Removed on
+            // the worker, in order with the stores, like every other cache file operation.
+            if (fromCache && parts->cache) {
+                parts->cacheWorker->Run([cache = parts->cache, url] {
+                    cache->Remove(url);
+                    return std::function<void()>();
+                });
+            }
             slot.downloaded.clear();
             _Fail(batch, position, result.error);
             return;

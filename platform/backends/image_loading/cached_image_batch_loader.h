@@ -35,7 +35,8 @@ public:
 
     void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
         CompletionCallback onComplete) override;
-    bool HoldsAll(const std::vector<std::string>& urls) const override;
+    // Asked of the cache on its worker thread, answered through the main-thread queue.
+    void AskHoldsAll(const std::vector<std::string>& urls, std::function<void(bool holds)> answer) override;
 
     // The warning written for an image that yields the placeholder.
     static std::string FailureText(std::string_view url, std::string_view reason);
