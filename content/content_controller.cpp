@@ -104,12 +104,29 @@ void ContentController::_SeedFromSnapshot()
     auto snapshot = _Services.settings.Get(Settings::CONTENT_SNAPSHOT);
     if (snapshot.empty() || std::exchange(_SnapshotTried, true))
         return;
-    auto seeding = ContentSnapshot::Seed(snapshot, FileUtility::GetDataFolderPath(), ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, _Locale).substr(1),
-        ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, _Locale).substr(1), ContentfulConstants::SPACE_ID(), _Locale);
+    const auto manifests = _ManifestFiles();
+    auto seeding = ContentSnapshot::Seed(snapshot, FileUtility::GetDataFolderPath(), manifests[0], manifests[1], ContentfulConstants::SPACE_ID(), _Locale);
     DebugLog::Info("Content snapshot " + snapshot + ": " + std::string(ContentSnapshot::SeedingText(seeding)));
 }
 
 std::string ContentController::_CacheFileOf(const ManifestKind& kind) const { return DataFile(ContentLocale::CacheFile(kind.cacheFile, _Locale)); }
+
+std::vector<std::string> ContentController::_ManifestFiles() const
+{
+    std::vector<std::string> files;
+    for (const auto* kind : { &ABOUT_MANIFEST, &GALLERY_MANIFEST })
+        files.push_back(ContentLocale::CacheFile(kind->cacheFile, _Locale).substr(1));
+    return files;
+}
+
+std::vector<std::string> ContentController::SnapshotFiles() const
+{
+    auto files = _ManifestFiles();
+    if (_GalleryImages)
+        for (auto& file : _GalleryImages->GridCacheFiles())
+            files.push_back(std::move(file));
+    return files;
+}
 
 void ContentController::LoadGalleryManifest() { _StartGalleryLoad(); }
 

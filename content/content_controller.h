@@ -49,6 +49,10 @@ public:
     class ContentModel& ContentModel() const { return *_Model; }
     // The gallery's pictures: their sizes, the grid's addresses, whether the device holds them.
     class GalleryImages& GalleryImages() const { return *_GalleryImages; }
+    // The files of the loaded content, named relative to the data folder: the two manifests' cache
+    // files of the locale first, then the files the image cache keeps the grid's pictures in. What
+    // a content snapshot holds.
+    std::vector<std::string> SnapshotFiles() const;
     // The locale every entries request asks for; empty for the space's default (no locale=).
     const std::string& Locale() const { return _Locale; }
     const std::string& BaseURL() const { return _BaseURL; }
@@ -109,6 +113,8 @@ private:
     Routine _BeginLoad();
     void _SeedFromSnapshot();
     std::string _CacheFileOf(const ManifestKind& kind) const;
+    // The manifests' cache files of the locale, relative to the data folder: about, then gallery.
+    std::vector<std::string> _ManifestFiles() const;
     // The load of either manifest: the service's answer, or else the cached copy, or else
     // OnConnectionFailure. Only a body that parsed is applied, and only a fresh one is saved.
     Routine _LoadManifestOf(const ManifestKind& kind, std::string url);

@@ -61,6 +61,17 @@ std::vector<std::string> GalleryImages::GridAddresses() const
     return GalleryImageSizes::Addresses(GalleryImageAddresses::Of(_Model.AssetData()), _Sizes.gridFetch, _BaseUrl);
 }
 
+std::vector<std::string> GalleryImages::GridCacheFiles() const
+{
+    std::vector<std::string> files;
+    if (!_Loader)
+        return files;
+    for (const auto& address : GridAddresses())
+        for (auto& file : _Loader->CacheFilesOf(address))
+            files.push_back(std::move(file));
+    return files;
+}
+
 void GalleryImages::AskGridOnDevice(std::function<void(bool)> answer)
 {
     if (!_Loader) {

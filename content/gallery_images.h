@@ -52,6 +52,8 @@ public:
     // The addresses the grid's download asks and caches, in asset order (sized where the Images
     // API serves them).
     std::vector<std::string> GridAddresses() const;
+    // The files, relative to the data folder, the loader's cache keeps the grid's pictures in.
+    std::vector<std::string> GridCacheFiles() const;
     // Answers on the main thread whether the loader's cache holds every grid picture, so that the
     // download needs no network (at once, false, where there is no cache to ask).
     void AskGridOnDevice(std::function<void(bool onDevice)> answer);

@@ -38,6 +38,9 @@ void BuildServices(Scene::Parts& parts)
     parts.contentController->_Model = parts.contentModel.get();
     parts.contentController->_ConnectionUtility = parts.connectionUtility.get();
     parts.contentController->_GalleryImages = parts.galleryImages.get();
+    parts.contentController->RequestTimeout = parts.options.requestTimeout;
+    parts.connectionUtility->RequestTimeout = parts.options.requestTimeout;
+    parts.galleryImages->SetRequestTimeout(parts.options.requestTimeout);
     parts.analyticsController = std::make_unique<AnalyticsController>(*parts.analyticsService);
 }
 

@@ -35,13 +35,13 @@ TEST(DemoStart, WithNothingConfiguredTheAppServesItsDemoSpaceAndReachesHome)
     scene->Start();
     auto out = RunScript(*scene, "wait 2\ndump app\n");
     EXPECT_NE(out.find("\"currentState\":\"HomeState\""), std::string::npos) << out;
-    EXPECT_FALSE(scene->LoadedContent().GalleryItems().empty());
+    EXPECT_FALSE(scene->Inspect().LoadedContent().GalleryItems().empty());
 }
 
 TEST(DemoStart, AnOfflineFirstStartShowsTheNoConnectionScreenAndGotItRetries)
 {
     auto scene = DemoStartScene("offline");
-    scene->Http().SetNetworkEnabled(false);
+    scene->SetNetworkEnabled(false);
     scene->Start();
     auto out = RunScript(*scene, "wait 1\ndump app\n");
     EXPECT_NE(out.find("\"currentState\":null"), std::string::npos) << out;

@@ -47,7 +47,7 @@ protected:
         auto scene = MakeDemoScene(*online).scene;
         scene->Start();
         RunScript(*scene, OPEN_GALLERY);
-        ASSERT_TRUE(scene->Gallery().IsGalleryBuilt());
+        ASSERT_TRUE(scene->Inspect().Gallery().IsGalleryBuilt());
         scene.reset();
         FileUtility::WaitForPendingWrites();
     }
@@ -85,14 +85,14 @@ TEST_F(GalleryOffline, TheFirstOpeningOfflineBuildsTheGridFromTheCacheOnlyWhenEv
         c.change(ImageDiskCache::FolderIn(folder));
         {
             auto scene = MakeDemoScene(folder).scene;
-            scene->Http().SetNetworkEnabled(false);
+            scene->SetNetworkEnabled(false);
             scene->Start();
             auto out = RunScript(*scene, OPEN_GALLERY);
-            auto& gallery = scene->Gallery();
+            auto& gallery = scene->Inspect().Gallery();
             EXPECT_EQ(gallery.IsGalleryBuilt(), c.opens) << out;
             EXPECT_EQ(scene->Ui().Find("NoConnectionScreen/_Canvas")->ActiveSelf(), !c.opens);
             if (c.opens) {
-                ASSERT_EQ(gallery.Cells().size(), scene->LoadedContent().GalleryItems().size());
+                ASSERT_EQ(gallery.Cells().size(), scene->Inspect().LoadedContent().GalleryItems().size());
                 for (auto& cell : gallery.Cells())
                     EXPECT_FALSE(cell->ImageContainer().TextureRef()->IsPlaceholder());
                 EXPECT_FLOAT_EQ(gallery.Canvas().Alpha(), 1);

@@ -33,7 +33,7 @@ TEST(GalleryScript, TheDemoGalleryDownloadsOpensAnImageAndSwipesToTheNext)
         "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 4\n");
     ASSERT_TRUE(runner.Run(script)) << out.str();
 
-    auto& gallery = scene->Gallery();
+    auto& gallery = scene->Inspect().Gallery();
     ASSERT_TRUE(gallery.IsGalleryBuilt()) << out.str();
     ASSERT_GE(gallery.Cells().size(), 2u);
     EXPECT_FALSE(gallery.Cells()[0]->ImageContainer().TextureRef()->IsPlaceholder());

@@ -51,7 +51,7 @@ protected:
     std::string Run(const std::string& script) { return Run(*scene, script); }
 
     bool Shown(const std::string& path) { return scene->Ui().Find(path)->ActiveInHierarchy(); }
-    std::string Current() { return scene->CurrentStateName(); }
+    std::string Current() { return scene->Inspect().CurrentStateName(); }
 
     // The analytics reports the demo service received, "name parameter=value" or "screen_view NAME".
     static std::vector<std::string> Reports(const ContentService& service, std::size_t expected)

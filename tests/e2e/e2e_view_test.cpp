@@ -193,7 +193,7 @@ TEST_F(EndToEndView, EveryScreenDrawsWhatItShows)
     Run("tap AboutState/NavBar/Gallery\nwait 5\n");
     auto grid = Shot("07-gallery-grid");
     ExpectNotBlank(grid);
-    auto& cells = scene->Gallery().Cells();
+    auto& cells = scene->Inspect().Gallery().Cells();
     ASSERT_GE(cells.size(), 6u) << out.str();
     // Every cell of the first two rows shows an image: its pixels vary, unlike an empty box.
     for (std::size_t i = 0; i < 6; ++i) {
@@ -249,7 +249,7 @@ TEST_F(EndToEndView, TappingACreditsLinkWhereItIsDrawnReportsAndOpensIt)
     auto& impl = view->View().Internals();
     double scale = double(picture.width()) / impl.window->width();
     auto toLayout = [&](QPoint pixel) { return impl.ToLayout((QPointF(pixel) + QPointF(0.5, 0.5)) / scale); };
-    auto& browser = static_cast<LoggingBrowser&>(scene->PlatformBrowser());
+    auto& browser = static_cast<LoggingBrowser&>(scene->Inspect().PlatformBrowser());
     auto& service = *demo;
 
     auto plain = scene->Ui().TapAt(toLayout(*plainPixel));
@@ -325,7 +325,7 @@ TEST_F(EndToEndView, TheTrailerShowsItsOwnPicture)
 TEST_F(EndToEndView, TheDownloadProgressBarDrawsItsTrackUnderItsFill)
 {
     Run("wait 3\ntap HomeState/AboutButton\nwait 3\n");
-    auto& progress = scene->GalleryProgress();
+    auto& progress = scene->Inspect().GalleryProgress();
     progress.Show();
     progress.UpdateProgress(0.25f);
     Run("wait 1\n");

@@ -69,9 +69,9 @@ public:
             configure(options.settings);
         options.dataDir = dataDir;
         options.assetsDir = "assets";
+        options.requestTimeout = timeout;
         scene = Scene::Create(std::move(options));
-        scene->SetRequestTimeout(timeout);
-        scene->Http().SetNetworkEnabled(networkOn);
+        scene->SetNetworkEnabled(networkOn);
         scene->Start();
         runner = std::make_unique<ScriptRunner>(*scene, out);
     }

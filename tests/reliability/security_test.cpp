@@ -123,9 +123,9 @@ TEST(Security, AServerWhoseCertificateIsNotTrustedIsRefused)
         local.ApplyTo(options.settings);
         options.settings.Set(Settings::TLS_CA_FILE, stranger.CaFile().string());
         options.dataDir = folder;
+        options.requestTimeout = SHORT_TIMEOUT;
         CaptureLog log;
         auto scene = Scene::Create(std::move(options));
-        scene->SetRequestTimeout(SHORT_TIMEOUT);
         scene->Start();
         std::ostringstream out;
         ScriptRunner runner(*scene, out);
@@ -188,9 +188,9 @@ TEST(Security, NoAddressOrTextFromTheContentServiceBecomesPartOfAFilePath)
         app.Run(START_WAIT);
         ASSERT_TRUE(app.AtHome()) << app.State();
         app.Run(OPEN_GALLERY);
-        EXPECT_EQ(app.scene->LoadedContent().GalleryItems().size(), 2u);
+        EXPECT_EQ(app.scene->Inspect().LoadedContent().GalleryItems().size(), 2u);
         // The download ran to its end (placeholders for what could not be fetched).
-        EXPECT_TRUE(app.scene->Gallery().IsGalleryBuilt()) << app.LogDigest();
+        EXPECT_TRUE(app.scene->Inspect().Gallery().IsGalleryBuilt()) << app.LogDigest();
     }
     EXPECT_EQ(fs::exists("/tmp/escape-absolute"), before);
     for (auto& entry : fs::recursive_directory_iterator(root)) {

@@ -169,6 +169,13 @@ void CachedImageBatchLoader::LoadBatch(std::vector<std::string> urls, ImageBatch
     _StartNext(batch);
 }
 
+std::vector<std::string> CachedImageBatchLoader::CacheFilesOf(const std::string& url) const
+{
+    if (!_Parts->cache)
+        return {};
+    return ImageDiskCache::FilesFor(url);
+}
+
 void CachedImageBatchLoader::AskHoldsAll(const std::vector<std::string>& urls, std::function<void(bool)> answer)
 {
     if (!_Parts->cache || urls.empty()) {

@@ -35,6 +35,7 @@ public:
 
     void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
         CompletionCallback onComplete) override;
+    std::vector<std::string> CacheFilesOf(const std::string& url) const override;
     // Asked of the cache on its worker thread, answered through the main-thread queue.
     void AskHoldsAll(const std::vector<std::string>& urls, std::function<void(bool holds)> answer) override;
 
