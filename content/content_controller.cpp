@@ -1,7 +1,6 @@
 #include "content/content_controller.h"
 
 #include "content/about_manifest_parse.h"
-#include "content/content_error_response.h"
 #include "content/content_locale.h"
 #include "content/content_model.h"
 #include "content/content_snapshot.h"
@@ -11,8 +10,8 @@
 #include "content/gallery_image_addresses.h"
 #include "content/gallery_images.h"
 #include "content/gallery_manifest_parse.h"
+#include "content/manifest_fetcher.h"
 #include "content/image_versions.h"
-#include "content/manifest_pages.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/http.h"
 #include "platform/core/log.h"
@@ -20,7 +19,6 @@
 #include "platform/core/settings.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -29,11 +27,6 @@ namespace orvane {
 
 namespace {
 
-// A rate-limited request is tried again after the service's reset time, this many times at most.
-constexpr int RATE_LIMIT_RETRIES = 3;
-constexpr double RATE_LIMIT_WAIT_CAP = 10.0;
-// A service that pages without end is not followed past this many pages.
-constexpr int MAX_PAGES = 200;
 // Response bodies go to the debug log; a very large one is cut there, never in the cache.
 constexpr std::size_t LOGGED_BODY_LIMIT = 64 * 1024;
 
@@ -50,6 +43,7 @@ std::string DataFile(std::string_view name) { return FileUtility::GetDataFolderP
 
 ContentController::ContentController(Services& services)
     : _Services(services)
+    , _Fetcher(services)
 {
 }
 
@@ -79,7 +73,7 @@ Routine ContentController::_BeginLoad()
     if (_LocaleChoice == LocaleChoice::FromSystem) {
         auto system = ContentLocale::FromEnvironment();
         // The space's list comes from the service, else from the copy kept the last time.
-        auto fetch = co_await *_Fetch(ContentfulConstants::LocalesUrl());
+        auto fetch = co_await *_Fetcher.Fetch(ContentfulConstants::LocalesUrl(), RequestTimeout);
         auto cache = DataFile(ContentLocale::LOCALES_FILE);
         std::optional<std::vector<std::string>> codes;
         if (fetch.outcome == ManifestFetch::Outcome::Ok && (codes = ContentLocale::ParseLocales(fetch.body))) {
@@ -130,74 +124,6 @@ std::vector<std::string> ContentController::SnapshotFiles() const
 
 void ContentController::LoadGalleryManifest() { _StartGalleryLoad(); }
 
-HttpRequest ContentController::_ManifestRequest(const std::string& url) const
-{
-    HttpRequest request;
-    request.url = url;
-    request.totalTimeout = RequestTimeout;
-    request.connectTimeout = std::min(request.connectTimeout, RequestTimeout);
-    // The token travels in a header, so no address that is logged or kept ever holds it.
-    if (!ContentfulConstants::ACCESS_TOKEN().empty())
-        request.headers.emplace_back("Authorization", "Bearer " + ContentfulConstants::ACCESS_TOKEN());
-    return request;
-}
-
-std::shared_ptr<Pending<ContentController::ManifestFetch>> ContentController::_Fetch(std::string url)
-{
-    auto result = std::make_shared<Pending<ManifestFetch>>();
-    _Services.loop.Start(_FetchPages(std::move(url), result));
-    return result;
-}
-
-Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<ManifestFetch>> result)
-{
-    std::vector<std::string> pages;
-    std::string pageUrl = url;
-    for (int page = 0; page < MAX_PAGES; ++page) {
-        HttpResponse response;
-        for (int attempt = 0;; ++attempt) {
-            auto pending = std::make_shared<Pending<HttpResponse>>();
-            _Services.http.Send(_ManifestRequest(pageUrl), [pending](HttpResponse r) { pending->Set(std::move(r)); });
-            response = co_await *pending;
-            if (response.status != 429 || attempt == RATE_LIMIT_RETRIES)
-                break;
-            double reset = std::atof(response.headers["x-contentful-ratelimit-reset"].c_str());
-            double wait = std::clamp(reset, 1.0, RATE_LIMIT_WAIT_CAP) + 0.25 * _Jitter.Next();
-            DebugLog::Info("Rate limited by the content service, trying again in " + std::to_string(static_cast<int>(wait)) + " s: "
-                + ContentErrorResponse::Describe(response.status, response.body));
-            co_await _Services.loop.WaitSeconds(wait);
-        }
-        if (response.isNetworkError) {
-            result->Set({ ManifestFetch::Outcome::NetworkError, url, {}, response.error });
-            co_return;
-        }
-        if (response.isHttpError || response.status >= 400) {
-            result->Set({ ManifestFetch::Outcome::Refused, url, {}, ContentErrorResponse::Describe(response.status, response.body) });
-            co_return;
-        }
-        auto read = ManifestPages::ReadPage(response.body);
-        if (!read) {
-            result->Set({ ManifestFetch::Outcome::Unusable, url, {}, "the response is not a manifest: " + read.Failure().Text() });
-            co_return;
-        }
-        pages.push_back(std::move(response.body));
-        auto next = read->NextSkip();
-        if (!next)
-            break;
-        pageUrl = url + "&skip=" + std::to_string(*next) + "&limit=" + std::to_string(read->Limit);
-    }
-    if (pages.size() == 1) {
-        result->Set({ ManifestFetch::Outcome::Ok, url, std::move(pages.front()), {} });
-        co_return;
-    }
-    auto merged = ManifestPages::Merge(pages);
-    if (!merged) {
-        result->Set({ ManifestFetch::Outcome::Unusable, url, {}, "the pages do not merge: " + merged.Failure().Text() });
-        co_return;
-    }
-    result->Set({ ManifestFetch::Outcome::Ok, url, std::move(*merged), {} });
-}
-
 const ContentController::ManifestKind ContentController::ABOUT_MANIFEST { ContentfulConstants::ABOUT_CONTENT_TYPE, FileUtility::MANIFEST_FILE,
     "about manifest", "About manifest", "Entries parsed:", &ContentController::_Apply<AboutManifestParse>, &ContentController::_StartGalleryLoad };
 const ContentController::ManifestKind ContentController::GALLERY_MANIFEST { ContentfulConstants::GALLERY_CONTENT_TYPE,
@@ -210,7 +136,7 @@ Routine ContentController::_LoadManifestOf(const ManifestKind& kind, std::string
     std::string address = url + "?content_type=" + std::string(kind.contentType);
     if (!_Locale.empty())
         address += "&locale=" + _Locale;
-    auto fetch = co_await *_Fetch(std::move(address));
+    auto fetch = co_await *_Fetcher.Fetch(std::move(address), RequestTimeout);
     DebugLog::Info(fetch.url);
     if (fetch.outcome == ManifestFetch::Outcome::Ok) {
         DebugLog::Debug(LoggedBody(fetch.body));

@@ -2,7 +2,7 @@
 
 #include "platform/core/event.h"
 #include "platform/core/frame_loop.h"
-#include "platform/kinds/http.h"
+#include "content/manifest_fetcher.h"
 
 #include <chrono>
 #include <memory>
@@ -73,24 +73,7 @@ private:
     void _SaveLatestImageVersions();
     bool _IsUpdated(const std::string& id) const;
 
-    // One manifest as the service gave it, all its pages merged, or why there is none.
-    struct ManifestFetch {
-        enum class Outcome { Ok, NetworkError, Refused, Unusable };
-        Outcome outcome = Outcome::NetworkError;
-        std::string url;
-        std::string body;
-        std::string error;
-    };
     enum class Save { No, Yes };
-    // Jitter for the rate-limit waits, the same sequence every run.
-    struct Jitter {
-        unsigned state = 12345;
-        double Next()
-        {
-            state = state * 1103515245u + 12345u;
-            return (state >> 16 & 0x7fff) / 32768.0;
-        }
-    };
 
     // One of the two manifests: what the load asks for, where its cached copy lives, how its body
     // goes into the model, and what follows once it has.
@@ -122,11 +105,9 @@ private:
     bool _Apply(const ManifestKind& kind, const std::string& body, Save save);
     void _StartGalleryLoad();
     void _RaiseContentLoaded();
-    HttpRequest _ManifestRequest(const std::string& url) const;
-    std::shared_ptr<Pending<ManifestFetch>> _Fetch(std::string url);
-    Routine _FetchPages(std::string url, std::shared_ptr<Pending<ManifestFetch>> result);
 
     Services& _Services;
+    ManifestFetcher _Fetcher;
     std::string _BaseURL;
     std::string _Locale;
     enum class LocaleChoice { Fixed, FromSystem, Resolved };
@@ -136,7 +117,6 @@ private:
     std::vector<std::string> _ImagePaths;
     // Image callbacks hold it weakly: a batch that ends after the controller is gone calls nothing.
     std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
-    Jitter _Jitter;
 };
 
 }

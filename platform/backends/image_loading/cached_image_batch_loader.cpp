@@ -1,84 +1,14 @@
 #include "platform/backends/image_loading/cached_image_batch_loader.h"
 
+#include "platform/backends/image_loading/image_cache_worker.h"
+
 #include "platform/core/log.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace orvane {
-
-// Runs the disk cache's reads and writes off the main thread, one at a time and in the order they
-// were handed in, so that a store is on disk before a later lookup of the same address. Reading and
-// checking a photograph's hash takes milliseconds, which a 60 Hz frame cannot spare three times over.
-class CachedImageBatchLoader::CacheWorker {
-public:
-    // `work` runs on the worker; the step it returns runs on the main thread (none: nothing to hand back).
-    using Work = std::function<std::function<void()>()>;
-
-    explicit CacheWorker(MainThreadQueue& queue)
-        : _Queue(queue)
-        , _Thread([this] { _Run(); })
-    {
-    }
-    // Runs the waiting jobs first: a store that was handed in is written, not lost. The steps of
-    // lookups still go to the queue, where they find their batch gone.
-    ~CacheWorker()
-    {
-        {
-            std::lock_guard lock(_Mutex);
-            _Stopping = true;
-        }
-        _JobAdded.notify_one();
-        _Thread.join();
-    }
-
-    void Run(Work work)
-    {
-        {
-            std::lock_guard lock(_Mutex);
-            _Jobs.push_back(Job { std::move(work), _Queue.StartWork() });
-        }
-        _JobAdded.notify_one();
-    }
-
-private:
-    struct Job {
-        Work work;
-        WorkTicket ticket;
-    };
-
-    void _Run()
-    {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(_Mutex);
-                _JobAdded.wait(lock, [this] { return _Stopping || !_Jobs.empty(); });
-                if (_Jobs.empty())
-                    return;
-                job = std::move(_Jobs.front());
-                _Jobs.pop_front();
-            }
-            std::function<void()> then = job.work();
-            if (then)
-                job.ticket.Complete(std::move(then));
-            else
-                job.ticket.Release();
-        }
-    }
-
-    MainThreadQueue& _Queue;
-    std::mutex _Mutex;
-    std::condition_variable _JobAdded;
-    std::deque<Job> _Jobs;
-    bool _Stopping = false;
-    std::thread _Thread;
-};
 
 struct CachedImageBatchLoader::Batch {
     struct Slot {
@@ -119,7 +49,7 @@ CachedImageBatchLoader::CachedImageBatchLoader(
     : _Parts(std::make_shared<Parts>(Parts { queue, http, pool, cache, nullptr }))
 {
     if (cache)
-        _Parts->cacheWorker = std::make_unique<CacheWorker>(queue);
+        _Parts->cacheWorker = std::make_unique<ImageCacheWorker>(queue);
 }
 
 CachedImageBatchLoader::~CachedImageBatchLoader()

@@ -13,6 +13,8 @@
 
 namespace orvane {
 
+class ImageCacheWorker;
+
 // The image batch loader on an HTTP client, the image disk cache and the decode pool.
 //
 // Per image: the address asked is the sized one of the batch's settings where there is one (the
@@ -44,14 +46,13 @@ public:
 
 private:
     struct Batch;
-    class CacheWorker;
     struct Parts {
         MainThreadQueue& queue;
         HttpClient& http;
         ImageDecodePool& pool;
         ImageDiskCache* cache;
         // Set when there is a cache: its reads and writes run there, never on the main thread.
-        std::unique_ptr<CacheWorker> cacheWorker;
+        std::unique_ptr<ImageCacheWorker> cacheWorker;
     };
 
     static void _StartNext(const std::shared_ptr<Batch>& batch);
