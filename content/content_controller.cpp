@@ -1,7 +1,6 @@
 #include "content/content_controller.h"
 
 #include "content/about_manifest_parse.h"
-#include "content/content_error_response.h"
 #include "content/content_locale.h"
 #include "content/content_model.h"
 #include "content/content_snapshot.h"
@@ -9,19 +8,17 @@
 #include "content/file_utility.h"
 #include "content/connection_utility.h"
 #include "content/gallery_image_addresses.h"
+#include "content/gallery_images.h"
 #include "content/gallery_manifest_parse.h"
+#include "content/manifest_fetcher.h"
 #include "content/image_versions.h"
-#include "content/manifest_pages.h"
-#include "content/rate_limit_wait.h"
 #include "platform/core/frame_loop.h"
 #include "platform/kinds/http.h"
-#include "platform/kinds/image_loader.h"
 #include "platform/core/log.h"
 #include "platform/kinds/services.h"
 #include "platform/core/settings.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -30,11 +27,6 @@ namespace orvane {
 
 namespace {
 
-// A rate-limited request is tried again after the service's reset time, this many times at most.
-constexpr int RATE_LIMIT_RETRIES = 3;
-constexpr double RATE_LIMIT_WAIT_CAP = 10.0;
-// A service that pages without end is not followed past this many pages.
-constexpr int MAX_PAGES = 200;
 // Response bodies go to the debug log; a very large one is cut there, never in the cache.
 constexpr std::size_t LOGGED_BODY_LIMIT = 64 * 1024;
 
@@ -50,6 +42,7 @@ std::string LoggedBody(const std::string& body)
 ContentController::ContentController(Services& services, FileUtility& files)
     : _Services(services)
     , _Files(files)
+    , _Fetcher(services, _Contentful)
 {
 }
 
@@ -63,6 +56,8 @@ void ContentController::Init()
     if (auto problem = _Contentful.Configure(_Services.settings))
         DebugLog::Warning("Content service settings: " + *problem);
     _BaseURL = _Contentful.EntriesUrl();
+    if (_GalleryImages)
+        _GalleryImages->SetServiceBaseUrl(_BaseURL);
     auto locale = _Services.settings.Get(Settings::CONTENT_LOCALE);
     if (locale == ContentLocale::AUTO)
         _LocaleChoice = LocaleChoice::FromSystem;
@@ -79,7 +74,7 @@ Routine ContentController::_BeginLoad()
     if (_LocaleChoice == LocaleChoice::FromSystem) {
         auto system = ContentLocale::FromEnvironment();
         // The space's list comes from the service, else from the copy kept the last time.
-        auto fetch = co_await *_Fetch(_Contentful.LocalesUrl());
+        auto fetch = co_await *_Fetcher.Fetch(_Contentful.LocalesUrl(), RequestTimeout);
         auto cache = _DataFile(ContentLocale::LOCALES_FILE);
         std::optional<std::vector<std::string>> codes;
         if (fetch.outcome == ManifestFetch::Outcome::Ok && (codes = ContentLocale::ParseLocales(fetch.body))) {
@@ -104,105 +99,31 @@ void ContentController::_SeedFromSnapshot()
     auto snapshot = _Services.settings.Get(Settings::CONTENT_SNAPSHOT);
     if (snapshot.empty() || std::exchange(_SnapshotTried, true))
         return;
-    auto seeding = ContentSnapshot::Seed(snapshot, _Files.GetDataFolderPath(), ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, _Locale).substr(1),
-        ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, _Locale).substr(1), _Contentful.SPACE_ID(), _Locale);
+    const auto manifests = _ManifestFiles();
+    auto seeding = ContentSnapshot::Seed(snapshot, _Files.GetDataFolderPath(), manifests[0], manifests[1], _Contentful.SPACE_ID(), _Locale);
     DebugLog::Info("Content snapshot " + snapshot + ": " + std::string(ContentSnapshot::SeedingText(seeding)));
 }
 
 std::string ContentController::_CacheFileOf(const ManifestKind& kind) const { return _DataFile(ContentLocale::CacheFile(kind.cacheFile, _Locale)); }
 
+std::vector<std::string> ContentController::_ManifestFiles() const
+{
+    std::vector<std::string> files;
+    for (const auto* kind : { &ABOUT_MANIFEST, &GALLERY_MANIFEST })
+        files.push_back(ContentLocale::CacheFile(kind->cacheFile, _Locale).substr(1));
+    return files;
+}
+
+std::vector<std::string> ContentController::SnapshotFiles() const
+{
+    auto files = _ManifestFiles();
+    if (_GalleryImages)
+        for (auto& file : _GalleryImages->GridCacheFiles())
+            files.push_back(std::move(file));
+    return files;
+}
+
 void ContentController::LoadGalleryManifest() { _StartGalleryLoad(); }
-
-HttpRequest ContentController::_ManifestRequest(const std::string& url) const
-{
-    HttpRequest request;
-    request.url = url;
-    request.totalTimeout = RequestTimeout;
-    request.connectTimeout = std::min(request.connectTimeout, RequestTimeout);
-    // What is accepted is what may be saved and read back: a larger manifest would replace a good
-    // cache with one the next offline start refuses.
-    request.maxBodyBytes = FileUtility::MAX_CACHE_FILE_BYTES;
-    // The token travels in a header, so no address that is logged or kept ever holds it.
-    if (!_Contentful.ACCESS_TOKEN().empty())
-        request.headers.emplace_back("Authorization", "Bearer " + _Contentful.ACCESS_TOKEN());
-    return request;
-}
-
-std::shared_ptr<Pending<ContentController::ManifestFetch>> ContentController::_Fetch(std::string url)
-{
-    auto result = std::make_shared<Pending<ManifestFetch>>();
-    _Services.loop.Start(_FetchPages(std::move(url), result));
-    return result;
-}
-
-Routine ContentController::_FetchPages(std::string url, std::shared_ptr<Pending<ManifestFetch>> result)
-{
-    std::vector<std::string> pages;
-    std::size_t received = 0;
-    std::string pageUrl = url;
-    for (int page = 0; page < MAX_PAGES; ++page) {
-        HttpResponse response;
-        for (int attempt = 0;; ++attempt) {
-            auto pending = std::make_shared<Pending<HttpResponse>>();
-            _Services.http.Send(_ManifestRequest(pageUrl), [pending](HttpResponse r) { pending->Set(std::move(r)); });
-            response = co_await *pending;
-            if (response.status != 429 || attempt == RATE_LIMIT_RETRIES)
-                break;
-            double wait = RateLimitWait(response.headers["x-contentful-ratelimit-reset"], 1.0, RATE_LIMIT_WAIT_CAP) + 0.25 * _Jitter.Next();
-            DebugLog::Info("Rate limited by the content service, trying again in " + std::to_string(static_cast<int>(wait)) + " s: "
-                + ContentErrorResponse::Describe(response.status, response.body));
-            co_await _Services.loop.WaitSeconds(wait);
-        }
-        if (response.failure == HttpFailure::TooLarge) {
-            result->Set({ ManifestFetch::Outcome::TooLarge, url, {}, response.error });
-            co_return;
-        }
-        if (response.IsNetworkError()) {
-            result->Set({ ManifestFetch::Outcome::NetworkError, url, {}, response.error });
-            co_return;
-        }
-        _AccessRefused = response.status == 401;
-        if (_AccessRefused)
-            DebugLog::Error("The content service refused the access token (HTTP status 401): set " + std::string(Settings::CONTENT_ACCESS_TOKEN)
-                + " to a Content Delivery API token of space " + _Contentful.SPACE_ID());
-        if (response.IsHttpError() || response.status >= 400) {
-            result->Set({ ManifestFetch::Outcome::Refused, url, {}, ContentErrorResponse::Describe(response.status, response.body) });
-            co_return;
-        }
-        auto read = ManifestPages::ReadPage(response.body);
-        if (!read) {
-            result->Set({ ManifestFetch::Outcome::Unusable, url, {}, "the response is not a manifest: " + read.Failure().Text() });
-            co_return;
-        }
-        // The pages together are bounded as one manifest is, before they fill memory.
-        received += response.body.size();
-        if (received > FileUtility::MAX_CACHE_FILE_BYTES) {
-            result->Set({ ManifestFetch::Outcome::TooLarge, url, {},
-                "its first " + std::to_string(pages.size() + 1) + " pages hold " + std::to_string(received) + " bytes" });
-            co_return;
-        }
-        pages.push_back(std::move(response.body));
-        auto next = read->NextSkip();
-        if (!next)
-            break;
-        pageUrl = url + "&skip=" + std::to_string(*next) + "&limit=" + std::to_string(read->Limit);
-    }
-    if (pages.size() == 1) {
-        result->Set({ ManifestFetch::Outcome::Ok, url, std::move(pages.front()), {} });
-        co_return;
-    }
-    auto merged = ManifestPages::Merge(pages);
-    if (!merged) {
-        result->Set({ ManifestFetch::Outcome::Unusable, url, {}, "the pages do not merge: " + merged.Failure().Text() });
-        co_return;
-    }
-    if (merged->size() > FileUtility::MAX_CACHE_FILE_BYTES) {
-        result->Set({ ManifestFetch::Outcome::TooLarge, url, {},
-            "its " + std::to_string(pages.size()) + " pages hold " + std::to_string(merged->size()) + " bytes" });
-        co_return;
-    }
-    result->Set({ ManifestFetch::Outcome::Ok, url, std::move(*merged), {} });
-}
 
 const ContentController::ManifestKind ContentController::ABOUT_MANIFEST { ContentfulConstants::ABOUT_CONTENT_TYPE, FileUtility::MANIFEST_FILE,
     "about manifest", "About manifest", "Entries parsed:", &ContentController::_Apply<AboutManifestParse>, &ContentController::_StartGalleryLoad };
@@ -217,7 +138,7 @@ Routine ContentController::_LoadManifestOf(const ManifestKind& kind, std::string
     std::string address = url + "?content_type=" + std::string(kind.contentType) + "&order=sys.createdAt,sys.id";
     if (!_Locale.empty())
         address += "&locale=" + _Locale;
-    auto fetch = co_await *_Fetch(std::move(address));
+    auto fetch = co_await *_Fetcher.Fetch(std::move(address), RequestTimeout);
     DebugLog::Info(fetch.url);
     if (fetch.outcome == ManifestFetch::Outcome::Ok) {
         DebugLog::Debug(LoggedBody(fetch.body));
@@ -276,41 +197,24 @@ void ContentController::LoadImages()
         DebugLog::Warning("Url or file path is empty! Please add complete image link or local path in the ImageUrls list first.");
         return;
     }
-    if (!_ImageLoader) {
+    if (!_GalleryImages || !_GalleryImages->HasLoader()) {
         DebugLog::Warning("No image loader is set; the gallery images cannot be downloaded");
         return;
     }
-    ImageBatchSettings settings = GalleryImageSizes::BatchSettings(ImageSizes.grid, ImageSizes.gridFetch, _BaseURL);
-    settings.timeout = RequestTimeout;
-    settings.offline = _ConnectionUtility && !_ConnectionUtility->IsConnected();
-    settings.hold = ImageBatchSettings::Hold::CallerOnly;
-    auto assetIds = std::make_shared<std::vector<std::string>>();
-    assetIds->reserve(_Model->AssetData().size());
-    for (const auto& asset : _Model->AssetData())
-        assetIds->push_back(asset.Id);
     std::weak_ptr<bool> alive = _Alive;
-    _ImageLoader->LoadBatch(
-        _ImagePaths, settings,
-        [this, alive, assetIds](const ImageLoadResult& result) {
+    const bool offline = _ConnectionUtility && !_ConnectionUtility->IsConnected();
+    _GalleryImages->LoadGrid(
+        _ImagePaths, offline ? GalleryImages::Network::Unreachable : GalleryImages::Network::Reachable,
+        [this, alive](float progress) {
             if (alive.lock())
-                _OnProgress(*assetIds, result);
+                _OnProgress(progress);
         },
-        [this, alive, assetIds](std::vector<std::shared_ptr<const Texture>> textures) {
+        [this, alive] {
             if (alive.lock())
-                _OnComplete(*assetIds, std::move(textures));
+                _OnComplete();
         });
     if (_ConnectionUtility)
         _ConnectionUtility->PingConnection();
-}
-
-bool ContentController::GalleryImagesOnDevice() const
-{
-    return _ImageLoader && _ImageLoader->HoldsAll(GridImageAddresses());
-}
-
-std::vector<std::string> ContentController::GridImageAddresses() const
-{
-    return GalleryImageSizes::Addresses(GalleryImageAddresses::Of(_Model->AssetData()), ImageSizes.gridFetch, _BaseURL);
 }
 
 std::vector<std::string> ContentController::_GetImagePaths() const
@@ -323,24 +227,9 @@ std::vector<std::string> ContentController::_GetImagePaths() const
     return paths;
 }
 
-void ContentController::_OnProgress(const std::vector<std::string>& assetIds, const ImageLoadResult& result)
-{
-    if (result.position >= 0 && std::size_t(result.position) < assetIds.size())
-        _Model->TextureLookup().Insert(assetIds[std::size_t(result.position)], result.texture ? result.texture : Texture::Placeholder());
-    OnLoadProgress.Raise(result.progress);
-}
+void ContentController::_OnProgress(float progress) { OnLoadProgress.Raise(progress); }
 
-void ContentController::_OnComplete(const std::vector<std::string>& assetIds, std::vector<std::shared_ptr<const Texture>> results)
-{
-    auto& lookup = _Model->TextureLookup();
-    // Each picture was filed as it arrived; what the budget has let go since is null here and comes
-    // back from the disk cache when its cell is shown. Failed images hold the placeholder.
-    for (std::size_t position = 0; position < results.size() && position < assetIds.size(); ++position)
-        if (results[position])
-            lookup.Insert(assetIds[position], std::move(results[position]));
-    results.clear();
-    OnGalleryImagesLoaded.Raise();
-}
+void ContentController::_OnComplete() { OnGalleryImagesLoaded.Raise(); }
 
 void ContentController::_SaveLatestImageVersions()
 {

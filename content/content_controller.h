@@ -2,10 +2,9 @@
 
 #include "platform/core/event.h"
 #include "platform/core/frame_loop.h"
-#include "platform/kinds/http.h"
 #include "content/contentful_constants.h"
 #include "content/file_utility.h"
-#include "content/gallery_image_sizes.h"
+#include "content/manifest_fetcher.h"
 
 #include <chrono>
 #include <memory>
@@ -17,9 +16,7 @@ namespace orvane {
 
 class ConnectionUtility;
 class ContentModel;
-class ImageBatchLoader;
-class Texture;
-struct ImageLoadResult;
+class GalleryImages;
 struct Services;
 
 // Progress of an image batch, 0 to 1.
@@ -36,8 +33,8 @@ public:
     // Scene references.
     class ContentModel* _Model = nullptr;
     class ConnectionUtility* _ConnectionUtility = nullptr;
-    // Fetches the gallery's images, at most three at a time, through its own file cache.
-    ImageBatchLoader* _ImageLoader = nullptr;
+    // Fetches and files the gallery's images, at most three at a time, through its own file cache.
+    class GalleryImages* _GalleryImages = nullptr;
 
     Event<> OnContentLoaded;
     Event<> OnGalleryImagesLoaded;
@@ -51,13 +48,14 @@ public:
     // Downloads one image per gallery asset; progress per image, then OnGalleryImagesLoaded. Each
     // call starts a batch of its own, whatever is still running. Returns at once.
     void LoadImages();
-    // Whether the image cache holds every gallery image, so that LoadImages needs no network.
-    bool GalleryImagesOnDevice() const;
-    // The addresses the grid's download asks and caches, in asset order (sized where the Images
-    // API serves them).
-    std::vector<std::string> GridImageAddresses() const;
 
     class ContentModel& ContentModel() const { return *_Model; }
+    // The gallery's pictures: their sizes, the grid's addresses, whether the device holds them.
+    class GalleryImages& GalleryImages() const { return *_GalleryImages; }
+    // The files of the loaded content, named relative to the data folder: the two manifests' cache
+    // files of the locale first, then the files the image cache keeps the grid's pictures in. What
+    // a content snapshot holds.
+    std::vector<std::string> SnapshotFiles() const;
     // The locale every entries request asks for; empty for the space's default (no locale=).
     const std::string& Locale() const { return _Locale; }
     // The endpoint and space it loads from, as configured at Init.
@@ -65,14 +63,11 @@ public:
     const std::string& BaseURL() const { return _BaseURL; }
     // Whether the service refused the access token (401) on the last manifest request: trying
     // again soon cannot help until the setting is changed.
-    bool AccessRefused() const { return _AccessRefused; }
+    bool AccessRefused() const { return _Fetcher.AccessRefused(); }
 
     int m_MaxCacheFilesPerFolder = 100;
-    // The sizes the grid's (and the pages') pictures are fetched at; the gallery sets them from its
-    // cells and the screen before the download.
-    GalleryImageSizes ImageSizes;
-    // How long each request of this controller (a manifest page, an image) may take before it
-    // counts as a network failure; tests shorten it.
+    // How long each manifest request may take before it counts as a network failure; tests shorten
+    // it (the gallery's pictures have their own, GalleryImages::SetRequestTimeout).
     std::chrono::milliseconds RequestTimeout { 30'000 };
 
 private:
@@ -80,33 +75,13 @@ private:
     friend struct ContentControllerImageSteps;
 
     std::vector<std::string> _GetImagePaths() const;
-    // Files the image under its asset at once, so the batch itself holds no picture.
-    void _OnProgress(const std::vector<std::string>& assetIds, const ImageLoadResult& result);
-    // `assetIds` are the identifiers of the batch's positions, taken when it started, so that a
-    // batch files its textures under the assets it asked for.
-    void _OnComplete(const std::vector<std::string>& assetIds, std::vector<std::shared_ptr<const Texture>> results);
+    // The batch's callbacks; the gallery's images have filed each picture under its asset by then.
+    void _OnProgress(float progress);
+    void _OnComplete();
     void _SaveLatestImageVersions();
     bool _IsUpdated(const std::string& id) const;
 
-    // One manifest as the service gave it, all its pages merged, or why there is none.
-    struct ManifestFetch {
-        // TooLarge: over what a cache file may hold, so it could never be read back.
-        enum class Outcome { Ok, NetworkError, Refused, Unusable, TooLarge };
-        Outcome outcome = Outcome::NetworkError;
-        std::string url;
-        std::string body;
-        std::string error;
-    };
     enum class Save { No, Yes };
-    // Jitter for the rate-limit waits, the same sequence every run.
-    struct Jitter {
-        unsigned state = 12345;
-        double Next()
-        {
-            state = state * 1103515245u + 12345u;
-            return (state >> 16 & 0x7fff) / 32768.0;
-        }
-    };
 
     // One of the two manifests: what the load asks for, where its cached copy lives, how its body
     // goes into the model, and what follows once it has.
@@ -129,6 +104,8 @@ private:
     Routine _BeginLoad();
     void _SeedFromSnapshot();
     std::string _CacheFileOf(const ManifestKind& kind) const;
+    // The manifests' cache files of the locale, relative to the data folder: about, then gallery.
+    std::vector<std::string> _ManifestFiles() const;
     // The load of either manifest: the service's answer, or else the cached copy, or else
     // OnConnectionFailure. Only a body that parsed is applied, and only a fresh one is saved.
     Routine _LoadManifestOf(const ManifestKind& kind, std::string url);
@@ -136,26 +113,23 @@ private:
     bool _Apply(const ManifestKind& kind, const std::string& body, Save save);
     void _StartGalleryLoad();
     void _RaiseContentLoaded();
-    HttpRequest _ManifestRequest(const std::string& url) const;
-    std::shared_ptr<Pending<ManifestFetch>> _Fetch(std::string url);
-    Routine _FetchPages(std::string url, std::shared_ptr<Pending<ManifestFetch>> result);
 
     std::string _DataFile(std::string_view name) const;
 
     Services& _Services;
     FileUtility& _Files;
     ContentfulConstants _Contentful;
+    // After _Contentful: its requests carry the token the constants hold.
+    ManifestFetcher _Fetcher;
     std::string _BaseURL;
     std::string _Locale;
     enum class LocaleChoice { Fixed, FromSystem, Resolved };
     LocaleChoice _LocaleChoice = LocaleChoice::Fixed;
     bool _SnapshotTried = false;
-    bool _AccessRefused = false;
     bool _ImagesLoaded = false;
     std::vector<std::string> _ImagePaths;
     // Image callbacks hold it weakly: a batch that ends after the controller is gone calls nothing.
     std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
-    Jitter _Jitter;
 };
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/gallery_images.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -10,23 +12,22 @@
 
 namespace orvane {
 
-class ContentController;
 class Texture;
 
-// The gallery's pictures on demand, at the content controller's sizes: what the grid's cells and
-// the detail pages show. Each comes from the memory cache (the content model's texture lookup) when
-// it is there, and otherwise from the image loader, whose disk cache serves it without a request
-// when the grid's download (or an earlier showing) stored it. Loads of one picture are shared; a few
-// run at once and the rest wait their turn, so a fast scroll asks only for what is still wanted.
+// The gallery's pictures on demand: what the grid's cells and the detail pages show. Each comes
+// from memory when it is there, and otherwise is loaded through the gallery's images, whose disk
+// cache serves it without a request when the grid's download (or an earlier showing) stored it.
+// Loads of one picture are shared; a few run at once and the rest wait their turn, so a fast scroll
+// asks only for what is still wanted.
 class GalleryTextures {
 public:
-    enum class Place { Grid, Detail };
+    using Place = GalleryImages::Place;
     using Delivery = std::function<void(std::shared_ptr<const Texture> texture)>;
     // Names one request, to take it back; 0 for one delivered at once.
     using Ticket = std::uint64_t;
     static constexpr int MAX_LOADS_IN_FLIGHT = 4;
 
-    explicit GalleryTextures(ContentController& content);
+    explicit GalleryTextures(GalleryImages& images);
     ~GalleryTextures();
     GalleryTextures(const GalleryTextures&) = delete;
     GalleryTextures& operator=(const GalleryTextures&) = delete;
@@ -41,7 +42,7 @@ public:
     void Cancel(Ticket ticket);
 
     // The memory key of a picture: the asset's identifier for the grid (the download files them so).
-    std::string KeyFor(const std::string& assetId, Place place) const;
+    std::string KeyFor(const std::string& assetId, Place place) const { return _Images.KeyFor(assetId, place); }
     // Loads started: pictures asked for that were not in memory.
     int LoadsStarted() const { return _LoadsStarted; }
 
@@ -52,21 +53,19 @@ private:
     };
     struct Load {
         std::string key;
-        std::string address;
+        std::string assetId;
         Place place;
     };
 
-    std::string _AddressOf(const std::string& assetId);
     void _StartLoads();
     void _OnLoaded(const Load& load, std::shared_ptr<const Texture> texture);
 
-    ContentController& _Content;
+    GalleryImages& _Images;
     std::unordered_map<std::string, std::vector<Waiter>> _Waiting;
     std::unordered_map<Ticket, std::string> _KeyOfTicket;
     std::deque<Load> _Pending;
     int _InFlight = 0;
     Ticket _LastTicket = 0;
-    std::unordered_map<std::string, std::string> _Addresses;
     int _LoadsStarted = 0;
     std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
 };

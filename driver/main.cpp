@@ -6,8 +6,7 @@
 #include "driver/demo_content.h"
 #include "driver/library_logs.h"
 #include "driver/log_file.h"
-#include "driver/script_runner.h"
-#include "driver/snapshot_command.h"
+#include "driver/run_modes.h"
 #include "driver/stamped_log.h"
 #include "driver/terminal_log.h"
 #include "driver/view_loader.h"
@@ -23,7 +22,6 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
-#include <iostream>
 #include <string>
 #include <vector>
 #include <sys/prctl.h>
@@ -76,15 +74,8 @@ int main(int argc, char** argv)
     auto files = orvane::AppFiles::Locate();
     if (files.assets.empty())
         return Fail("cannot find the app's files (share/orvane/ beside the binary's folder, or a build tree's source folder); set ORVANE_ASSETS_DIR and ORVANE_DEMO_DIR");
-    if (!args.snapshot.empty()) {
-        orvane::DebugLog::SetStderrFallback(false);
-        orvane::SceneOptions options;
-        options.settings = std::move(args.settings);
-        options.assetsDir = files.assets;
-        if (orvane::NeedsDemoContent(options))
-            orvane::ServeDemoContent(options, files.demo);
-        return orvane::MakeSnapshot(std::move(options), args.snapshot, std::cout, std::cerr);
-    }
+    if (!args.snapshot.empty())
+        return orvane::RunSnapshotMode(std::move(args.settings), files, args.snapshot);
     // An installed copy carries the demo space's snapshot beside its assets.
     if (auto bundled = files.assets.parent_path() / "snapshot"; args.settings.Get(orvane::Settings::CONTENT_SNAPSHOT).empty()
         && std::filesystem::exists(bundled / "index.txt"))
@@ -140,24 +131,6 @@ int main(int argc, char** argv)
     scene = orvane::Scene::Create(std::move(options));
 
     if (!driverRun)
-        return view->runWindowedApp(*scene, argc, argv, processStart);
-
-    orvane::ScriptRunner runner(*scene, std::cout);
-    std::unique_ptr<orvane::DriverView> offscreen;
-    if (args.mode == orvane::RunMode::Offscreen) {
-        offscreen = view->makeOffscreenView(*scene, argc, argv);
-        runner.SetCommand("screenshot", [&](const orvane::ScriptRunner::Arguments& words) {
-            if (words.size() != 1)
-                throw std::invalid_argument("screenshot takes a file name");
-            if (auto problem = orvane::ScriptRunner::ScreenshotTargetProblem(words[0]); !problem.empty())
-                throw std::runtime_error("screenshot failed: " + problem);
-            if (!offscreen->Screenshot(words[0]))
-                throw std::runtime_error("screenshot failed: the view could not draw or write " + words[0] + " (the warning above says why)");
-        });
-    }
-    scene->Start();
-    bool ok = runner.Run(script, args.script.filename().string());
-    // The scene's file writer finishes every write asked for as it goes.
-    scene.reset();
-    return ok ? 0 : 1;
+        return orvane::RunWindowMode(*scene, *view, argc, argv, processStart);
+    return orvane::RunScriptMode(scene, args.mode == orvane::RunMode::Offscreen ? view : nullptr, script, args.script.filename().string(), argc, argv);
 }

@@ -3,15 +3,12 @@
 #include "driver/json_text.h"
 #include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
-#include "platform/kinds/http.h"
 #include "platform/core/input_router.h"
 #include "platform/core/rich_text.h"
 #include "platform/core/ui.h"
 #include "platform/core/ui_tree.h"
-#include "platform/backends/local/local_system_volume.h"
-#include "platform/backends/local/logging_browser.h"
 #include "platform/core/pager.h"
-#include "scene/scene.h"
+#include "scene/driver_hooks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,15 +67,15 @@ std::optional<Vec2> ReachablePoint(const UiTree& tree, Element& element, TapSpot
 
 }
 
-ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
-    : _Scene(scene)
+ScriptRunner::ScriptRunner(DriverHooks& app, std::ostream& out)
+    : _App(app)
     , _Out(out)
 {
     SetCommand("wait", [this](const Arguments& args) {
         float seconds = 0;
         if (args.size() != 1 || !ParseFloat(args[0], seconds) || seconds < 0)
             throw std::invalid_argument("wait takes a number of seconds");
-        _Scene.Loop().Advance(seconds);
+        _App.Loop().Advance(seconds);
     });
     SetCommand("tap", [this](const Arguments& args) { _Tap(args); });
     SetCommand("tap-link", [this](const Arguments& args) { _TapLink(args); });
@@ -88,14 +85,14 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
     SetCommand("touch", [this](const Arguments& args) {
         if (args.size() != 1 || (args[0] != "down" && args[0] != "up"))
             throw std::invalid_argument("touch takes down or up");
-        _Scene.DeviceServices().SetTouchCount(args[0] == "down" ? 1 : 0);
+        _App.DeviceServices().SetTouchCount(args[0] == "down" ? 1 : 0);
     });
     SetCommand("key", [this](const Arguments& args) {
         if (args.size() != 1)
             throw std::invalid_argument("key takes a key name");
         if (!Device::IsKeyName(args[0]))
             throw std::invalid_argument("unknown key '" + args[0] + "' (keys: space, escape, back, return, backspace, tab, shift+tab, left, right, up, down, a-z, 0-9)");
-        _Scene.Input().PressKey(args[0]);
+        _App.Input().PressKey(args[0]);
     });
     SetCommand("tilt", [this](const Arguments& args) {
         float q[4];
@@ -104,20 +101,18 @@ ScriptRunner::ScriptRunner(Scene& scene, std::ostream& out)
         for (int i = 0; i < 4; ++i)
             if (!ParseFloat(args[i], q[i]))
                 throw std::invalid_argument("tilt takes four numbers");
-        _Scene.DeviceServices().SetAttitude({ q[0], q[1], q[2], q[3] });
+        _App.DeviceServices().SetAttitude({ q[0], q[1], q[2], q[3] });
     });
     SetCommand("network", [this](const Arguments& args) {
         if (args.size() != 1 || (args[0] != "off" && args[0] != "on"))
             throw std::invalid_argument("network takes off or on");
-        _Scene.Http().SetNetworkEnabled(args[0] == "on");
+        _App.SetNetworkEnabled(args[0] == "on");
     });
     SetCommand("browser", [this](const Arguments& args) {
         if (args.size() != 1 || (args[0] != "off" && args[0] != "on"))
             throw std::invalid_argument("browser takes off or on");
-        auto* browser = dynamic_cast<LoggingBrowser*>(&_Scene.PlatformBrowser());
-        if (!browser)
+        if (!_App.SetBrowserAvailable(args[0] == "on"))
             throw std::invalid_argument("only the driver's own browser can be turned off");
-        browser->SetAvailable(args[0] == "on");
     });
     SetCommand("volume", [this](const Arguments& args) {
         float volume = 0;
@@ -173,21 +168,21 @@ bool ScriptRunner::_RunLine(const std::string& line, const std::string& place)
 void ScriptRunner::_TapAt(const std::string& path, Element& element, std::optional<Vec2> point)
 {
     if (!point) {
-        _Out << "driver: tap refused: " << path << ": " << _Scene.Ui().CheckTap(element).reason << "\n";
+        _Out << "driver: tap refused: " << path << ": " << _App.Ui().CheckTap(element).reason << "\n";
         return;
     }
-    _Scene.Input().Press(*point);
-    _Scene.Input().Release(*point);
+    _App.Input().Press(*point);
+    _App.Input().Release(*point);
 }
 
 void ScriptRunner::_Tap(const Arguments& args)
 {
     if (args.size() != 1)
         throw std::invalid_argument("tap takes a path");
-    auto* element = _Scene.Ui().Find(args[0]);
+    auto* element = _App.Ui().Find(args[0]);
     if (!element)
         throw std::runtime_error("no element: " + args[0]);
-    _TapAt(args[0], *element, ReachablePoint(_Scene.Ui(), *element, TapSpot::Centre));
+    _TapAt(args[0], *element, ReachablePoint(_App.Ui(), *element, TapSpot::Centre));
 }
 
 // A tap on a rich-text label with the link ID under the finger, whatever the label's layout: the
@@ -196,7 +191,7 @@ void ScriptRunner::_TapLink(const Arguments& args)
 {
     if (args.size() != 2)
         throw std::invalid_argument("tap-link takes a path and a link identifier");
-    auto* element = _Scene.Ui().Find(args[0]);
+    auto* element = _App.Ui().Find(args[0]);
     if (!element || !element->GetText())
         throw std::runtime_error("no label: " + args[0]);
     auto& label = *element->GetText();
@@ -205,7 +200,7 @@ void ScriptRunner::_TapLink(const Arguments& args)
         throw std::runtime_error("tap-link: no link " + args[1] + " in " + args[0]);
     auto layout = label.GetLinkLocator();
     label.SetLinkLocator([id = args[1]](Vec2) { return std::optional<std::string>(id); });
-    _TapAt(args[0], *element, ReachablePoint(_Scene.Ui(), *element, TapSpot::AnyReachable));
+    _TapAt(args[0], *element, ReachablePoint(_App.Ui(), *element, TapSpot::AnyReachable));
     label.SetLinkLocator(std::move(layout));
 }
 
@@ -215,7 +210,7 @@ void ScriptRunner::_Slide(const Arguments& args)
     float value = 0;
     if (args.size() != 2 || !ParseFloat(args[1], value))
         throw std::invalid_argument("slide takes a path and a value");
-    auto* element = _Scene.Ui().Find(args[0]);
+    auto* element = _App.Ui().Find(args[0]);
     if (!element || !element->GetSlider())
         throw std::runtime_error("no slider: " + args[0]);
     auto& slider = *element->GetSlider();
@@ -224,7 +219,7 @@ void ScriptRunner::_Slide(const Arguments& args)
         throw std::invalid_argument(
             args[1] + " is outside the slider's range " + JsonNumber(slider.MinValue()) + " to " + JsonNumber(slider.MaxValue()));
     auto point = SliderGeometry::PointFor(slider, element->Rect().WorldRect(), value);
-    auto& input = _Scene.Input();
+    auto& input = _App.Input();
     input.Press(point);
     if (!input.Dragging()) {
         input.Cancel();
@@ -247,8 +242,8 @@ void ScriptRunner::_Pull(const Arguments& args, const char* command, ReleaseSpee
     float delta = 0;
     if (args.size() != 2 || !ParseFloat(args[1], delta))
         throw std::invalid_argument(std::string(command) + " takes a path and a distance");
-    auto* element = _Scene.Ui().Find(args[0]);
-    auto& input = _Scene.Input();
+    auto* element = _App.Ui().Find(args[0]);
+    auto& input = _App.Input();
     bool sideways = element && input.IsPagerArea(*element);
     if (!element || (!sideways && !element->GetScroll()))
         throw std::runtime_error("no scroll view or pager: " + args[0]);
@@ -270,7 +265,7 @@ void ScriptRunner::_Pull(const Arguments& args, const char* command, ReleaseSpee
 void ScriptRunner::_Dump(const Arguments& args)
 {
     if (args.size() == 1 && args[0] == "app") {
-        _Out << "dump: " << _Scene.AppStateJson() << "\n";
+        _Out << "dump: " << _App.AppStateJson() << "\n";
         return;
     }
     _Out << "dump: " << Dump(args.empty() ? std::string() : args[0]) << "\n";
@@ -280,7 +275,7 @@ std::string ScriptRunner::Dump(const std::string& path) const
 {
     std::string json = "[";
     bool first = true;
-    for (auto& [elementPath, element] : _Scene.Ui().Paths()) {
+    for (auto& [elementPath, element] : _App.Ui().Paths()) {
         bool below = path.empty() || elementPath == path || elementPath.rfind(path + "/", 0) == 0 || elementPath.rfind(path + "[", 0) == 0;
         if (!below)
             continue;
@@ -323,13 +318,8 @@ std::string ScriptRunner::ScreenshotTargetProblem(const std::string& file)
 // so; the sound server is given the change with a report, so that it comes back as theirs would.
 void ScriptRunner::_OutsideVolumeChange(float volume)
 {
-    auto* systemVolume = _Scene.Volume();
-    if (!systemVolume)
+    if (!_App.ChangeVolumeFromOutside(volume))
         throw std::runtime_error("volume: no system volume service in this scene");
-    if (auto* local = dynamic_cast<LocalSystemVolume*>(systemVolume))
-        local->SimulateOutsideChange(volume);
-    else
-        systemVolume->SetVolume(AudioStreamType::System, volume, VolumeReport::Yes);
 }
 
 }

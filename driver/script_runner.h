@@ -13,9 +13,9 @@ namespace orvane {
 
 class Element;
 enum class ReleaseSpeed;
-class Scene;
+class DriverHooks;
 
-// Runs a driver script against a scene on the virtual clock, one command a line:
+// Runs a driver script against an app (through its driver hooks) on the virtual clock, one command a line:
 //   wait S | tap PATH | tap-link PATH ID | slide PATH VALUE | drag PATH DX | swipe PATH DX
 //   touch down|up | key NAME | tilt X Y Z W | volume V | network off|on | browser off|on
 //   dump [PATH] | dump app | screenshot FILE | quit
@@ -27,7 +27,7 @@ public:
     using Arguments = std::vector<std::string>;
     using Command = std::function<void(const Arguments&)>;
 
-    ScriptRunner(Scene& scene, std::ostream& out);
+    ScriptRunner(DriverHooks& app, std::ostream& out);
 
     // Adds or replaces a command: components with their own input (the pager, the volume) register here.
     // A command reports an error by throwing: std::invalid_argument for arguments of the wrong
@@ -61,7 +61,7 @@ private:
     void _Pull(const Arguments& args, const char* command, ReleaseSpeed speed);
     void _Dump(const Arguments& args);
 
-    Scene& _Scene;
+    DriverHooks& _App;
     std::ostream& _Out;
     std::map<std::string, Command> _Commands;
     bool _Quit = false;

@@ -1,14 +1,12 @@
 #include "driver/snapshot_command.h"
 
 #include "content/content_controller.h"
-#include "content/content_locale.h"
 #include "content/content_model.h"
 #include "content/content_snapshot.h"
 #include "content/contentful_constants.h"
 #include "content/file_utility.h"
 #include "content/gallery_image_addresses.h"
 #include "platform/core/atomic_file.h"
-#include "platform/backends/image_loading/image_disk_cache.h"
 #include "platform/core/log.h"
 
 #include <unistd.h>
@@ -89,15 +87,9 @@ int MakeSnapshot(SceneOptions options, const fs::path& dir, std::ostream& out, s
                 content.LoadImages();
                 RunUntil(*scene, [&] { return imagesLoaded; });
             }
-            files = { ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, locale).substr(1),
-                ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, locale).substr(1) };
+            // Both manifests first, then the grid's pictures as the download cached them.
+            files = content.SnapshotFiles();
             whole = imagesLoaded || addresses.empty();
-            // The grid's pictures as the download cached them: at the grid's size where the Images API serves them.
-            for (const auto& address : content.GridImageAddresses()) {
-                auto stem = std::string(ContentSnapshot::IMAGE_CACHE_FOLDER) + "/" + ImageDiskCache::FileNameFor(address);
-                files.push_back(stem + ".img");
-                files.push_back(stem + ".meta");
-            }
         }
         // The image cache's last stores and the scene's file writes finish as the scene goes.
     }

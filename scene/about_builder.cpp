@@ -70,7 +70,13 @@ void BuildAbout(Scene::Parts& parts)
     auto& about = parts.about;
     auto& screen = MakeElement(parts, "AboutScreen/_Canvas", parts.layers.states, "screen");
     parts.ui.Alias("AboutState/AboutScreen", screen);
-    about.browser = parts.options.makeBrowser ? parts.options.makeBrowser(parts.queue) : std::make_unique<LoggingBrowser>();
+    if (parts.options.makeBrowser) {
+        about.browser = parts.options.makeBrowser(parts.queue);
+    } else {
+        auto logging = std::make_unique<LoggingBrowser>();
+        about.loggingBrowser = logging.get();
+        about.browser = std::move(logging);
+    }
     about.pages = std::make_unique<BrowserFallback>(*about.browser, *parts.clipboard, *parts.toast);
     MediaPlayerOptions playerOptions;
     playerOptions.assetsFolder = parts.options.assetsDir;

@@ -12,6 +12,7 @@ class AboutScreen;
 class AboutState;
 class BaseAboutModule;
 class Browser;
+class LoggingBrowser;
 class BrowserFallback;
 class CreditsModule;
 class FilmModule;
@@ -27,6 +28,8 @@ struct AboutParts {
 
     // The platform's browser, and the one the components open pages with.
     std::unique_ptr<Browser> browser;
+    // The same browser when the scene made its own (the logging one), which drivers turn off and on.
+    LoggingBrowser* loggingBrowser = nullptr;
     std::unique_ptr<BrowserFallback> pages;
     std::unique_ptr<MediaPlayer> trailerPlayer;
     std::unique_ptr<AboutInfoModule> infoModule;

@@ -167,8 +167,8 @@ void BuildImageLoader(Scene::Parts& parts)
     options.maxFilesPerFolder = MAX_CACHED_PICTURES;
     gallery.diskCache = ImageDiskCache::Open(options);
     gallery.imageLoader = std::make_unique<CachedImageBatchLoader>(parts.queue, *parts.http, *gallery.decodePool, gallery.diskCache.get());
-    parts.contentController->_ImageLoader = gallery.imageLoader.get();
-    gallery.textures = std::make_unique<GalleryTextures>(*parts.contentController);
+    parts.galleryImages->SetLoader(gallery.imageLoader.get());
+    gallery.textures = std::make_unique<GalleryTextures>(*parts.galleryImages);
     parts.contentModel->TextureLookup().SetBudgetBytes(MemoryBudget(parts.settings));
 }
 

@@ -9,6 +9,7 @@
 #include "screens/imge_load_screen.h"
 #include "screens/you_tube_film_overlay.h"
 
+#include "platform/backends/local/logging_browser.h"
 #include "platform/core/log.h"
 
 #include <sstream>
@@ -32,6 +33,10 @@ std::unique_ptr<Scene> Scene::Create(SceneOptions options)
     BuildServices(*parts);
     BuildStartupScreens(*parts);
     BuildStateController(*parts);
+    if (parts->options.homeStandIn)
+        parts->appStateController->HomeState = parts->options.homeStandIn;
+    if (parts->options.aboutStandIn)
+        parts->appStateController->AboutState = parts->options.aboutStandIn;
     // A playing video's pictures are drawn each frame.
     for (auto* player : { parts->mediaPlayer.get(), parts->about.trailerPlayer.get() })
         if (player)
@@ -57,59 +62,36 @@ void Scene::Start()
     _Parts->app->Start();
 }
 
-Services& Scene::Platform() { return *_Parts->services; }
 FrameLoop& Scene::Loop() { return _Parts->loop; }
 UiTree& Scene::Ui() { return _Parts->ui; }
 Device& Scene::DeviceServices() { return _Parts->device; }
 InputRouter& Scene::Input() { return _Parts->input; }
-HttpClient& Scene::Http() { return *_Parts->http; }
-FileUtility& Scene::Files() { return *_Parts->fileUtility; }
 const Settings& Scene::AppSettings() const { return _Parts->settings; }
+ContentController& Scene::Content() { return *_Parts->contentController; }
+
+void Scene::SetNetworkEnabled(bool enabled) { _Parts->http->SetNetworkEnabled(enabled); }
+
+bool Scene::SetBrowserAvailable(bool available)
+{
+    // Only the browser the scene made itself is the driver's; a real one is the user's.
+    if (!_Parts->about.loggingBrowser)
+        return false;
+    _Parts->about.loggingBrowser->SetAvailable(available);
+    return true;
+}
+
+bool Scene::ChangeVolumeFromOutside(float volume)
+{
+    if (!_Parts->systemVolume)
+        return false;
+    _Parts->systemVolume->ChangeFromOutside(AudioStreamType::System, volume);
+    return true;
+}
 
 bool Scene::AtHome() const
 {
     auto& controller = *_Parts->appStateController;
     return controller.CurrentState() == controller.HomeState;
-}
-
-std::string Scene::CurrentStateName() const
-{
-    auto* state = _Parts->appStateController->CurrentState();
-    return state ? state->Name() : std::string();
-}
-
-bool Scene::Transitioning() const { return _Parts->appStateController->IsPerformingTransition(); }
-
-ContentController& Scene::Content() { return *_Parts->contentController; }
-
-ContentModel& Scene::LoadedContent() { return *_Parts->contentModel; }
-
-bool Scene::Connected() const { return _Parts->connectionUtility->IsConnected(); }
-
-SystemVolume* Scene::Volume() { return _Parts->systemVolume.get(); }
-
-Browser& Scene::PlatformBrowser() { return *_Parts->about.browser; }
-
-Clipboard& Scene::PlatformClipboard() { return *_Parts->clipboard; }
-
-const std::string& Scene::TrailerUrl() const { return _Parts->about.filmOverlay->TrailerUrl(); }
-
-GalleryModule& Scene::Gallery() { return *_Parts->gallery.module; }
-
-ImgeLoadScreen& Scene::GalleryProgress() { return *_Parts->gallery.loadScreen; }
-
-int Scene::GalleryPictureLoads() const { return _Parts->gallery.textures->LoadsStarted(); }
-
-void Scene::SetRequestTimeout(std::chrono::milliseconds timeout)
-{
-    _Parts->contentController->RequestTimeout = timeout;
-    _Parts->connectionUtility->RequestTimeout = timeout;
-}
-
-void Scene::ReplaceStates(BaseAppState& home, BaseAppState& about)
-{
-    _Parts->appStateController->HomeState = &home;
-    _Parts->appStateController->AboutState = &about;
 }
 
 std::vector<VideoSurface> Scene::VideoSurfaces()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/core/settings.h"
+#include "scene/driver_hooks.h"
+#include "scene/scene_inspection.h"
+#include "scene/scene_surface.h"
 
 #include <chrono>
 #include <filesystem>
@@ -14,23 +17,8 @@ namespace orvane {
 class BaseAppState;
 class Browser;
 class Clipboard;
-class ContentController;
-class ContentModel;
-class Device;
-class Element;
-class FileUtility;
-class FrameLoop;
-class GalleryModule;
-class HttpClient;
-class ImgeLoadScreen;
-class InputRouter;
 class MainThreadQueue;
-class MediaPlayer;
-class SwipePager;
 class SystemVolume;
-class Tweener;
-class UiTree;
-struct Services;
 
 // Which clock the media players' pictures follow.
 enum class VideoClock {
@@ -39,18 +27,6 @@ enum class VideoClock {
     FrameLoop,
     // mpv's own, in real time (the window).
     Own,
-};
-
-// A surface of the scene that draws a media player's pictures.
-struct VideoSurface {
-    const Element* element;
-    MediaPlayer* player;
-};
-
-// An element whose sideways drags move a swipe pager's pages.
-struct PagerArea {
-    Element* area;
-    SwipePager* pager;
 };
 
 struct SceneOptions {
@@ -74,70 +50,47 @@ struct SceneOptions {
     // the sound server's, see platform/backends/pulse/open_system_volume.h).
     std::function<std::unique_ptr<SystemVolume>(MainThreadQueue& queue)> makeSystemVolume;
     VideoClock videoClock = VideoClock::FrameLoop;
+    // How long each request of the content controller, the gallery's pictures and the connection
+    // probe may take before it counts as a network failure.
+    std::chrono::milliseconds requestTimeout { 30'000 };
+    // Stand-ins for the Home and About states (tests of the state machine on the built scene);
+    // they must outlive the scene.
+    BaseAppState* homeStandIn = nullptr;
+    BaseAppState* aboutStandIn = nullptr;
 };
 
 // The composition root: creates every component once, sets every scene reference, and starts the
-// app. Nothing else knows all the components.
-class Scene {
+// app. Nothing else knows all the components: a driver reaches the app through DriverHooks, a view
+// through SceneSurface, and tests look inside through Inspect().
+class Scene final : public DriverHooks, public SceneSurface {
 public:
     static std::unique_ptr<Scene> Create(SceneOptions options);
-    ~Scene();
+    ~Scene() override;
 
     // Runs the start-up: the components' creation hooks, then the app component's first activation.
     void Start();
 
-    Services& Platform();
-    FrameLoop& Loop();
-    UiTree& Ui();
-    Device& DeviceServices();
-    InputRouter& Input();
-    HttpClient& Http();
-    // The data folder and the writer that keeps its writes in order.
-    FileUtility& Files();
-    const Settings& AppSettings() const;
+    FrameLoop& Loop() override;
+    UiTree& Ui() override;
+    InputRouter& Input() override;
+    Device& DeviceServices() override;
+    const Settings& AppSettings() const override;
+    ContentController& Content() override;
+    void SetNetworkEnabled(bool enabled) override;
+    bool SetBrowserAvailable(bool available) override;
+    bool ChangeVolumeFromOutside(float volume) override;
+    std::string AppStateJson() const override;
+    bool AtHome() const override;
+    std::vector<VideoSurface> VideoSurfaces() override;
+    std::vector<PagerArea> PagerAreas() override;
 
-    // State of the application state machine, for the driver's "dump app".
-    std::string AppStateJson() const;
-    // True once the Home state is the current state.
-    bool AtHome() const;
-    // The current state's name ("HomeState", "AboutState", "ConcertExperienceState"); empty before
-    // the first state is entered.
-    std::string CurrentStateName() const;
-    // True while one state hands over to the next.
-    bool Transitioning() const;
-    // The content controller: its loads and events, for the snapshot command.
-    ContentController& Content();
-    // What the content controller has loaded: the texts, the gallery's items, assets and textures.
-    ContentModel& LoadedContent();
-    // Whether the connection probe last found the content service reachable.
-    bool Connected() const;
-    // The system volume service the concert screen's slider follows; null where there is none.
-    SystemVolume* Volume();
-    // The platform's browser, which the app's pages open in (the logging one unless made otherwise).
-    Browser& PlatformBrowser();
-    // The platform's clipboard, which an address goes on where no browser opens it.
-    Clipboard& PlatformClipboard();
-    // The address the film's trailer plays from.
-    const std::string& TrailerUrl() const;
-    // The About section's image gallery, and the progress screen of its download.
-    GalleryModule& Gallery();
-    ImgeLoadScreen& GalleryProgress();
-    // Loads the gallery has started: pictures it asked for that were not in memory.
-    int GalleryPictureLoads() const;
-
-    // Hooks for tests, before Start: requests of the content controller and the connection probe
-    // give up after `timeout`; the Home and About states are replaced by stand-ins.
-    void SetRequestTimeout(std::chrono::milliseconds timeout);
-    void ReplaceStates(BaseAppState& home, BaseAppState& about);
-
-    // What a view draws beyond the tree: each video surface with its own player, and the pagers.
-    std::vector<VideoSurface> VideoSurfaces();
-    std::vector<PagerArea> PagerAreas();
+    SceneInspection Inspect() { return SceneInspection(*this); }
 
     // Every component, known only to the scene and its builders.
     struct Parts;
 
 private:
+    friend class SceneInspection;
     explicit Scene(std::unique_ptr<Parts> parts);
     std::unique_ptr<Parts> _Parts;
 };

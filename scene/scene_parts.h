@@ -15,6 +15,7 @@
 #include "content/content_controller.h"
 #include "content/content_model.h"
 #include "content/file_utility.h"
+#include "content/gallery_images.h"
 #include "platform/kinds/analytics_service.h"
 #include "platform/kinds/clipboard.h"
 #include "platform/kinds/file_writer.h"
@@ -79,6 +80,7 @@ struct Scene::Parts {
 
     SceneLayers layers;
     std::unique_ptr<ContentModel> contentModel;
+    std::unique_ptr<GalleryImages> galleryImages;
     std::unique_ptr<ConnectionUtility> connectionUtility;
     std::unique_ptr<ContentController> contentController;
     std::unique_ptr<AnalyticsController> analyticsController;

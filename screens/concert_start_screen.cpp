@@ -44,8 +44,7 @@ ConcertStartScreen::ConcertStartScreen(Services& services, Element& element, Sys
 void ConcertStartScreen::Init(AppStateController& appStateController)
 {
     BaseScreen::Init(appStateController);
-    for (auto* part : { &_Title, &_PlayButton, &_Instructions, &_Jupiter, &_VolumeSliderElement, &_VolumeInstructions })
-        part->Canvas().SetAlpha(0);
+    SetPartsAlpha({ &_Title, &_PlayButton, &_Instructions, &_Jupiter, &_VolumeSliderElement, &_VolumeInstructions }, 0);
     _SystemVolume.Unmute(AudioStreamType::System, VolumeReport::No);
     float volume = _SystemVolume.GetVolume(AudioStreamType::System);
     _SystemVolumeSubscription = Subscription<float, AudioStreamType>(_SystemVolume.OnVolumeChanged,
@@ -65,24 +64,18 @@ void ConcertStartScreen::Show()
 void ConcertStartScreen::_OnShown()
 {
     BaseScreen::_OnShown();
-    _FadeParts(1, PART_IN_SECONDS,
+    FadeParts(_Services.tweener, 1, PART_IN_SECONDS,
         { { &_Title, 0.0 }, { &_Jupiter, 0.2 }, { &_PlayButton, 0.4 }, { &_Instructions, 0.5 }, { &_VolumeSliderElement, 0.6 },
             { &_VolumeInstructions, 0.7 } });
 }
 
 void ConcertStartScreen::Hide()
 {
-    _FadeParts(0, PART_OUT_SECONDS,
+    FadeParts(_Services.tweener, 0, PART_OUT_SECONDS,
         { { &_Title, 0.0 }, { &_Jupiter, 0.2 }, { &_PlayButton, 0.2 }, { &_Instructions, 0.3 }, { &_VolumeSliderElement, 0.4 },
             { &_VolumeInstructions, 0.5 } });
     // The panel stays interactive while it fades out.
     _Services.tweener.Fade(*_Canvas, 0, HIDE_SECONDS).SetDelay(HIDE_DELAY).OnComplete([this] { _OnHidden(); });
-}
-
-void ConcertStartScreen::_FadeParts(float to, double seconds, std::initializer_list<std::pair<TransitionElement*, double>> partsAndDelays)
-{
-    for (auto [part, delay] : partsAndDelays)
-        _Services.tweener.Fade(part->Canvas(), to, seconds).SetDelay(delay);
 }
 
 void ConcertStartScreen::_OnHidden() { BaseScreen::_OnHidden(); }

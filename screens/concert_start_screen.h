@@ -4,9 +4,6 @@
 #include "screens/base_screen.h"
 #include "screens/transition_element.h"
 
-#include <initializer_list>
-#include <utility>
-
 namespace orvane {
 
 class Slider;
@@ -30,8 +27,6 @@ protected:
     void _OnHidden() override;
 
 private:
-    // Fades each part to `to` over `seconds`, after its own delay.
-    void _FadeParts(float to, double seconds, std::initializer_list<std::pair<TransitionElement*, double>> partsAndDelays);
     void _OnVolumeUpdate(float value);
     void _OnSystemVolumeChanged(float volume, AudioStreamType audioStreamType);
 

@@ -5,6 +5,7 @@
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
 #include "content/content_model.h"
+#include "content/gallery_images.h"
 #include "content/gallery_textures.h"
 #include "platform/core/device.h"
 #include "platform/core/log.h"
@@ -42,7 +43,7 @@ void GalleryModule::Init(AppStateController& appStateController)
     const float side = _GalleryItemContainer.Rect().Size().x / COLUMNS - 1;
     _GridLayoutGroup.SetCellSize({ side, side });
     // The content's sizes follow the cells from the start (a snapshot made headless fetches them).
-    _AppStateController->ContentController()->ImageSizes = GalleryImageSizes::For(side, _Services.device.Screen());
+    _AppStateController->ContentController()->GalleryImages().FitCells(side, _Services.device.Screen());
     _ImageLoadScreen.Init();
     _GalleryOverlay.Init(_AppStateController->ContentController()->ContentModel());
     _GalleryOverlay.OnHidden.Subscribe([this] { _OnOverlayHidden(); });
@@ -64,15 +65,29 @@ void GalleryModule::_OnConnectionCheck(bool isConnected)
     _AppStateController->ConnectionUtility()->OnConnectionCheck.RemoveAll();
     auto& content = *_AppStateController->ContentController();
     // The screen may have changed since Init (a window is sized after the scene is built).
-    content.ImageSizes = GalleryImageSizes::For(_GridLayoutGroup.CellSize().x, _Services.device.Screen());
+    content.GalleryImages().FitCells(_GridLayoutGroup.CellSize().x, _Services.device.Screen());
     if (!isConnected) {
-        // A user who has every picture on the device sees them offline too.
-        if (!content.GalleryImagesOnDevice()) {
-            _AppStateController->ShowNoInternet();
-            return;
-        }
-        DebugLog::Info("Offline: the gallery opens from the images on the device");
+        // A user who has every picture on the device sees them offline too. The cache is asked off
+        // the main thread; the answer comes in a later frame.
+        std::weak_ptr<bool> alive = _Alive;
+        content.GalleryImages().AskGridOnDevice([this, alive](bool onDevice) {
+            if (!alive.lock())
+                return;
+            if (!onDevice) {
+                _AppStateController->ShowNoInternet();
+                return;
+            }
+            DebugLog::Info("Offline: the gallery opens from the images on the device");
+            _StartDownload();
+        });
+        return;
     }
+    _StartDownload();
+}
+
+void GalleryModule::_StartDownload()
+{
+    auto& content = *_AppStateController->ContentController();
     // Nothing to download: the loader is never started and no completion would come, so the grid
     // (empty, or of placeholders) is built at once and the progress screen stays away.
     if (content.ContentModel().AssetData().empty()) {

@@ -52,6 +52,8 @@ protected:
 
 private:
     void _OnConnectionCheck(bool isConnected);
+    // The grid's download, with the progress screen while it runs.
+    void _StartDownload();
     void _OnGalleryImagesLoaded();
     void _BuildGallery(const std::vector<GalleryItemData>& galleryCollection);
     void _OnItemClick(std::int32_t index);

@@ -27,7 +27,7 @@ HomeScreen::HomeScreen(Services& services, Element& element, TransitionElement t
 void HomeScreen::Init(AppStateController& appStateController)
 {
     BaseScreen::Init(appStateController);
-    _SetPartsAlpha(0);
+    SetPartsAlpha({ &_OrvaneTitle, &_ConcertButton, &_AboutButton, &_EarthImage }, 0);
 }
 
 void HomeScreen::Show()
@@ -39,33 +39,20 @@ void HomeScreen::Show()
 void HomeScreen::_OnShown()
 {
     BaseScreen::_OnShown();
-    auto& tweener = _Services.tweener;
-    tweener.Fade(_OrvaneTitle.Canvas(), 1, PART_IN_SECONDS);
-    tweener.Fade(_EarthImage.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.2);
-    tweener.Fade(_ConcertButton.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.4);
-    tweener.Fade(_AboutButton.Canvas(), 1, PART_IN_SECONDS).SetDelay(0.5);
+    FadeParts(_Services.tweener, 1, PART_IN_SECONDS, { { &_OrvaneTitle, 0.0 }, { &_EarthImage, 0.2 }, { &_ConcertButton, 0.4 }, { &_AboutButton, 0.5 } });
 }
 
 void HomeScreen::Hide()
 {
-    auto& tweener = _Services.tweener;
-    tweener.Fade(_OrvaneTitle.Canvas(), 0, PART_OUT_SECONDS);
-    tweener.Fade(_EarthImage.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.2);
-    tweener.Fade(_ConcertButton.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.2);
-    tweener.Fade(_AboutButton.Canvas(), 0, PART_OUT_SECONDS).SetDelay(0.3);
-    tweener.Fade(*_Canvas, 0, HIDE_SECONDS).SetDelay(HIDE_DELAY).OnComplete([this] { _OnHidden(); });
+    FadeParts(_Services.tweener, 0, PART_OUT_SECONDS, { { &_OrvaneTitle, 0.0 }, { &_EarthImage, 0.2 }, { &_ConcertButton, 0.2 }, { &_AboutButton, 0.3 } });
+    // The panel stays interactive while it fades out.
+    _Services.tweener.Fade(*_Canvas, 0, HIDE_SECONDS).SetDelay(HIDE_DELAY).OnComplete([this] { _OnHidden(); });
 }
 
 void HomeScreen::_OnHidden()
 {
-    _SetPartsAlpha(0);
+    SetPartsAlpha({ &_OrvaneTitle, &_ConcertButton, &_AboutButton, &_EarthImage }, 0);
     BaseScreen::_OnHidden();
-}
-
-void HomeScreen::_SetPartsAlpha(float alpha)
-{
-    for (auto* part : { &_OrvaneTitle, &_ConcertButton, &_AboutButton, &_EarthImage })
-        part->Canvas().SetAlpha(alpha);
 }
 
 }

@@ -20,8 +20,6 @@ protected:
     void _OnHidden() override;
 
 private:
-    void _SetPartsAlpha(float alpha);
-
     TransitionElement _OrvaneTitle;
     TransitionElement _EarthImage;
     TransitionElement _ConcertButton;

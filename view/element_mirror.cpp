@@ -1,4 +1,5 @@
 #include "view/element_mirror.h"
+#include "view/element_mirror_item.h"
 
 #include "view/element_parts.h"
 #include "view/image_library.h"
@@ -10,11 +11,9 @@
 #include "platform/core/texture.h"
 #include "platform/core/ui_tree.h"
 
-#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QQuickItem>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -35,55 +34,10 @@ constexpr qreal PRESSED_SCALE = 0.96;
 
 QColor ToQColor(const Color& color) { return QColor::fromRgbF(color.r, color.g, color.b, color.a); }
 
-template <typename T>
-bool Changed(T& cache, const T& value)
-{
-    if (cache == value)
-        return false;
-    cache = value;
-    return true;
-}
 
 
 }
 
-struct ElementMirror::_Mirror {
-    Element* element = nullptr;
-    QQuickItem* item = nullptr;
-    QQuickItem* background = nullptr;
-    QQuickItem* picture = nullptr;
-    VideoSurfaceItem* video = nullptr;
-    QQuickItem* label = nullptr;
-    QQuickItem* slider = nullptr;
-    QQuickItem* accessible = nullptr;
-    QQuickItem* buttonState = nullptr;
-
-    std::optional<std::string> style;
-    const StyleLook* look = nullptr;
-    bool lookChanged = false;
-
-    // What was last given to the items, so only changes reach Qt.
-    std::optional<QRectF> geometry;
-    std::optional<qreal> rotation;
-    std::optional<qreal> opacity;
-    std::optional<bool> visible;
-    std::optional<bool> clip;
-    std::shared_ptr<const Texture> texture; // kept alive while it is drawn
-    std::shared_ptr<const VideoFrame> frame; // likewise
-    std::optional<QUrl> pictureUrl;
-    std::optional<std::tuple<bool, bool, float, float>> pictureState;
-    std::optional<QColor> barColor;
-    std::optional<std::pair<std::string, bool>> labelText;
-    std::optional<QColor> labelColor;
-    RichText richText;
-    std::optional<float> sliderFraction;
-    std::optional<std::pair<int, std::string>> accessibility;
-    std::optional<std::tuple<float, float, float>> accessibleValue;
-    // The label's links as a reader finds them, and the layout they were measured in.
-    std::optional<std::pair<std::string, QSizeF>> linksMeasuredFor;
-    std::vector<QPointF> linkPoints; // a point on each link, in the element's layout units
-    std::optional<std::pair<PointerState, bool>> pointerAndFocus;
-};
 
 ElementMirror::ElementMirror(UiTree& tree, InputRouter& input, QQuickItem& stage, ElementParts& parts, std::shared_ptr<ImageLibrary> images)
     : _Tree(tree)
@@ -326,160 +280,6 @@ void ElementMirror::_SyncSlider(_Mirror& mirror)
     mirror.slider->setProperty("handleRadius", SliderGeometry::HandleRadius(mirror.element->Rect().WorldRect()));
     if (Changed(mirror.sliderFraction, std::optional(SliderGeometry::Fraction(*slider))))
         mirror.slider->setProperty("fraction", *mirror.sliderFraction);
-}
-
-namespace {
-
-// A label inside a button is said as the button's name, not as a text of its own.
-bool InsideButton(const Element& element)
-{
-    for (auto* up = &element; up; up = up->Parent())
-        if (up->GetButton())
-            return true;
-    return false;
-}
-
-std::string VisibleText(const TextLabel& label, const RichText& parsed)
-{
-    return label.RichText() ? parsed.VisibleText() : label.Text();
-}
-
-}
-
-void ElementMirror::_SyncAccessibility(_Mirror& mirror)
-{
-    auto& element = *mirror.element;
-    int role = QAccessible::NoRole;
-    std::string name;
-    auto* text = element.GetText();
-    if (auto* button = element.GetButton()) {
-        role = QAccessible::Button;
-        name = button->AccessibleName();
-        if (name.empty() && text)
-            name = VisibleText(*text, mirror.richText);
-        if (name.empty())
-            name = element.Name();
-    } else if (auto* slider = element.GetSlider()) {
-        role = QAccessible::Slider;
-        name = slider->AccessibleName().empty() ? element.Name() : slider->AccessibleName();
-    } else if (text && mirror.label && !InsideButton(element)) {
-        name = VisibleText(*text, mirror.richText);
-        if (!name.empty())
-            role = mirror.look->heading ? QAccessible::Heading : QAccessible::StaticText;
-    }
-    if (role == QAccessible::NoRole && !mirror.accessible)
-        return;
-    if (!mirror.accessible) {
-        mirror.accessible = _Parts.Create(PartKind::Accessible, *mirror.item);
-        if (!mirror.accessible)
-            return;
-        mirror.accessible->setProperty("stage", QVariant::fromValue(&_Stage));
-        std::weak_ptr<bool> alive = _Alive;
-        auto* owner = &mirror;
-        new AccessibleRelay(*mirror.accessible,
-            AccessibleRelay::Handlers {
-                .press = [this, alive, &element] {
-                    if (!alive.lock())
-                        return;
-                    _Input.AccessiblePress(element);
-                    _AfterAccessibleRequest();
-                },
-                // The link's own label takes the tap at a point of the link, even where the link
-                // is scrolled under the navigation bar.
-                .pressLink = [this, alive, &element, owner](int link) {
-                    if (!alive.lock() || link < 0 || static_cast<std::size_t>(link) >= owner->linkPoints.size())
-                        return;
-                    auto world = element.Rect().WorldRect();
-                    auto point = owner->linkPoints[static_cast<std::size_t>(link)];
-                    _Input.AccessiblePress(element, { world.x + static_cast<float>(point.x()), world.y + static_cast<float>(point.y()) });
-                    _AfterAccessibleRequest();
-                },
-                .setValue = [this, alive, &element](double value) {
-                    if (!alive.lock())
-                        return;
-                    _Input.AccessibleSetValue(element, static_cast<float>(value));
-                    _AfterAccessibleRequest();
-                },
-            });
-    }
-    if (Changed(mirror.accessibility, std::optional(std::make_pair(role, name)))) {
-        mirror.accessible->setProperty("role", role);
-        mirror.accessible->setProperty("name", QString::fromStdString(name));
-    }
-    if (auto* slider = element.GetSlider()) {
-        auto value = std::make_tuple(slider->Value(), slider->MinValue(), slider->MaxValue());
-        if (Changed(mirror.accessibleValue, std::optional(value))) {
-            mirror.accessible->setProperty("minimumValue", std::get<1>(value));
-            mirror.accessible->setProperty("maximumValue", std::get<2>(value));
-            mirror.accessible->setProperty("stepSize", (std::get<2>(value) - std::get<1>(value)) / 20);
-            mirror.accessible->setProperty("shownValue", std::get<0>(value));
-            mirror.accessible->setProperty("value", std::get<0>(value));
-        }
-    }
-    if (text && mirror.label)
-        _SyncAccessibleLinks(mirror);
-}
-
-void ElementMirror::_AfterAccessibleRequest()
-{
-    if (AfterAccessibleRequest)
-        AfterAccessibleRequest();
-}
-
-// Where each link of a rich label is drawn, found by asking the label's own layout at points
-// half a line apart: the rectangles and press points a reader gets are those of the drawn text.
-// A link that wraps gets the box around all its lines.
-void ElementMirror::_SyncAccessibleLinks(_Mirror& mirror)
-{
-    auto* label = mirror.label;
-    auto key = std::make_pair(mirror.element->GetText()->Text(), label->size());
-    if (!Changed(mirror.linksMeasuredFor, std::optional(key)))
-        return;
-    const auto& links = mirror.richText.Links();
-    std::vector<QRectF> boxes(links.size());
-    mirror.linkPoints.assign(links.size(), QPointF());
-    int linkAtIndex = label->metaObject()->indexOfMethod("linkAt(double,double)");
-    if (!links.empty() && linkAtIndex >= 0) {
-        auto linkAt = label->metaObject()->method(linkAtIndex);
-        qreal step = std::max<qreal>(4, mirror.look->fontPixelSize / 2);
-        // Text stands from the top: below its content there is nothing to find.
-        qreal height = std::min(label->height(), label->property("contentHeight").toReal() + step);
-        for (qreal y = step / 2; y < height; y += step) {
-            for (qreal x = step / 2; x < label->width(); x += step) {
-                QString href;
-                linkAt.invoke(label, Qt::DirectConnection, Q_RETURN_ARG(QString, href), Q_ARG(qreal, x), Q_ARG(qreal, y));
-                if (href.isEmpty())
-                    continue;
-                auto id = RichTextMarkup::LinkIdForHref(mirror.richText, href);
-                auto found = std::find_if(links.begin(), links.end(), [&](const RichTextLink& link) { return id && link.Id == *id; });
-                if (found == links.end())
-                    continue;
-                auto index = static_cast<std::size_t>(found - links.begin());
-                auto cell = label->mapRectToItem(mirror.item, QRectF(x - step / 2, y - step / 2, step, step));
-                if (boxes[index].isNull())
-                    mirror.linkPoints[index] = cell.center();
-                boxes[index] = boxes[index].isNull() ? cell : boxes[index].united(cell);
-            }
-        }
-    }
-    QVariantList areas;
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        if (boxes[i].isNull())
-            continue; // not drawn (clipped away): nothing a reader could reach
-        std::string name;
-        for (const auto& run : mirror.richText.Runs())
-            if (run.Link == static_cast<int>(i))
-                name += run.Text;
-        QVariantMap area;
-        area["name"] = QString::fromStdString(name.empty() ? links[i].Id : name);
-        area["x"] = boxes[i].x();
-        area["y"] = boxes[i].y();
-        area["width"] = boxes[i].width();
-        area["height"] = boxes[i].height();
-        area["link"] = static_cast<int>(i);
-        areas.push_back(area);
-    }
-    mirror.accessible->setProperty("links", areas);
 }
 
 void ElementMirror::_SyncButtonState(_Mirror& mirror)

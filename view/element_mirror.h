@@ -83,7 +83,7 @@ private:
     ElementParts& _Parts;
     std::shared_ptr<ImageLibrary> _Images;
     std::unordered_map<const Element*, std::unique_ptr<_Mirror>> _Mirrors;
-    // Content elements of scroll views and how far their view moves them up.
+    // The video surfaces and the players whose pictures they draw.
     std::unordered_map<const Element*, MediaPlayer*> _Videos;
     std::uint64_t _ItemsCreated = 0;
     // Link locators installed in labels outlive the mirror; they check this first.

@@ -194,15 +194,6 @@ void QtView::AttachVideo(const Element& element, MediaPlayer& player)
     _Impl->syncedRevision.reset();
 }
 
-void QtView::AttachPager(Element& area, SwipePager& pager)
-{
-    if (!_Impl->router) {
-        DebugLog::Warning("view: a pager needs an attached tree first");
-        return;
-    }
-    _Impl->router->AttachPager(area, pager);
-}
-
 void QtView::Sync()
 {
     auto& impl = *_Impl;

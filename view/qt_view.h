@@ -17,7 +17,6 @@ class Element;
 class ImageLibrary;
 class InputRouter;
 class MediaPlayer;
-class SwipePager;
 class UiTree;
 
 struct QtViewOptions {
@@ -75,10 +74,6 @@ public:
     // Draws `player`'s pictures in `element` (the video surface). The player must outlive the
     // view's use: no Sync after it is gone.
     void AttachVideo(const Element& element, MediaPlayer& player);
-
-    // Sideways drags that start on `area` go to `pager`, which places the pages (child elements
-    // drawn like any other). Both must outlive the view's use.
-    void AttachPager(Element& area, SwipePager& pager);
 
     // Brings the Qt items up to the tree when its revision moved, and the video surfaces up to
     // their players' pictures; cheap when neither changed.

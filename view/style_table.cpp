@@ -78,7 +78,6 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     // Full-screen overlays over the About screen: opaque night, nothing below shows through.
     table["overlay"] = Box(NAVY_DEEP);
     table["module"] = Base();
-    table["video"] = Box(QColor(0, 0, 0));
     table["video-canvas"] = Box(QColor(0, 0, 0));
     table["video-display"] = Base();
     table["controls-bar"] = Box(QColor(0x05, 0x0A, 0x1A, 200));
@@ -89,14 +88,12 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     // Surfaces.
     table["card"] = Box(NAVY, 36, QColor(0x4A, 0x90, 0xE2, 90), 2);
     table["sheet"] = Box(NAVY, 48, QColor(0x4A, 0x90, 0xE2, 90), 2);
-    table["sheet-handle"] = Box(ICE_DIM, 6);
     table["nav-bar"] = Box(QColor(0x05, 0x0A, 0x1A, 230));
     table["grid"] = Base();
     // Cells are square and pictures keep their shape: the cell itself draws nothing, so no bands
     // show around a wide picture.
     table["grid-cell"] = Base();
     table["scroll"] = Base();
-    table["divider"] = Box(QColor(0x9F, 0xB6, 0xD2, 70));
     table["progress"] = Box(NAVY_LIGHT, 12);
     // A fill's own box is its track, drawn under the fill.
     table["progress-fill"] = Box(NAVY_DEEP, 12);
@@ -116,8 +113,6 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["body"] = Text(38, 400, ICE);
     table["rich-body"] = Text(38, 400, ICE);
     table["caption"] = Text(30, 400, ICE_DIM);
-    table["label"] = Text(36, 400, ICE);
-    table["credits"] = Text(36, 400, ICE, Qt::AlignHCenter);
     table["toast-text"] = Text(38, 400, WHITE, Qt::AlignHCenter);
     table["toast-text"].verticalAlignment = Qt::AlignVCenter;
     for (auto* name : { "title", "heading", "card-heading", "subheading", "detail-title", "subtitle", "caption" })
@@ -137,8 +132,6 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["close-button"] = ButtonLook(QColor(0x0B, 0x16, 0x30, 160), Qt::transparent, 56, 60);
     table["nav-item"] = ButtonLook(Qt::transparent, Qt::transparent, 32, 0);
     table["nav-item"].textColor = ICE_DIM;
-    table["nav-item-selected"] = table["nav-item"];
-    table["nav-item-selected"].textColor = ACCENT;
     // The line under a navigation item; the core animates its tint with the label's colour.
     table["nav-bar-line"] = Box(Qt::transparent, 4);
     table["nav-bar-line"].tintBar = true;
@@ -165,7 +158,5 @@ const StyleLook& StyleTable::Look(std::string_view style)
         DebugLog::Info("view: no look for style \"" + std::string(style) + "\", drawn plain");
     return table.find("")->second;
 }
-
-bool StyleTable::Knows(std::string_view style) { return Table().contains(style); }
 
 }

@@ -44,7 +44,6 @@ class StyleTable {
 public:
     // The look of `style`; unknown styles (logged once each) look like an element without style.
     static const StyleLook& Look(std::string_view style);
-    static bool Knows(std::string_view style);
 };
 
 }

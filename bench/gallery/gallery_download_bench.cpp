@@ -75,7 +75,7 @@ bool RunGallery(LocalService& local, const std::filesystem::path& folder, Batch&
     auto cache = ImageDiskCache::Open(options);
     ImageDecodePool pool { rig.queue };
     CachedImageBatchLoader loader { rig.queue, *rig.http, pool, cache.get() };
-    rig.controller->_ImageLoader = &loader;
+    rig.images.SetLoader(&loader);
     Clock::time_point loadedAt {};
     bool loaded = false;
     rig.controller->OnGalleryImagesLoaded.Subscribe([&] {
@@ -104,7 +104,7 @@ bool RunGallery(LocalService& local, const std::filesystem::path& folder, Batch&
         out.placeholders += !found || found->IsPlaceholder();
     }
     // The cache writes of the batch end before the folder is used again.
-    rig.controller->_ImageLoader = nullptr;
+    rig.images.SetLoader(nullptr);
     return true;
 }
 

@@ -98,7 +98,7 @@ bool RunApp(LocalService& local, const std::filesystem::path& assets, int images
         std::fprintf(stderr, "the walk to About failed: %s\n", log.str().c_str());
         return false;
     }
-    auto* module = &scene->Gallery();
+    auto* module = &scene->Inspect().Gallery();
     local.service.ResetStats();
     RealFrames frames { scene->Loop() };
     const auto start = Clock::now();
@@ -146,7 +146,7 @@ bool RunApp(LocalService& local, const std::filesystem::path& assets, int images
     out.longestScrollFrameMs = Ms(frames.longest);
     out.longestScrollFrameCpuMs = frames.longestCpuMs;
 #ifdef ORVANE_SIZED_IMAGES
-    out.cacheLoads = scene->GalleryPictureLoads();
+    out.cacheLoads = scene->Inspect().GalleryPictureLoads();
 #endif
     scene.reset();
     std::filesystem::remove_all(folder);

@@ -44,8 +44,7 @@ void FrameLoop::Advance(double seconds)
     auto frames = static_cast<long>(std::floor(seconds / FRAME_SECONDS + TIME_EPSILON));
     double rest = seconds - frames * FRAME_SECONDS;
     auto frame = [&](double length) {
-        if (_HoldForWork)
-            _Queue->WaitForIdle(_WorkWaitLimit);
+        _Queue->WaitForIdle(WORK_WAIT_LIMIT);
         RunFrame(length);
     };
     for (long i = 0; i < frames; ++i)

@@ -143,11 +143,10 @@ public:
     // Runs one frame of `seconds`.
     void RunFrame(double seconds);
     // Virtual clock: runs frames of 1/60 s until `seconds` have passed (a shorter last frame if
-    // `seconds` is not a whole number of frames).
+    // `seconds` is not a whole number of frames). Before each frame it waits in real time, up to
+    // WORK_WAIT_LIMIT, for outside work in flight to hand its result to the queue.
     void Advance(double seconds);
-    // How long Advance waits in real time for outside work before each frame (default 10 s).
-    void SetWorkWaitLimit(std::chrono::milliseconds limit) { _WorkWaitLimit = limit; }
-    void SetHoldForWork(bool hold) { _HoldForWork = hold; }
+    static constexpr std::chrono::milliseconds WORK_WAIT_LIMIT { 10'000 };
 
     // Per-frame hooks, called each frame with the frame time, after timers.
     Event<double> OnFrame;
@@ -212,8 +211,6 @@ private:
     double _Time = 0;
     double _DeltaTime = 0;
     std::uint64_t _FrameCount = 0;
-    std::chrono::milliseconds _WorkWaitLimit { 10'000 };
-    bool _HoldForWork = true;
     TimerId _LastTimer = 0;
     std::vector<_Timer> _Timers;
     std::vector<std::pair<std::coroutine_handle<Routine::promise_type>, std::weak_ptr<bool>>> _NextFrameWaiters;

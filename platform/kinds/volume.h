@@ -38,6 +38,10 @@ public:
     virtual void SetVolume(AudioStreamType stream, float volume, VolumeReport report) = 0;
     // Unmuting a stream that is not muted does nothing and reports nothing.
     virtual void Unmute(AudioStreamType stream, VolumeReport report) = 0;
+    // For drivers: changes the volume as the volume keys or another program would, so that it
+    // comes back as their report. A back-end on a real server asks the server (with a report); one
+    // that keeps the volume in the process reports it itself.
+    virtual void ChangeFromOutside(AudioStreamType stream, float volume) { SetVolume(stream, volume, VolumeReport::Yes); }
 
     // The new volume and the stream it belongs to. A change of the mute alone is not reported.
     Event<float, AudioStreamType> OnVolumeChanged;

@@ -8,6 +8,8 @@
 #include "scene/scene.h"
 #include "screens/browser_fallback.h"
 #include "tests/support/scene_players.h"
+#include "tests/support/demo_scene.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +26,7 @@ class AboutScriptTest : public ::testing::Test {
 protected:
     AboutScriptTest()
     {
-        SceneOptions options;
-        options.dataDir = fs::path(::testing::TempDir()) / ("about-script-" + std::to_string(::getpid()));
-        fs::remove_all(options.dataDir);
-        ServeDemoContent(options, "demo");
-        options.assetsDir = "assets";
-        scene = Scene::Create(std::move(options));
+        scene = MakeDemoScene(TestFolder("about-script")).scene;
         scene->Start();
     }
     std::string Run(const std::string& script)
@@ -40,7 +37,7 @@ protected:
         runner.Run(in);
         return out.str();
     }
-    const LoggingBrowser& Browser() { return static_cast<const LoggingBrowser&>(scene->PlatformBrowser()); }
+    const LoggingBrowser& Browser() { return static_cast<const LoggingBrowser&>(scene->Inspect().PlatformBrowser()); }
 
     CaptureLog log;
     std::unique_ptr<Scene> scene;
@@ -76,7 +73,7 @@ TEST_F(AboutScriptTest, TheFilmModuleUsesTheConfiguredWebsiteAndTrailer)
     // plays the bundled video as the trailer.
     EXPECT_TRUE(website.starts_with("https://") && website.ends_with("/") && website.find('/', 8) == website.size() - 1) << website;
     EXPECT_EQ(trailer, "file:///star_field_fly_v03.mp4");
-    EXPECT_EQ(scene->TrailerUrl(), trailer);
+    EXPECT_EQ(scene->Inspect().TrailerUrl(), trailer);
 
     Run("wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.2\ntap AboutScreen/FilmModule/_WebsiteButton\n");
     EXPECT_EQ(Browser().Opened(), (std::vector<std::string> { website }));
@@ -86,7 +83,7 @@ TEST_F(AboutScriptTest, TheFilmModuleUsesTheConfiguredWebsiteAndTrailer)
 // address goes on the clipboard and a toast says so for a few seconds.
 TEST_F(AboutScriptTest, WithoutABrowserALinkShowsAToastAndCopiesTheAddress)
 {
-    auto clipboard = [this] { return static_cast<const LoggingClipboard&>(scene->PlatformClipboard()).Text(); };
+    auto clipboard = [this] { return static_cast<const LoggingClipboard&>(scene->Inspect().PlatformClipboard()).Text(); };
     auto toastShown = [this] { return scene->Ui().Find("Toast/_Canvas")->ActiveSelf(); };
     auto out = Run("browser off\nwait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Credits\nwait 1.2\n"
                    "tap-link AboutScreen/CreditsModule/_CreditsList https://www.studioparallax.io\nwait 0.5\n");

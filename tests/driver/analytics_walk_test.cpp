@@ -2,6 +2,8 @@
 #include "driver/script_runner.h"
 #include "scene/scene.h"
 #include "tools/content-service/content_service.h"
+#include "tests/support/demo_scene.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +36,10 @@ std::vector<std::string> Received(const ContentService& service)
 
 TEST(AnalyticsWalk, HomeAboutAndTheConcertScreenAreReportedInOrder)
 {
-    SceneOptions options;
-    options.dataDir = fs::path(::testing::TempDir()) / ("analytics-walk-" + std::to_string(::getpid()));
-    fs::remove_all(options.dataDir);
-    auto demo = ServeDemoContent(options, "demo");
-    ASSERT_TRUE(demo);
-    options.assetsDir = "assets";
-    auto scene = Scene::Create(std::move(options));
-    auto& service = *demo;
+    auto demo = MakeDemoScene(TestFolder("analytics-walk"));
+    ASSERT_TRUE(demo.service);
+    auto& scene = demo.scene;
+    auto& service = *demo.service;
     scene->Start();
 
     std::ostringstream out;

@@ -5,6 +5,8 @@
 #include "platform/core/ui.h"
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
+#include "tests/support/demo_scene.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<Scene> DemoScene(const std::string& name)
-{
-    SceneOptions options;
-    options.dataDir = fs::path(::testing::TempDir()) / ("demo-start-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(options.dataDir);
-    ServeDemoContent(options, "demo");
-    options.assetsDir = "assets";
-    return Scene::Create(std::move(options));
-}
+std::unique_ptr<Scene> DemoStartScene(const std::string& name) { return MakeDemoScene(TestFolder("demo-start-" + name)).scene; }
 
 std::string RunScript(Scene& scene, const std::string& script)
 {
@@ -37,17 +31,17 @@ std::string RunScript(Scene& scene, const std::string& script)
 
 TEST(DemoStart, WithNothingConfiguredTheAppServesItsDemoSpaceAndReachesHome)
 {
-    auto scene = DemoScene("online");
+    auto scene = DemoStartScene("online");
     scene->Start();
     auto out = RunScript(*scene, "wait 2\ndump app\n");
     EXPECT_NE(out.find("\"currentState\":\"HomeState\""), std::string::npos) << out;
-    EXPECT_FALSE(scene->LoadedContent().GalleryItems().empty());
+    EXPECT_FALSE(scene->Inspect().LoadedContent().GalleryItems().empty());
 }
 
 TEST(DemoStart, AnOfflineFirstStartShowsTheNoConnectionScreenAndGotItRetries)
 {
-    auto scene = DemoScene("offline");
-    scene->Http().SetNetworkEnabled(false);
+    auto scene = DemoStartScene("offline");
+    scene->SetNetworkEnabled(false);
     scene->Start();
     auto out = RunScript(*scene, "wait 1\ndump app\n");
     EXPECT_NE(out.find("\"currentState\":null"), std::string::npos) << out;

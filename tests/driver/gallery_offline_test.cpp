@@ -10,6 +10,8 @@
 #include "scene/scene.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
+#include "tests/support/demo_scene.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* OPEN_GALLERY = "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 4\n";
-
-std::unique_ptr<Scene> DemoScene(const fs::path& dataDir)
-{
-    SceneOptions options;
-    options.dataDir = dataDir;
-    ServeDemoContent(options, "demo");
-    options.assetsDir = "assets";
-    return Scene::Create(std::move(options));
-}
 
 std::string RunScript(Scene& scene, const std::string& script)
 {
@@ -51,10 +44,10 @@ protected:
     {
         online = new fs::path(fs::path(::testing::TempDir()) / ("gallery-offline-" + std::to_string(::getpid())));
         fs::remove_all(*online);
-        auto scene = DemoScene(*online);
+        auto scene = MakeDemoScene(*online).scene;
         scene->Start();
         RunScript(*scene, OPEN_GALLERY);
-        ASSERT_TRUE(scene->Gallery().IsGalleryBuilt());
+        ASSERT_TRUE(scene->Inspect().Gallery().IsGalleryBuilt());
         scene.reset();
     }
     static void TearDownTestSuite()
@@ -90,15 +83,15 @@ TEST_F(GalleryOffline, TheFirstOpeningOfflineBuildsTheGridFromTheCacheOnlyWhenEv
         fs::copy(*online, folder, fs::copy_options::recursive);
         c.change(ImageDiskCache::FolderIn(folder));
         {
-            auto scene = DemoScene(folder);
-            scene->Http().SetNetworkEnabled(false);
+            auto scene = MakeDemoScene(folder).scene;
+            scene->SetNetworkEnabled(false);
             scene->Start();
             auto out = RunScript(*scene, OPEN_GALLERY);
-            auto& gallery = scene->Gallery();
+            auto& gallery = scene->Inspect().Gallery();
             EXPECT_EQ(gallery.IsGalleryBuilt(), c.opens) << out;
             EXPECT_EQ(scene->Ui().Find("NoConnectionScreen/_Canvas")->ActiveSelf(), !c.opens);
             if (c.opens) {
-                ASSERT_EQ(gallery.Cells().size(), scene->LoadedContent().GalleryItems().size());
+                ASSERT_EQ(gallery.Cells().size(), scene->Inspect().LoadedContent().GalleryItems().size());
                 for (auto& cell : gallery.Cells())
                     EXPECT_FALSE(cell->ImageContainer().TextureRef()->IsPlaceholder());
                 EXPECT_FLOAT_EQ(gallery.Canvas().Alpha(), 1);

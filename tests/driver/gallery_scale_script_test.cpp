@@ -57,7 +57,7 @@ struct GalleryApp {
         std::istringstream script(text);
         return runner->Run(script);
     }
-    GalleryModule& Module() { return scene->Gallery(); }
+    GalleryModule& Module() { return scene->Inspect().Gallery(); }
 
     // The disk cache holds every grid picture, at the addresses and size the grid asks for, as a
     // cache filled ahead would: the gallery then opens without a request for an image.
@@ -94,7 +94,7 @@ TEST(GalleryScaleScript, AThousandCellsScrollWithinTheMemoryBudgetAndComeBackFro
     auto& module = app.Module();
     ASSERT_TRUE(module.IsGalleryBuilt()) << app.out.str();
     ASSERT_EQ(module.Cells().size(), 1000u);
-    auto& memory = app.scene->LoadedContent().TextureLookup();
+    auto& memory = app.scene->Inspect().LoadedContent().TextureLookup();
     EXPECT_EQ(memory.BudgetBytes(), 1u << 20);
     const auto first = module.Cells()[0]->ImageContainer().TextureRef();
     ASSERT_NE(first, nullptr);
@@ -115,7 +115,7 @@ TEST(GalleryScaleScript, AThousandCellsScrollWithinTheMemoryBudgetAndComeBackFro
     EXPECT_NE(module.Cells()[999]->ImageContainer().TextureRef(), nullptr);
     EXPECT_EQ(module.Cells()[0]->ImageContainer().TextureRef(), nullptr);
     EXPECT_FALSE(memory.Contains(SyntheticSpace::AssetId(1))) << "the first cell's picture was evicted";
-    const int loads = app.scene->GalleryPictureLoads();
+    const int loads = app.scene->Inspect().GalleryPictureLoads();
     EXPECT_GE(loads, 700);
 
     // Back to the top at once.
@@ -124,7 +124,7 @@ TEST(GalleryScaleScript, AThousandCellsScrollWithinTheMemoryBudgetAndComeBackFro
     EXPECT_NE(module.Cells()[0]->ImageContainer().TextureRef(), nullptr);
     EXPECT_FALSE(module.Cells()[0]->ImageContainer().TextureRef()->IsPlaceholder());
     EXPECT_EQ(app.local.service.Stats("assets").requests, requests) << "evicted pictures come back from the disk cache";
-    EXPECT_GT(app.scene->GalleryPictureLoads(), loads);
+    EXPECT_GT(app.scene->Inspect().GalleryPictureLoads(), loads);
     EXPECT_LE(memory.PeakBytes(), memory.BudgetBytes());
 }
 

@@ -7,6 +7,8 @@
 #include "scene/scene.h"
 #include "screens/gallery_list_item.h"
 #include "screens/gallery_module.h"
+#include "tests/support/demo_scene.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +25,7 @@ namespace fs = std::filesystem;
 // The whole app on the demo space: Home, About, the gallery tab, a cell, a swipe in the pager.
 TEST(GalleryScript, TheDemoGalleryDownloadsOpensAnImageAndSwipesToTheNext)
 {
-    SceneOptions options;
-    options.dataDir = fs::path(::testing::TempDir()) / ("gallery-script-" + std::to_string(::getpid()));
-    fs::remove_all(options.dataDir);
-    ServeDemoContent(options, "demo");
-    options.assetsDir = "assets";
-    auto scene = Scene::Create(std::move(options));
+    auto scene = MakeDemoScene(TestFolder("gallery-script")).scene;
     scene->Start();
     std::ostringstream out;
     ScriptRunner runner(*scene, out);
@@ -36,7 +33,7 @@ TEST(GalleryScript, TheDemoGalleryDownloadsOpensAnImageAndSwipesToTheNext)
         "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 4\n");
     ASSERT_TRUE(runner.Run(script)) << out.str();
 
-    auto& gallery = scene->Gallery();
+    auto& gallery = scene->Inspect().Gallery();
     ASSERT_TRUE(gallery.IsGalleryBuilt()) << out.str();
     ASSERT_GE(gallery.Cells().size(), 2u);
     EXPECT_FALSE(gallery.Cells()[0]->ImageContainer().TextureRef()->IsPlaceholder());

@@ -6,6 +6,8 @@
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 #include "tools/content-service/content_service.h"
+#include "tests/support/demo_scene.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +26,16 @@ namespace fs = std::filesystem;
 // The whole app on the demo space, driven by a script.
 class KeyboardScriptTest : public ::testing::Test {
 protected:
-    // A started scene and the demo service it reads (which reports what the scene sent).
-    struct Running {
-        std::shared_ptr<ContentService> demo;
-        std::unique_ptr<Scene> scene;
-    };
-
     void SetUp() override
     {
         running = Start("keyboard-script");
-        ASSERT_TRUE(running.demo);
+        ASSERT_TRUE(running.service);
         scene = running.scene.get();
     }
 
-    static Running Start(const std::string& name)
+    static DemoScene Start(const std::string& name)
     {
-        SceneOptions options;
-        options.dataDir = fs::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
-        fs::remove_all(options.dataDir);
-        Running started;
-        started.demo = ServeDemoContent(options, "demo");
-        options.assetsDir = "assets";
-        started.scene = Scene::Create(std::move(options));
+        auto started = MakeDemoScene(TestFolder(name));
         started.scene->Start();
         return started;
     }
@@ -61,7 +51,7 @@ protected:
     std::string Run(const std::string& script) { return Run(*scene, script); }
 
     bool Shown(const std::string& path) { return scene->Ui().Find(path)->ActiveInHierarchy(); }
-    std::string Current() { return scene->CurrentStateName(); }
+    std::string Current() { return scene->Inspect().CurrentStateName(); }
 
     // The analytics reports the demo service received, "name parameter=value" or "screen_view NAME".
     static std::vector<std::string> Reports(const ContentService& service, std::size_t expected)
@@ -87,7 +77,7 @@ protected:
     }
 
     CaptureLog log;
-    Running running;
+    DemoScene running;
     Scene* scene = nullptr;
 };
 
@@ -137,7 +127,7 @@ TEST_F(KeyboardScriptTest, AQuickTouchShowsTheVideosCloseButtonAndEscapeClosesTh
     const std::vector<std::string> expected { "screen_view Home Screen", "click screen_request=concert_experience",
         "screen_view Concert Experience Start Screen", "click screen_request=concert_video", "screen_view Concert Experience Video",
         "click screen_request=close_video", "screen_view Home Screen" };
-    EXPECT_EQ(Reports(*running.demo, expected.size()), expected);
+    EXPECT_EQ(Reports(*running.service, expected.size()), expected);
 }
 
 // Tab walks the focus over the buttons a finger could tap now; Enter taps the focused one. The
@@ -166,11 +156,11 @@ TEST_F(KeyboardScriptTest, TabAndEnterWalkTheAppAndAreReportedAsTaps)
     EXPECT_EQ(Current(), "HomeState");
 
     auto tapped = Start("keyboard-script-taps");
-    ASSERT_TRUE(tapped.demo);
+    ASSERT_TRUE(tapped.service);
     Run(*tapped.scene, "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Credits\nwait 1.5\n"
                  "tap AppStateController/BackButton\nwait 2.5\n");
-    auto byTaps = Reports(*tapped.demo, 7);
-    EXPECT_EQ(Reports(*running.demo, byTaps.size()), byTaps);
+    auto byTaps = Reports(*tapped.service, 7);
+    EXPECT_EQ(Reports(*running.service, byTaps.size()), byTaps);
 }
 
 }

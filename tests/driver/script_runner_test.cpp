@@ -42,9 +42,10 @@ protected:
         SceneOptions options;
         options.dataDir = TestFolder("driver-test");
         ServeDemoContent(options, {});
+        options.homeStandIn = &home;
+        options.aboutStandIn = &about;
         scene = Scene::Create(options);
         home.loop = about.loop = &scene->Loop();
-        scene->ReplaceStates(home, about);
         auto& go = scene->Ui().Create("HomeState/AboutButton", scene->Ui().Find("Scene/States"));
         go.Rect().SetFrame({ 100, 100, 300, 120 });
         go.AddButton().OnClick.Subscribe([this] { home.TransitionTo(about); });

@@ -13,6 +13,8 @@
 #include "tools/content-service/content_service.h"
 #include "view/scene_view.h"
 #include "view/qt_view_impl.h"
+#include "tests/support/demo_scene.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +53,9 @@ protected:
         fs::create_directories(shots);
         std::cout << "screenshots: " << fs::absolute(shots).string() << "\n";
 
-        SceneOptions options;
-        options.dataDir = fs::path(::testing::TempDir()) / ("e2e-view-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(options.dataDir);
-        demo = ServeDemoContent(options, "demo");
-        options.assetsDir = "assets";
-        scene = Scene::Create(std::move(options));
+        auto made = MakeDemoScene(TestFolder(std::string("e2e-view-") + info->name()));
+        demo = std::move(made.service);
+        scene = std::move(made.scene);
         QtViewOptions viewOptions;
         viewOptions.assetsDir = "assets";
         view = std::make_unique<OffscreenView>(*scene, 0, nullptr, viewOptions);
@@ -195,7 +194,7 @@ TEST_F(EndToEndView, EveryScreenDrawsWhatItShows)
     Run("tap AboutState/NavBar/Gallery\nwait 5\n");
     auto grid = Shot("07-gallery-grid");
     ExpectNotBlank(grid);
-    auto& cells = scene->Gallery().Cells();
+    auto& cells = scene->Inspect().Gallery().Cells();
     ASSERT_GE(cells.size(), 6u) << out.str();
     // Every cell of the first two rows shows an image: its pixels vary, unlike an empty box.
     for (std::size_t i = 0; i < 6; ++i) {
@@ -251,7 +250,7 @@ TEST_F(EndToEndView, TappingACreditsLinkWhereItIsDrawnReportsAndOpensIt)
     auto& impl = view->View().Internals();
     double scale = double(picture.width()) / impl.window->width();
     auto toLayout = [&](QPoint pixel) { return impl.ToLayout((QPointF(pixel) + QPointF(0.5, 0.5)) / scale); };
-    auto& browser = static_cast<LoggingBrowser&>(scene->PlatformBrowser());
+    auto& browser = static_cast<LoggingBrowser&>(scene->Inspect().PlatformBrowser());
     auto& service = *demo;
 
     auto plain = scene->Ui().TapAt(toLayout(*plainPixel));
@@ -327,7 +326,7 @@ TEST_F(EndToEndView, TheTrailerShowsItsOwnPicture)
 TEST_F(EndToEndView, TheDownloadProgressBarDrawsItsTrackUnderItsFill)
 {
     Run("wait 3\ntap HomeState/AboutButton\nwait 3\n");
-    auto& progress = scene->GalleryProgress();
+    auto& progress = scene->Inspect().GalleryProgress();
     progress.Show();
     progress.UpdateProgress(0.25f);
     Run("wait 1\n");

@@ -72,9 +72,9 @@ public:
             configure(options.settings);
         options.dataDir = dataDir;
         options.assetsDir = "assets";
+        options.requestTimeout = timeout;
         scene = Scene::Create(std::move(options));
-        scene->SetRequestTimeout(timeout);
-        scene->Http().SetNetworkEnabled(networkOn);
+        scene->SetNetworkEnabled(networkOn);
         scene->Start();
         runner = std::make_unique<ScriptRunner>(*scene, out);
     }
@@ -89,7 +89,7 @@ public:
         std::istringstream lines(script);
         for (std::string line; std::getline(lines, line);)
             EXPECT_TRUE(runner->RunLine(line)) << line << "\n" << out.str();
-        scene->Files().WaitForPendingWrites();
+        scene->Inspect().Files().WaitForPendingWrites();
     }
 
     std::string State() const { return scene->AppStateJson(); }

@@ -15,7 +15,7 @@ namespace {
 
 std::string AboutTitle(AppUnderFault& app)
 {
-    auto& about = app.scene->LoadedContent().AboutContent();
+    auto& about = app.scene->Inspect().LoadedContent().AboutContent();
     return about ? about->Fields.Title : std::string();
 }
 
@@ -76,7 +76,7 @@ TEST_F(ContentSnapshotTest, AFirstStartOfflineReachesHomeAndOpensTheGalleryFromT
     ASSERT_TRUE(app->Logged("seeded the data folder"));
     EXPECT_TRUE(app->State().find("\"currentState\":\"AboutState\"") != std::string::npos) << app->State();
     EXPECT_EQ(AboutTitle(*app), "About Orvane");
-    auto& gallery = app->scene->Gallery();
+    auto& gallery = app->scene->Inspect().Gallery();
     ASSERT_TRUE(gallery.IsGalleryBuilt());
     EXPECT_EQ(gallery.Cells().size(), 27u);
     for (auto& cell : gallery.Cells())
@@ -153,8 +153,8 @@ TEST_F(ContentSnapshotTest, AChosenLocaleIsAskedForAndCachedApartSoUnsetRefetche
         app->Run("wait 3");
         ASSERT_TRUE(app->AtHome()) << app->State();
         EXPECT_EQ(AboutTitle(*app), "Om Orvane");
-        ASSERT_TRUE(app->scene->LoadedContent().CreditsContent());
-        EXPECT_EQ(app->scene->LoadedContent().CreditsContent()->Fields.Title, "Medvirkende");
+        ASSERT_TRUE(app->scene->Inspect().LoadedContent().CreditsContent());
+        EXPECT_EQ(app->scene->Inspect().LoadedContent().CreditsContent()->Fields.Title, "Medvirkende");
         EXPECT_NE(local->service.LastTarget("entries:aboutSections").find("locale=nb-NO"), std::string::npos);
         EXPECT_NE(local->service.LastTarget("entries:galleryItem").find("locale=nb-NO"), std::string::npos);
     }

@@ -67,7 +67,7 @@ TEST_F(DamagedCache, OfflineAWarningAndTheNoConnectionScreenThenGotItLoadsAfresh
                 // Online again, got it loads from the service and a good copy replaces the damaged file.
                 app.Run("network on\ntap NoConnectionScreen/_GotItButton\nwait 4");
                 EXPECT_TRUE(app.AtHome()) << app.State();
-                EXPECT_EQ(app.scene->LoadedContent().GalleryItems().size(), 3u);
+                EXPECT_EQ(app.scene->Inspect().LoadedContent().GalleryItems().size(), 3u);
             }
             if (fs::is_directory(folder / damaged)) {
                 // A folder the app did not make is left alone; the app runs from memory.

@@ -83,12 +83,12 @@ TEST_F(ServiceFaultMatrix, ImagesEveryFailedImageIsAPlaceholderAndTheGridIsBuilt
         SCOPED_TRACE(name);
         ForBothCaches("assets", fault, [](AppUnderFault& app) {
             app.Run(OPEN_GALLERY);
-            auto& gallery = app.scene->Gallery();
+            auto& gallery = app.scene->Inspect().Gallery();
             EXPECT_TRUE(gallery.IsGalleryBuilt()) << app.LogDigest();
             EXPECT_FALSE(app.scene->Ui().Find("ImgeLoadScreen/_Canvas")->ActiveSelf()) << "the progress screen stayed";
-            auto& textures = app.scene->LoadedContent().TextureLookup();
+            auto& textures = app.scene->Inspect().LoadedContent().TextureLookup();
             EXPECT_EQ(textures.Count(), 3u);
-            for (const auto& asset : app.scene->LoadedContent().AssetData()) {
+            for (const auto& asset : app.scene->Inspect().LoadedContent().AssetData()) {
                 auto texture = textures.Find(asset.Id);
                 EXPECT_TRUE(texture && texture->IsPlaceholder()) << asset.Id;
             }
@@ -108,9 +108,9 @@ TEST_F(ServiceFaultMatrix, ImagesOverTheImageLimitAreRefusedOnTheirLengthOrStopp
         SCOPED_TRACE(reason);
         ForBothCaches("assets", fault, [&reason](AppUnderFault& app) {
             app.Run(OPEN_GALLERY);
-            EXPECT_TRUE(app.scene->Gallery().IsGalleryBuilt()) << app.LogDigest();
-            for (const auto& asset : app.scene->LoadedContent().AssetData()) {
-                auto texture = app.scene->LoadedContent().TextureLookup().Find(asset.Id);
+            EXPECT_TRUE(app.scene->Inspect().Gallery().IsGalleryBuilt()) << app.LogDigest();
+            for (const auto& asset : app.scene->Inspect().LoadedContent().AssetData()) {
+                auto texture = app.scene->Inspect().LoadedContent().TextureLookup().Find(asset.Id);
                 EXPECT_TRUE(texture && texture->IsPlaceholder()) << asset.Id;
             }
             auto warnings = app.log.Texts(LogLevel::Warning);
@@ -131,8 +131,8 @@ TEST_F(ServiceFaultMatrix, ProbeAFailedProbeShowsTheNoConnectionScreenAnAnswerOp
         ForBothCaches("probe", fault, [failed](AppUnderFault& app) {
             app.Run(OPEN_GALLERY);
             EXPECT_EQ(app.NoConnectionShown(), failed);
-            EXPECT_EQ(app.scene->Gallery().IsGalleryBuilt(), !failed) << app.LogDigest();
-            EXPECT_FALSE(app.scene->Connected() && failed);
+            EXPECT_EQ(app.scene->Inspect().Gallery().IsGalleryBuilt(), !failed) << app.LogDigest();
+            EXPECT_FALSE(app.scene->Inspect().Connected() && failed);
             if (failed) {
                 // Got it hides the screen; the gallery asks again on its next showing.
                 app.Run("tap NoConnectionScreen/_GotItButton\nwait 1");

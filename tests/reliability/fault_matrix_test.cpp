@@ -47,8 +47,8 @@ bool LoggedAny(const AppUnderFault& app, const std::string& parts)
 
 void ExpectItems(AppUnderFault& app, std::size_t items, std::size_t assets)
 {
-    EXPECT_EQ(app.scene->LoadedContent().GalleryItems().size(), items);
-    EXPECT_EQ(app.scene->LoadedContent().AssetData().size(), assets);
+    EXPECT_EQ(app.scene->Inspect().LoadedContent().GalleryItems().size(), items);
+    EXPECT_EQ(app.scene->Inspect().LoadedContent().AssetData().size(), assets);
 }
 
 class ManifestFaultMatrix : public ::testing::Test {
@@ -182,7 +182,7 @@ TEST_F(ManifestFaultMatrix, AboutManifest)
         entry["sys"]["revision"] = "three";
     // Nothing reads a section's revision: the body is used and saved.
     cases.push_back({ "revision not an integer", Shaped(textRevision), "Entries parsed:", Outcome::Used, 0,
-        [](AppUnderFault& app) { EXPECT_TRUE(app.scene->LoadedContent().CreditsContent()); } });
+        [](AppUnderFault& app) { EXPECT_TRUE(app.scene->Inspect().LoadedContent().CreditsContent()); } });
     cases.push_back({ "50 MB body", Fault::Sized(50u * 1000u * 1000u), "the response is not a manifest", Outcome::FallsBack, 0, nullptr, 60s });
     cases.push_back(PaddedPastTheCacheLimit(body));
     for (auto& c : cases)

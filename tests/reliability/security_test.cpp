@@ -105,7 +105,7 @@ TEST(Security, TheTrailerStreamsOnlyFromAServerWithATrustedCertificate)
                 EXPECT_TRUE(runner.RunLine(line)) << line << "\n" << out.str();
             EXPECT_TRUE(log.Contains(expected)) << out.str();
             EXPECT_EQ(log.Contains("Video ready"), host == &local);
-            scene->Files().WaitForPendingWrites();
+            scene->Inspect().Files().WaitForPendingWrites();
         }
         fs::remove_all(folder);
     }
@@ -124,9 +124,9 @@ TEST(Security, AServerWhoseCertificateIsNotTrustedIsRefused)
         local.ApplyTo(options.settings);
         options.settings.Set(Settings::TLS_CA_FILE, stranger.CaFile().string());
         options.dataDir = folder;
+        options.requestTimeout = SHORT_TIMEOUT;
         CaptureLog log;
         auto scene = Scene::Create(std::move(options));
-        scene->SetRequestTimeout(SHORT_TIMEOUT);
         scene->Start();
         std::ostringstream out;
         ScriptRunner runner(*scene, out);
@@ -139,7 +139,7 @@ TEST(Security, AServerWhoseCertificateIsNotTrustedIsRefused)
             return line.rfind("TLS: the secure connection to " + local.service.BaseUrl() + " failed: ", 0) == 0
                 && line.find("certificate") != std::string::npos;
         })) << "no warning names the refused certificate";
-        scene->Files().WaitForPendingWrites();
+        scene->Inspect().Files().WaitForPendingWrites();
     }
     // The TLS handshake failed, so no request reached the service and nothing was saved.
     EXPECT_EQ(local.service.Stats("entries:aboutSections").requests, 0);
@@ -189,9 +189,9 @@ TEST(Security, NoAddressOrTextFromTheContentServiceBecomesPartOfAFilePath)
         app.Run(START_WAIT);
         ASSERT_TRUE(app.AtHome()) << app.State();
         app.Run(OPEN_GALLERY);
-        EXPECT_EQ(app.scene->LoadedContent().GalleryItems().size(), 2u);
+        EXPECT_EQ(app.scene->Inspect().LoadedContent().GalleryItems().size(), 2u);
         // The download ran to its end (placeholders for what could not be fetched).
-        EXPECT_TRUE(app.scene->Gallery().IsGalleryBuilt()) << app.LogDigest();
+        EXPECT_TRUE(app.scene->Inspect().Gallery().IsGalleryBuilt()) << app.LogDigest();
     }
     EXPECT_EQ(fs::exists("/tmp/escape-absolute"), before);
     for (auto& entry : fs::recursive_directory_iterator(root)) {

@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace orvane::reliability {
@@ -31,6 +32,7 @@ enum class Stream { Plays, Fails };
 struct Watched {
     bool prepared = false;
     bool error = false;
+    std::optional<MediaError> firstError;
     std::int64_t time = 0;
     Stream Outcome() const { return prepared && time > 0 && !error ? Stream::Plays : Stream::Fails; }
 };
@@ -62,7 +64,11 @@ protected:
             AppUnderFault app(*local, folder, true, SHORT_TIMEOUT, [&](Settings& settings) { settings.Set(Settings::FILM_TRAILER_URL, trailer); });
             auto& player = PlayerDrawnAt(*app.scene, "YouTubeFilmOverlay/_Player");
             Subscription<int, int> prepared(player.OnPrepared, [&](int, int) { watched.prepared = true; });
-            Subscription<MediaError> failed(player.OnError, [&](MediaError) { watched.error = true; });
+            Subscription<MediaError> failed(player.OnError, [&](MediaError error) {
+                watched.error = true;
+                if (!watched.firstError)
+                    watched.firstError = error;
+            });
             app.Run(START_WAIT);
             EXPECT_TRUE(app.AtHome()) << app.State();
             app.Run("tap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Film\nwait 1.5\ntap AboutScreen/FilmModule/_PlayButton");
@@ -121,10 +127,14 @@ TEST_F(TrailerStream, AMissingFileAResetAndAnEndlessBodyFailAsAnErrorEventAndThe
 
 TEST_F(TrailerStream, AServerWithAnUntrustedCertificate)
 {
-    // The app trusts `local` only. Whether the player checks the stream's certificate is the media
-    // back-end's to decide; either way the app stays usable, and the outcome is reported.
+    // The app trusts `local` only: the player refuses the stranger's stream as the HTTP client
+    // refuses its requests, with an error that says why, and the app stays usable (Play checks).
     const Watched watched = Play(*stranger, Fault {});
-    std::cout << "untrusted trailer stream: " << (watched.Outcome() == Stream::Plays ? "plays" : "refused") << "\n";
+    EXPECT_EQ(watched.Outcome(), Stream::Fails);
+    EXPECT_FALSE(watched.prepared) << "the untrusted stream was opened";
+    EXPECT_EQ(watched.firstError, MediaError::UntrustedServer);
+    EXPECT_TRUE(Logged("MediaPlayer: cannot play \"" + stranger->service.BaseUrl() + "/assets/" + TRAILER_FILE + "\": the server's certificate is not trusted"))
+        << "no line names the refusal";
 }
 
 

@@ -36,7 +36,7 @@ protected:
     std::vector<std::string> TakeReports() { return std::exchange(analyticsService.reports, {}); }
 
     std::vector<GalleryItemData> items;
-    DetailOverlayParts parts { services, analytics, contentController };
+    DetailOverlayParts parts { services, analytics, galleryImages };
     int hidden = 0;
 };
 
@@ -150,7 +150,7 @@ TEST_F(GalleryDetailOverlayTest, ADragShowsTheNeighboursPicturesAndOnlyThePageIt
 TEST_F(GalleryDetailOverlayTest, APageShowsTheGridsPictureUntilItsOwnArrives)
 {
     HeldBatchLoader loader;
-    contentController._ImageLoader = &loader;
+    galleryImages.SetLoader(&loader);
     std::vector<AssetData> assets;
     for (int i = 0; i < 5; ++i)
         assets.push_back({ "asset-" + std::to_string(i), "", "//images.ctfassets.net/space/" + std::to_string(i) + ".jpg", 1 });
@@ -163,14 +163,14 @@ TEST_F(GalleryDetailOverlayTest, APageShowsTheGridsPictureUntilItsOwnArrives)
     const auto own = std::find_if(loader.batches.begin(), loader.batches.end(),
         [](const HeldBatchLoader::Batch& batch) { return batch.urls == std::vector<std::string> { "https://images.ctfassets.net/space/2.jpg" }; });
     ASSERT_NE(own, loader.batches.end());
-    EXPECT_EQ(own->settings.place, contentController.ImageSizes.detail);
+    EXPECT_EQ(own->settings.place, galleryImages.Sizes().detail);
     EXPECT_EQ(own->settings.sizedAddress(own->urls.front()), "https://images.ctfassets.net/space/2.jpg?w=1080&fm=webp");
 
     const auto detail = SizedTexture(1080, 608);
     loader.Finish(std::size_t(own - loader.batches.begin()), { detail });
     EXPECT_EQ(Page(2).Image().TextureRef(), detail);
     EXPECT_FLOAT_EQ(Page(2).Fitter().AspectRatio(), 1080.0f / 608.0f);
-    contentController._ImageLoader = nullptr;
+    galleryImages.SetLoader(nullptr);
 }
 
 TEST_F(GalleryDetailOverlayTest, TheInformationSheetReportsItsScreenThenTheTapAndFadesTheButtons)

@@ -60,11 +60,11 @@ inline std::vector<GalleryItemData> MakeItems(int count)
 }
 
 // The gallery's detail overlay with its sheet and pager, wired as the scene wires it, on the
-// given services' virtual clock, its pictures from `content`'s model and loader.
+// given services' virtual clock, its pictures from `images` (the model's and its loader's).
 struct DetailOverlayParts {
-    DetailOverlayParts(Services& services, AnalyticsController& analytics, ContentController& content)
+    DetailOverlayParts(Services& services, AnalyticsController& analytics, GalleryImages& images)
         : ui(services.ui)
-        , textures(std::make_unique<GalleryTextures>(content))
+        , textures(std::make_unique<GalleryTextures>(images))
     {
         auto& canvas = ui.Create("GalleryDetailOverlay/_Canvas");
         canvas.Rect().SetFrame({ 0, 0, 1080, 1920 });

@@ -50,7 +50,7 @@ protected:
         loadScreen = std::make_unique<ImgeLoadScreen>(services, progress.AddPanel(), fill, text);
         module = std::make_unique<GalleryModule>(services, canvas.AddPanel(), nullptr, *container, CellTemplate(), grid,
             *overlay.overlay, *loadScreen, *overlay.textures);
-        contentController._ImageLoader = &loader;
+        galleryImages.SetLoader(&loader);
 
         Start();
         contentController.OnContentLoaded.Raise();
@@ -92,7 +92,7 @@ protected:
     bool online = true;
     Element* container = nullptr;
     HeldBatchLoader loader;
-    DetailOverlayParts overlay { services, analytics, contentController };
+    DetailOverlayParts overlay { services, analytics, galleryImages };
     std::unique_ptr<ImgeLoadScreen> loadScreen;
     std::unique_ptr<GalleryModule> module;
     std::vector<GalleryItemData> items;

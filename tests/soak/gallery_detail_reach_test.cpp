@@ -4,6 +4,8 @@
 #include "platform/core/ui.h"
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
+#include "tests/support/demo_scene.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +25,7 @@ namespace fs = std::filesystem;
 TEST(GalleryDetailReachTest, TheOpenedImageClosesAndTheBackButtonLeadsHome)
 {
     CaptureLog log;
-    SceneOptions options;
-    options.dataDir = fs::path(::testing::TempDir()) / ("gallery-detail-reach-" + std::to_string(::getpid()));
-    fs::remove_all(options.dataDir);
-    ServeDemoContent(options, "demo");
-    options.assetsDir = "assets";
-    auto scene = Scene::Create(std::move(options));
+    auto scene = MakeDemoScene(TestFolder("gallery-detail-reach")).scene;
     scene->Start();
     std::ostringstream out;
     ScriptRunner runner(*scene, out);

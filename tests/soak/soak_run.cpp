@@ -420,7 +420,7 @@ void SoakRun::_AfterAction()
 
 void SoakRun::_NoteState()
 {
-    std::string name = _Scene->CurrentStateName();
+    std::string name = _Scene->Inspect().CurrentStateName();
     auto module = CurrentModule(_Scene->AppStateJson());
     if (!module.empty() && _Report.statesVisited.insert(name + "/" + module).second)
         _LastNewVisit = _Scene->Loop().Time();

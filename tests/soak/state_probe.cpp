@@ -42,13 +42,13 @@ StateProbe::StateProbe(Scene& scene, RunLine run, Pick pick)
 std::optional<std::string> StateProbe::Check()
 {
     _LastHandOver = 0;
-    if (_Scene.Transitioning() && !_WaitFor([&] { return !_Scene.Transitioning(); }, HAND_OVER_LIMIT))
+    if (_Scene.Inspect().Transitioning() && !_WaitFor([&] { return !_Scene.Inspect().Transitioning(); }, HAND_OVER_LIMIT))
         return _Describe("a hand-over did not end within " + Seconds(HAND_OVER_LIMIT) + " s", "");
-    const std::string from = _Scene.CurrentStateName();
+    const std::string from = _Scene.Inspect().CurrentStateName();
     if (from.empty())
         return _Describe("no state is current", "");
     auto& backButton = *_Scene.Ui().Find(BACK_BUTTON);
-    const auto movedOn = [&] { return _Scene.CurrentStateName() != from && !_Scene.Transitioning(); };
+    const auto movedOn = [&] { return _Scene.Inspect().CurrentStateName() != from && !_Scene.Inspect().Transitioning(); };
 
     std::string trace;
     for (int round = 0; round < MAX_ROUNDS; ++round) {
@@ -103,7 +103,7 @@ bool StateProbe::_Obeyed(const std::string& path, const std::string& from, std::
         trace += " [tap " + path + " refused: " + refusal + "]";
         return false;
     }
-    auto waited = _WaitFor([&] { return _Scene.CurrentStateName() != from && !_Scene.Transitioning(); }, HAND_OVER_LIMIT);
+    auto waited = _WaitFor([&] { return _Scene.Inspect().CurrentStateName() != from && !_Scene.Inspect().Transitioning(); }, HAND_OVER_LIMIT);
     if (!waited) {
         trace += " [tap " + path + " taken; no new state within " + Seconds(HAND_OVER_LIMIT) + " s]";
         return false;

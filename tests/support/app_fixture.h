@@ -6,6 +6,7 @@
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
 #include "content/content_model.h"
+#include "content/gallery_images.h"
 #include "content/file_utility.h"
 #include "platform/backends/files/worker_file_writer.h"
 #include "platform/kinds/analytics_service.h"
@@ -70,6 +71,7 @@ struct AppFixture {
 
         contentController._Model = &model;
         contentController._ConnectionUtility = &connection;
+        contentController._GalleryImages = &galleryImages;
         controller.HomeState = &home;
         controller.AboutState = &about;
         controller.ConcertState = &concert;
@@ -122,6 +124,7 @@ struct AppFixture {
     Services services { loop, tweener, ui, device, settings, http };
     ImmediateAnalyticsService analyticsService;
     ContentModel model;
+    GalleryImages galleryImages { model };
     ConnectionUtility connection { services };
     ContentController contentController { services, files };
     AnalyticsController analytics { analyticsService };

@@ -1,84 +1,14 @@
 #include "platform/backends/image_loading/cached_image_batch_loader.h"
 
+#include "platform/backends/image_loading/image_cache_worker.h"
+
 #include "platform/core/log.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace orvane {
-
-// Runs the disk cache's reads and writes off the main thread, one at a time and in the order they
-// were handed in, so that a store is on disk before a later lookup of the same address. Reading and
-// checking a photograph's hash takes milliseconds, which a 60 Hz frame cannot spare three times over.
-class CachedImageBatchLoader::CacheWorker {
-public:
-    // `work` runs on the worker; the step it returns runs on the main thread (none: nothing to hand back).
-    using Work = std::function<std::function<void()>()>;
-
-    explicit CacheWorker(MainThreadQueue& queue)
-        : _Queue(queue)
-        , _Thread([this] { _Run(); })
-    {
-    }
-    // Runs the waiting jobs first: a store that was handed in is written, not lost. The steps of
-    // lookups still go to the queue, where they find their batch gone.
-    ~CacheWorker()
-    {
-        {
-            std::lock_guard lock(_Mutex);
-            _Stopping = true;
-        }
-        _JobAdded.notify_one();
-        _Thread.join();
-    }
-
-    void Run(Work work)
-    {
-        {
-            std::lock_guard lock(_Mutex);
-            _Jobs.push_back(Job { std::move(work), _Queue.StartWork() });
-        }
-        _JobAdded.notify_one();
-    }
-
-private:
-    struct Job {
-        Work work;
-        WorkTicket ticket;
-    };
-
-    void _Run()
-    {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(_Mutex);
-                _JobAdded.wait(lock, [this] { return _Stopping || !_Jobs.empty(); });
-                if (_Jobs.empty())
-                    return;
-                job = std::move(_Jobs.front());
-                _Jobs.pop_front();
-            }
-            std::function<void()> then = job.work();
-            if (then)
-                job.ticket.Complete(std::move(then));
-            else
-                job.ticket.Release();
-        }
-    }
-
-    MainThreadQueue& _Queue;
-    std::mutex _Mutex;
-    std::condition_variable _JobAdded;
-    std::deque<Job> _Jobs;
-    bool _Stopping = false;
-    std::thread _Thread;
-};
 
 struct CachedImageBatchLoader::Batch {
     struct Slot {
@@ -119,7 +49,7 @@ CachedImageBatchLoader::CachedImageBatchLoader(
     : _Parts(std::make_shared<Parts>(Parts { queue, http, pool, cache, nullptr }))
 {
     if (cache)
-        _Parts->cacheWorker = std::make_unique<CacheWorker>(queue);
+        _Parts->cacheWorker = std::make_unique<ImageCacheWorker>(queue);
 }
 
 CachedImageBatchLoader::~CachedImageBatchLoader()
@@ -169,10 +99,27 @@ void CachedImageBatchLoader::LoadBatch(std::vector<std::string> urls, ImageBatch
     _StartNext(batch);
 }
 
-bool CachedImageBatchLoader::HoldsAll(const std::vector<std::string>& urls) const
+std::vector<std::string> CachedImageBatchLoader::CacheFilesOf(const std::string& url) const
 {
-    ImageDiskCache* cache = _Parts->cache;
-    return cache && !urls.empty() && std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->Holds(url); });
+    if (!_Parts->cache)
+        return {};
+    return ImageDiskCache::FilesFor(url);
+}
+
+void CachedImageBatchLoader::AskHoldsAll(const std::vector<std::string>& urls, std::function<void(bool)> answer)
+{
+    if (!_Parts->cache || urls.empty()) {
+        answer(false);
+        return;
+    }
+    std::weak_ptr<Parts> parts = _Parts;
+    _Parts->cacheWorker->Run([cache = _Parts->cache, urls, parts, answer = std::move(answer)]() mutable -> std::function<void()> {
+        const bool holds = std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->Holds(url); });
+        return [parts, holds, answer = std::move(answer)] {
+            if (!parts.expired())
+                answer(holds);
+        };
+    });
 }
 
 void CachedImageBatchLoader::_StartNext(const std::shared_ptr<Batch>& batch)
@@ -362,9 +309,14 @@ void CachedImageBatchLoader::_Decode(
         Batch::Slot& slot = batch->slots[std::size_t(position)];
         const std::string& url = slot.address;
         if (!result.Succeeded()) {
-            // A cached copy that no longer decodes would fail the same way every time.
-            if (fromCache && parts->cache)
-                parts->cache->Remove(url);
+            // A cached copy that no longer decodes would fail the same way every time. Removed on
+            // the worker, in order with the stores, like every other cache file operation.
+            if (fromCache && parts->cache) {
+                parts->cacheWorker->Run([cache = parts->cache, url] {
+                    cache->Remove(url);
+                    return std::function<void()>();
+                });
+            }
             slot.downloaded.clear();
             _Fail(batch, position, result.error);
             return;

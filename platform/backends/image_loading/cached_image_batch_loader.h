@@ -13,6 +13,8 @@
 
 namespace orvane {
 
+class ImageCacheWorker;
+
 // The image batch loader on an HTTP client, the image disk cache and the decode pool.
 //
 // Per image: the address asked is the sized one of the batch's settings where there is one (the
@@ -35,21 +37,22 @@ public:
 
     void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
         CompletionCallback onComplete) override;
-    bool HoldsAll(const std::vector<std::string>& urls) const override;
+    std::vector<std::string> CacheFilesOf(const std::string& url) const override;
+    // Asked of the cache on its worker thread, answered through the main-thread queue.
+    void AskHoldsAll(const std::vector<std::string>& urls, std::function<void(bool holds)> answer) override;
 
     // The warning written for an image that yields the placeholder.
     static std::string FailureText(std::string_view url, std::string_view reason);
 
 private:
     struct Batch;
-    class CacheWorker;
     struct Parts {
         MainThreadQueue& queue;
         HttpClient& http;
         ImageDecodePool& pool;
         ImageDiskCache* cache;
         // Set when there is a cache: its reads and writes run there, never on the main thread.
-        std::unique_ptr<CacheWorker> cacheWorker;
+        std::unique_ptr<ImageCacheWorker> cacheWorker;
     };
 
     static void _StartNext(const std::shared_ptr<Batch>& batch);

@@ -101,6 +101,12 @@ ImageDiskCache::ImageDiskCache(ImageDiskCacheOptions options)
 
 std::string ImageDiskCache::FileNameFor(std::string_view url) { return ImageCacheMetadata::Sha256Hex(url); }
 
+std::vector<std::string> ImageDiskCache::FilesFor(std::string_view url)
+{
+    const std::string stem = std::string(FOLDER_NAME) + "/" + FileNameFor(url);
+    return { stem + std::string(DATA_EXTENSION), stem + std::string(METADATA_EXTENSION) };
+}
+
 fs::path ImageDiskCache::_DataPath(const std::string& name) const
 {
     return _Options.folder / (name + std::string(DATA_EXTENSION));

@@ -93,6 +93,9 @@ public:
 
     // The hex SHA-256 of the address: the stem of both file names.
     static std::string FileNameFor(std::string_view url);
+    // The data file and the metadata of `url`, named relative to the folder that holds the cache's
+    // folder: "ImageCache/<hash>.img" and "ImageCache/<hash>.meta".
+    static std::vector<std::string> FilesFor(std::string_view url);
 
     const std::filesystem::path& Folder() const { return _Options.folder; }
     std::chrono::seconds MaxAge() const { return _Options.maxAge; }

@@ -24,6 +24,7 @@ public:
     bool IsMuted(AudioStreamType stream) const override;
     void SetVolume(AudioStreamType stream, float volume, VolumeReport report) override;
     void Unmute(AudioStreamType stream, VolumeReport report) override;
+    void ChangeFromOutside(AudioStreamType stream, float volume) override { SimulateOutsideChange(volume, stream); }
 
     // Another program (or the volume keys) changed the stream: the change is reported on a later
     // drain of the queue, as a real server's report would be.

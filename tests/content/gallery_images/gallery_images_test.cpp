@@ -53,7 +53,7 @@ protected:
         options.folder = ImageDiskCache::FolderIn(rig.files->GetDataFolderPath());
         cache = ImageDiskCache::Open(options);
         loader = std::make_unique<CachedImageBatchLoader>(rig.queue, *rig.http, pool, cache.get());
-        rig.controller->_ImageLoader = loader.get();
+        rig.images.SetLoader(loader.get());
         rig.controller->OnLoadProgress.Subscribe([this](float progress) { events.push_back("progress " + std::to_string(progress)); });
         rig.controller->OnGalleryImagesLoaded.Subscribe([this] {
             events.push_back("loaded");
@@ -115,8 +115,8 @@ TEST_F(GalleryImagesTest, ReportsEachImageThenFilesTheTexturesUnderTheirAssets)
         ASSERT_NE(texture, nullptr);
         EXPECT_FALSE(texture->IsPlaceholder());
         // Decoded at the cell's size, from the Images API's WebP of the served picture.
-        EXPECT_EQ(texture->Width(), rig.controller->ImageSizes.grid.width);
-        EXPECT_EQ(texture->Height(), rig.controller->ImageSizes.grid.height);
+        EXPECT_EQ(texture->Width(), rig.images.Sizes().grid.width);
+        EXPECT_EQ(texture->Height(), rig.images.Sizes().grid.height);
         EXPECT_PRED2(Near, texture->PixelAt(texture->Width() - 1, 0), ServedColour(number)) << number;
     }
 }
@@ -203,7 +203,7 @@ TEST_F(GalleryImagesTest, TheSecondOpeningOfTheGalleryMakesNoRequest)
     auto& progress = ui.Create("ImgeLoadScreen/_Canvas");
     ImgeLoadScreen imageLoad { *rig.services, progress.AddPanel(), ui.Create("ImgeLoadScreen/_Fill", &progress).AddFill(),
         ui.Create("ImgeLoadScreen/_Text", &progress).AddText() };
-    DetailOverlayParts overlay { *rig.services, analytics, *rig.controller };
+    DetailOverlayParts overlay { *rig.services, analytics, rig.images };
     GalleryModule module { *rig.services, canvas.AddPanel(), nullptr, container,
         [](UiTree& tree, Element& parent, const std::string& path) -> Element& {
             auto& cell = tree.Create(path, &parent);

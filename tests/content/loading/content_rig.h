@@ -2,6 +2,7 @@
 
 #include "content/connection_utility.h"
 #include "content/content_controller.h"
+#include "content/gallery_images.h"
 #include "content/content_model.h"
 #include "content/file_utility.h"
 #include "platform/backends/files/worker_file_writer.h"
@@ -34,6 +35,7 @@ struct ContentRig {
         controller = std::make_unique<ContentController>(*services, *files);
         controller->_Model = &model;
         controller->_ConnectionUtility = connection.get();
+        controller->_GalleryImages = &images;
         controller->OnContentLoaded.Subscribe([this] { ++loaded; });
         controller->OnConnectionFailure.Subscribe([this] { ++failures; });
         controller->Init();
@@ -61,6 +63,7 @@ struct ContentRig {
     std::unique_ptr<CurlHttpClient> http;
     std::unique_ptr<Services> services;
     ContentModel model;
+    GalleryImages images { model };
     std::unique_ptr<ConnectionUtility> connection;
     std::unique_ptr<ContentController> controller;
     int loaded = 0;

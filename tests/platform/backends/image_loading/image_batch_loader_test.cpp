@@ -447,3 +447,46 @@ TEST_F(ImageBatchLoaderTest, ACacheFileThatIsAFifoOrADeviceIsDownloadedAgainAndT
 
 }
 }
+
+namespace orvane {
+namespace {
+
+// The cache is read on its worker, never on the main thread: the answer comes through the queue,
+// never inside the call, and says whether every address is held.
+TEST_F(ImageBatchLoaderTest, WhetherTheCacheHoldsEveryAddressIsAnsweredLaterThroughTheQueue)
+{
+    ASSERT_TRUE(Run(Urls(2)).textures);
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        { "all held", Urls(2) },
+        { "one missing", Urls(3) },
+        { "empty list", {} },
+    };
+    for (const auto& [name, urls] : cases) {
+        SCOPED_TRACE(name);
+        std::optional<bool> answer;
+        loader->AskHoldsAll(urls, [&answer](bool holds) { answer = holds; });
+        if (!urls.empty()) {
+            EXPECT_FALSE(answer) << "answered inside the call, so on the main thread";
+        }
+        // The worker's answer arrives through the queue; waiting for it is waiting on that thread.
+        for (int round = 0; round < 200 && !answer; ++round) {
+            queue.WaitForIdle(100ms);
+            queue.Drain();
+        }
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(*answer, std::string(name) == "all held");
+    }
+}
+
+TEST_F(ImageBatchLoaderTest, ALoaderGoneBeforeItAnswersNeverAnswers)
+{
+    bool answered = false;
+    loader->AskHoldsAll(Urls(1), [&answered](bool) { answered = true; });
+    loader.reset();
+    queue.WaitForIdle(1000ms);
+    queue.Drain();
+    EXPECT_FALSE(answered);
+}
+
+}
+}
