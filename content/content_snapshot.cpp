@@ -5,8 +5,8 @@
 #include "platform/core/atomic_file.h"
 #include "platform/backends/json/json.h"
 #include "platform/core/log.h"
+#include "platform/core/sha256.h"
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -86,16 +86,7 @@ std::string_view ContentSnapshot::SeedingText(Seeding seeding)
 
 std::string ContentSnapshot::Sha256Hex(std::string_view bytes)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += HEX[digest[i] >> 4];
-        text += HEX[digest[i] & 0xF];
-    }
-    return text;
+    return orvane::Sha256Hex(bytes);
 }
 
 std::string SnapshotIndex::Serialise() const

@@ -6,9 +6,6 @@
 #include "content/gallery_textures.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
-#include "platform/backends/image_loading/cached_image_batch_loader.h"
-#include "platform/backends/image_decoding/image_decode_pool.h"
-#include "platform/backends/image_loading/image_disk_cache.h"
 #include "platform/core/pager.h"
 #include "screens/about_screen.h"
 #include "screens/gallery_detail_overlay.h"
@@ -25,7 +22,6 @@ namespace {
 constexpr float SCREEN_WIDTH = 1080;
 constexpr float SCREEN_HEIGHT = 1920;
 constexpr float GRID_MARGIN = 30;
-constexpr std::size_t MAX_CACHED_PICTURES = 5000;
 
 Element& Framed(UiTree& tree, const std::string& path, Element& parent, Rect frame, std::string style)
 {
@@ -159,14 +155,7 @@ std::size_t MemoryBudget(const Settings& settings)
 void BuildImageLoader(Scene::Parts& parts)
 {
     auto& gallery = parts.gallery;
-    gallery.decodePool = std::make_unique<ImageDecodePool>(parts.queue);
-    ImageDiskCacheOptions options;
-    options.folder = ImageDiskCache::FolderIn(FileUtility::GetDataFolderPath());
-    // Room for a gallery of thousands at its grid's and pages' sizes: a grid picture is a few KB,
-    // and one evicted from the disk would be downloaded again when its cell comes back.
-    options.maxFilesPerFolder = MAX_CACHED_PICTURES;
-    gallery.diskCache = ImageDiskCache::Open(options);
-    gallery.imageLoader = std::make_unique<CachedImageBatchLoader>(parts.queue, *parts.http, *gallery.decodePool, gallery.diskCache.get());
+    BuildPlatformImageLoader(parts);
     parts.contentController->_ImageLoader = gallery.imageLoader.get();
     gallery.textures = std::make_unique<GalleryTextures>(*parts.contentController);
     parts.contentModel->TextureLookup().SetBudgetBytes(MemoryBudget(parts.settings));

@@ -3,6 +3,7 @@
 #include "content_test_support.h"
 #include "tests/support/scoped_environment.h"
 #include "platform/core/log.h"
+#include "tests/support/threads.h"
 
 #include <atomic>
 #include <csignal>
@@ -131,6 +132,7 @@ TEST_F(FileUtilityFiles, LoadAndDeleteReportFailuresToTheCaller)
 
 TEST_F(FileUtilityFiles, AReaderSeesTheOldOrTheNewContentNeverAPart)
 {
+    ORVANE_SKIP_WITHOUT_THREADS();
     auto path = PathOf(FileUtility::MANIFEST_FILE);
     WriteWhole(path, Versioned(0));
     std::atomic<bool> writing { true };
@@ -158,6 +160,7 @@ TEST_F(FileUtilityFiles, AReaderSeesTheOldOrTheNewContentNeverAPart)
 // save or as the save meant it, never torn.
 TEST_F(FileUtilityFiles, AWriterKilledMidSaveLeavesTheOldOrTheNewContentWhole)
 {
+    ORVANE_SKIP_WITHOUT_THREADS();
     auto path = PathOf(FileUtility::MANIFEST_FILE);
     WriteWhole(path, Versioned(0));
     FileUtility::WaitForPendingWrites();

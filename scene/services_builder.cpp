@@ -1,0 +1,18 @@
+#include "scene/scene_builders.h"
+
+namespace orvane {
+
+void BuildServices(Scene::Parts& parts)
+{
+    auto& services = *parts.services;
+    parts.contentModel = std::make_unique<ContentModel>();
+    parts.connectionUtility = std::make_unique<ConnectionUtility>(services);
+    if (auto url = parts.settings.Get(Settings::CONNECTIVITY_URL); !url.empty())
+        parts.connectionUtility->_ServiceURL = url;
+    parts.contentController = std::make_unique<ContentController>(services);
+    parts.contentController->_Model = parts.contentModel.get();
+    parts.contentController->_ConnectionUtility = parts.connectionUtility.get();
+    parts.analyticsController = std::make_unique<AnalyticsController>(*parts.analyticsService);
+}
+
+}
