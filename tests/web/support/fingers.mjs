@@ -15,6 +15,33 @@ export class Finger {
     return handle.jsonValue();
   }
 
+  // The centre of the topmost shown control a reader knows by this role and name.
+  async centreOfNamed(role, name, timeout = 15000) {
+    const handle = await this.page.waitForFunction((role, name) => {
+      const shown = [...document.querySelectorAll(`[role="${role}"]`)].filter((element) => {
+        if (element.getAttribute('aria-label') !== name || !element.checkVisibility({ opacityProperty: true, visibilityProperty: true })) return false;
+        const box = element.getBoundingClientRect();
+        return box.width > 0 && box.height > 0 && box.bottom > 0 && box.top < innerHeight;
+      });
+      if (shown.length === 0) return null;
+      const box = shown[shown.length - 1].getBoundingClientRect(); // later boxes are drawn above
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    }, { timeout, polling: 'raf' }, role, name);
+    return handle.jsonValue();
+  }
+
+  async tapNamed(name, role = 'button') { await this.tapAt(await this.centreOfNamed(role, name)); }
+
+  // A point of the app's layout (1080 across in portrait) in CSS pixels, from the stage's place.
+  async layoutPoint(x, y) {
+    return this.page.evaluate((x, y) => {
+      const stage = document.querySelector('.stage');
+      const box = stage.getBoundingClientRect();
+      const scale = box.width / stage.offsetWidth;
+      return { x: box.x + x * scale, y: box.y + y * scale };
+    }, x, y);
+  }
+
   async _touch(type, points) {
     await this.session.send('Input.dispatchTouchEvent', {
       type, touchPoints: points.map(({ x, y }) => ({ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 })),

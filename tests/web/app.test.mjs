@@ -1,0 +1,182 @@
+// Orvane in the phone's browser, by touch: every screen walked with a finger, judged by its
+// screenshot and by what a screen reader finds, then the site reloaded with the server gone, its
+// installability and the tilt of the phone. Runs on the built site (scripts/web --build-only).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { launchChromium, openPhone } from './support/phone.mjs';
+import { SiteServer } from './support/site_server.mjs';
+import { BUILT_SITE, builtSiteExists } from './support/site.mjs';
+import { Finger } from './support/fingers.mjs';
+import { shoot, readerNodes } from './support/judge.mjs';
+
+const skip = !(await builtSiteExists()) && `no built site in ${BUILT_SITE} (scripts/web --build-only)`;
+// Where the screenshots go: a fresh folder, or the one ORVANE_WEB_SHOTS names (the docs' pictures).
+let shots, ownShots;
+let browser, server, phone, finger;
+
+before(async () => {
+  if (skip) return;
+  shots = process.env.ORVANE_WEB_SHOTS || (ownShots = await mkdtemp(path.join(os.tmpdir(), 'orvane-shots-')));
+  server = await new SiteServer(BUILT_SITE).start();
+  browser = await launchChromium();
+  phone = await openPhone(browser);
+  finger = new Finger(phone.page, phone.session);
+  await phone.page.goto(server.url, { waitUntil: 'load' });
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  if (ownShots) await rm(ownShots, { recursive: true, force: true });
+});
+
+// A screenshot that shows a screen, not a blank page: many colours, much unlike the background.
+async function looksDrawn(name) {
+  const figures = await shoot(browser, phone.page, shots, name);
+  assert.equal(figures.width, 390 * 3, `${name}: drawn at the phone's pixel ratio`);
+  assert.ok(figures.colours > 40, `${name}: only ${figures.colours} colours`);
+  assert.ok(figures.unlike > 0.02, `${name}: ${(figures.unlike * 100).toFixed(1)}% unlike the background`);
+  return figures;
+}
+
+async function readerFinds(role, name) {
+  const nodes = await readerNodes(phone.page);
+  assert.ok(nodes.some((node) => node.role === role && node.name === name),
+    `a reader finds the ${role} "${name}" among: ${nodes.map((node) => `${node.role} "${node.name}"`).join(', ')}`);
+}
+
+async function noSidewaysScroll() {
+  const widths = await phone.page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+  assert.ok(widths[0] <= widths[1], `the page is ${widths[0]} wide in a ${widths[1]} viewport`);
+}
+
+async function backHome() {
+  await finger.tapNamed('Back');
+  await finger.centreOfNamed('button', 'Concert Experience');
+}
+
+test('Home shows its title and two buttons, by name, without sideways scrolling', { skip }, async () => {
+  await finger.centreOfNamed('button', 'About');
+  await readerFinds('button', 'Concert Experience');
+  await readerFinds('button', 'About');
+  await readerFinds('heading', 'ORVANE');
+  await noSidewaysScroll();
+  await looksDrawn('home');
+  assert.deepEqual(phone.problems, []);
+});
+
+test('tilting the phone moves the earth', { skip }, async () => {
+  const earth = () => phone.page.evaluate(() => {
+    const box = document.querySelector('[data-path="HomeState/_Earth"]').getBoundingClientRect();
+    return { x: box.x, y: box.y };
+  });
+  await phone.session.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 0, beta: 60, gamma: 0 });
+  // A first touch lets the page ask for motion where the browser wants permission.
+  await finger.tapAt({ x: 195, y: 120 });
+  await phone.page.waitForFunction(() => true);
+  const resting = await earth();
+  await phone.session.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 0, beta: 40, gamma: 25 });
+  await phone.page.waitForFunction((x, y) => {
+    const box = document.querySelector('[data-path="HomeState/_Earth"]').getBoundingClientRect();
+    return Math.abs(box.x - x) + Math.abs(box.y - y) > 2;
+  }, { timeout: 10000, polling: 'raf' }, resting.x, resting.y);
+  await phone.session.send('DeviceOrientation.clearDeviceOrientationOverride');
+});
+
+test('the Concert Experience plays its video and comes back', { skip }, async () => {
+  await finger.tapNamed('Concert Experience');
+  await finger.centreOfNamed('button', 'Play the concert');
+  await readerFinds('slider', 'Volume');
+  await looksDrawn('concert-start');
+  await finger.tapNamed('Play the concert');
+  await phone.page.waitForFunction(() => [...document.querySelectorAll('video')].some((video) => video.currentTime > 0.2 && !video.paused),
+    { timeout: 20000, polling: 200 });
+  await finger.centreOfNamed('button', 'Close');
+  await looksDrawn('concert-video');
+  await finger.tapNamed('Close');
+  await finger.centreOfNamed('button', 'Play the concert');
+  await phone.page.waitForFunction(() => [...document.querySelectorAll('video')].every((video) => video.paused));
+  await backHome();
+});
+
+test('About shows its four modules from the bar at the bottom', { skip }, async () => {
+  await finger.tapNamed('About');
+  for (const module of ['About', 'Film', 'Gallery', 'Credits']) {
+    await finger.tapNamed(module);
+    await phone.page.waitForFunction((name) => document.querySelector(`[data-path="AboutState/NavBar/${name}"] .t`)?.style.color !== '',
+      { timeout: 10000, polling: 'raf' }, module).catch(() => {});
+    await looksDrawn(`about-${module.toLowerCase()}`);
+  }
+  await readerFinds('button', 'Credits');
+  await noSidewaysScroll();
+  await backHome();
+});
+
+test('the film\'s trailer opens over the module and closes', { skip }, async () => {
+  await finger.tapNamed('About');
+  await finger.tapNamed('Film');
+  await finger.tapNamed('Play trailer');
+  await finger.centreOfNamed('button', 'Close');
+  await looksDrawn('film-trailer');
+  await finger.tapNamed('Close');
+  await finger.centreOfNamed('button', 'Play trailer');
+  await backHome();
+});
+
+test('the film\'s website opens in a new tab', { skip }, async () => {
+  await finger.tapNamed('About');
+  await finger.tapNamed('Film');
+  const opened = browser.waitForTarget((target) => target.type() === 'page' && !target.url().startsWith(server.url)
+    && target.url() !== 'about:blank', { timeout: 15000 });
+  await finger.tapNamed('Visit the website');
+  const tab = await opened;
+  assert.match(tab.url(), /^https?:\/\//);
+  assert.equal(phone.page.url(), server.url, 'the app stays where it was');
+  await (await tab.page())?.close();
+  await backHome();
+});
+
+test('the gallery: the grid, a picture, the pager by swipe, the information sheet, back out', { skip }, async () => {
+  await finger.tapNamed('About');
+  await finger.tapNamed('Gallery');
+  await finger.centreOfNamed('button', 'Open image', 30000);
+  await phone.page.waitForFunction(() => [...document.querySelectorAll('img.pic')].filter((img) => img.complete && img.naturalWidth > 1).length >= 6,
+    { timeout: 30000, polling: 200 });
+  await looksDrawn('gallery-grid');
+  await finger.tapAt(await finger.layoutPoint(30 + 170, 180 + 170));
+  await finger.centreOfNamed('button', 'Image information');
+  await looksDrawn('gallery-picture');
+  const title = () => phone.page.evaluate(() => [...document.querySelectorAll('.s-detail-title')]
+    .filter((element) => element.getBoundingClientRect().left >= 0 && element.getBoundingClientRect().left < innerWidth / 2)
+    .map((element) => element.textContent).join('|'));
+  const first = await title();
+  await finger.swipe({ x: 320, y: 400 }, { x: 40, y: 400 });
+  await phone.page.waitForFunction((before) => {
+    const shown = [...document.querySelectorAll('.s-detail-title')].filter((element) => {
+      const left = element.getBoundingClientRect().left;
+      return left >= 0 && left < innerWidth / 2;
+    }).map((element) => element.textContent).join('|');
+    return shown !== before && shown !== '';
+  }, { timeout: 10000, polling: 'raf' }, first);
+  await looksDrawn('gallery-swiped');
+  await finger.tapNamed('Image information');
+  await finger.centreOfNamed('button', 'Hide information');
+  await looksDrawn('gallery-information');
+  await finger.tapNamed('Hide information');
+  await finger.centreOfNamed('button', 'Image information');
+  await finger.tapNamed('Close');
+  await finger.centreOfNamed('button', 'Open image');
+  await backHome();
+});
+
+test('the site is installable and reloads Home with the server gone', { skip }, async () => {
+  await phone.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+  const { installabilityErrors } = await phone.session.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  await server.stop();
+  await phone.page.reload({ waitUntil: 'load' });
+  await finger.centreOfNamed('button', 'Concert Experience', 30000);
+  await looksDrawn('home-offline');
+});
