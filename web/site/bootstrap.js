@@ -27,7 +27,9 @@
     const script = document.createElement('script');
     script.src = 'orvane.js';
     script.onload = () => {
-      window.createOrvane({ canvas: undefined }).catch((error) => showFailure(String(error)));
+      window.createOrvane({ canvas: undefined })
+        .then((program) => { window.orvane = program; }) // for the benchmarks' memory figures
+        .catch((error) => showFailure(String(error)));
     };
     script.onerror = () => showFailure('orvane.js did not load');
     document.head.appendChild(script);

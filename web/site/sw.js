@@ -12,8 +12,9 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     const list = await (await fetch('precache.json', { cache: 'no-store' })).json();
-    // Fetched past the HTTP cache, so the new build's files are the ones kept.
-    await cache.addAll([...new Set([...SHELL, ...list.files])].map((file) => new Request(file, { cache: 'reload' })));
+    // Checked with the host past the HTTP cache's own guess, so the new build's files are the ones
+    // kept; a file the page has just loaded costs only the host's "not modified".
+    await cache.addAll([...new Set([...SHELL, ...list.files])].map((file) => new Request(file, { cache: 'no-cache' })));
     await self.skipWaiting();
   })());
 });

@@ -55,7 +55,15 @@ export class SiteServer {
     if (stat && stat.isDirectory()) { file = path.join(file, 'index.html'); stat = await fs.stat(file).catch(() => null); }
     if (!stat) return this._send(response, request, 404, 'not found');
     const ext = path.extname(file).toLowerCase();
-    const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', 'Accept-Ranges': 'bytes' };
+    // The validators a static host sends, so a browser asks again cheaply (304) for a file it has.
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', 'Accept-Ranges': 'bytes',
+      ETag: etag, 'Last-Modified': stat.mtime.toUTCString() };
+    if (request.headers['if-none-match'] === etag) {
+      this._count(request, 0);
+      response.writeHead(304, { ETag: etag });
+      return response.end();
+    }
     const range = /^bytes=(\d*)-(\d*)$/.exec(request.headers.range || '');
     if (range) {
       const start = range[1] ? Number(range[1]) : Math.max(0, stat.size - Number(range[2]));
