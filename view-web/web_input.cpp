@@ -1,5 +1,6 @@
 #include "view-web/web_input.h"
 
+#include "platform/backends/web/web_frame_host.h"
 #include "platform/core/input_router.h"
 
 #include <map>
@@ -58,6 +59,8 @@ std::optional<std::string> WebInput::KeyName(const std::string& key, bool shift)
 EM_BOOL WebInput::_OnTouch(int type, const EmscriptenTouchEvent* event, void* self)
 {
     auto& input = *static_cast<WebInput*>(self);
+    // The router changes the tree, which the core sees in its next frame.
+    RequestWebFrame();
     if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
         input._TouchActive = false;
         input._Router.Cancel();
@@ -98,6 +101,7 @@ EM_BOOL WebInput::_OnMouse(int type, const EmscriptenMouseEvent* event, void* se
         return true;
     if (input._TouchActive)
         return true;
+    RequestWebFrame();
     auto point = input._Geometry.ToLayout({ static_cast<float>(event->clientX), static_cast<float>(event->clientY) });
     bool left = event->button == 0;
     switch (type) {
@@ -132,6 +136,7 @@ EM_BOOL WebInput::_OnMouse(int type, const EmscriptenMouseEvent* event, void* se
 EM_BOOL WebInput::_OnWheel(int, const EmscriptenWheelEvent* event, void* self)
 {
     auto& input = *static_cast<WebInput*>(self);
+    RequestWebFrame();
     double notches = event->deltaMode == DOM_DELTA_LINE ? event->deltaY / LINES_PER_NOTCH : event->deltaY / PIXELS_PER_NOTCH;
     auto point = input._Geometry.ToLayout({ static_cast<float>(event->mouse.clientX), static_cast<float>(event->mouse.clientY) });
     // The DOM's positive deltaY scrolls down; the router's positive notches move towards the top.
@@ -148,6 +153,7 @@ EM_BOOL WebInput::_OnKey(int, const EmscriptenKeyboardEvent* event, void* self)
     if (!name)
         return false;
     input._Router.PressKey(*name);
+    RequestWebFrame();
     return true;
 }
 
