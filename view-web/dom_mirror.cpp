@@ -93,7 +93,7 @@ struct DomMirror::_Box {
     std::optional<std::string> labelColour;
     RichText richText;
     std::optional<std::tuple<float, float, float>> sliderState;
-    std::optional<std::tuple<std::string, std::string, int>> accessibility;
+    std::optional<std::tuple<std::string, std::string, int, bool>> accessibility;
     std::optional<std::tuple<float, float, float>> accessibleValue;
 };
 
@@ -332,22 +332,26 @@ void DomMirror::_SyncAccessibility(_Box& box)
     } else if (text && !InsideButton(element) && (level = HeadingLevel(element.Style())) > 0) {
         role = "heading";
     }
-    if (Changed(box.accessibility, std::make_tuple(role, name, level))) {
-        auto set = [&](const char* attribute, const std::string& value) {
+    bool disabled = element.GetButton() && !element.GetButton()->Interactable();
+    if (Changed(box.accessibility, std::make_tuple(role, name, level, disabled))) {
+        auto set = [](val& node, const char* attribute, const std::string& value) {
             if (value.empty())
-                box.node.call<void>("removeAttribute", std::string(attribute));
+                node.call<void>("removeAttribute", std::string(attribute));
             else
-                box.node.call<void>("setAttribute", std::string(attribute), value);
+                node.call<void>("setAttribute", std::string(attribute), value);
         };
-        set("role", role);
-        set("aria-label", name);
-        set("aria-level", level ? std::to_string(level) : std::string());
-        // A label inside a button is part of the button's name, not a text of its own.
-        if (text && InsideButton(element) && !element.GetButton())
-            set("aria-hidden", "true");
+        // A heading is the label's own text: the element's children (a subtitle) are not part of it.
+        bool heading = role == "heading";
+        set(box.node, "role", heading ? std::string() : role);
+        set(box.node, "aria-label", name);
+        set(box.node, "aria-disabled", element.GetButton() ? (disabled ? "true" : "false") : "");
+        if (!box.label.isUndefined()) {
+            set(box.label, "role", heading ? role : std::string());
+            set(box.label, "aria-level", heading ? std::to_string(level) : std::string());
+            // A label inside a button is part of the button's name, not a text of its own.
+            set(box.label, "aria-hidden", InsideButton(element) ? "true" : "");
+        }
     }
-    if (auto* button = element.GetButton())
-        box.node.call<void>("setAttribute", std::string("aria-disabled"), std::string(button->Interactable() ? "false" : "true"));
     if (auto* slider = element.GetSlider()) {
         auto value = std::make_tuple(slider->Value(), slider->MinValue(), slider->MaxValue());
         if (Changed(box.accessibleValue, value)) {

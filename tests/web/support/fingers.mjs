@@ -15,6 +15,25 @@ export class Finger {
     return handle.jsonValue();
   }
 
+  // Waits until the app's drawing has come to rest: no change to the stage's DOM for `frames`
+  // animation frames in a row (fades and slides over, the new screen's parts all made).
+  async settled(frames = 12, timeout = 20000) {
+    await this.page.evaluate((frames, timeout) => new Promise((resolve, reject) => {
+      const stage = document.querySelector('.stage');
+      let quiet = 0;
+      const observer = new MutationObserver(() => { quiet = 0; });
+      observer.observe(stage, { subtree: true, attributes: true, childList: true, characterData: true });
+      const giveUp = setTimeout(() => { observer.disconnect(); reject(new Error(`still moving after ${timeout} ms`)); }, timeout);
+      const tick = () => {
+        if (++quiet < frames) return requestAnimationFrame(tick);
+        observer.disconnect();
+        clearTimeout(giveUp);
+        resolve();
+      };
+      requestAnimationFrame(tick);
+    }), frames, timeout);
+  }
+
   // The centre of the topmost shown control a reader knows by this role and name.
   async centreOfNamed(role, name, timeout = 15000) {
     const handle = await this.page.waitForFunction((role, name) => {
