@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <sstream>
+#include <vector>
 
 namespace orvane {
 
@@ -69,6 +71,19 @@ EM_JS(void, orvane_fetch_start, (int id, const char* method, const char* url, co
     });
 });
 
+// navigator.onLine now, and its changes through orvaneBrowserOnline.
+EM_JS(int, orvane_watch_online, (), {
+    addEventListener('online', () => Module['orvaneBrowserOnline'](true));
+    addEventListener('offline', () => Module['orvaneBrowserOnline'](false));
+    return navigator.onLine === false ? 0 : 1;
+});
+
+std::vector<FetchHttpClient*>& Clients()
+{
+    static std::vector<FetchHttpClient*> clients;
+    return clients;
+}
+
 std::string HeadersJson(const std::vector<std::pair<std::string, std::string>>& headers)
 {
     auto quoted = [](const std::string& text) {
@@ -108,13 +123,36 @@ std::map<std::string, std::string> ParseHeaders(const std::string& text)
 
 }
 
+bool FetchHttpClient::_BrowserOnline = true;
+
 FetchHttpClient::FetchHttpClient(MainThreadQueue& queue, std::size_t maxBodyBytes)
     : _Queue(queue)
     , _MaxBodyBytes(maxBodyBytes)
 {
+    static const bool watching = [] {
+        _BrowserOnline = orvane_watch_online() != 0;
+        return true;
+    }();
+    (void)watching;
+    Clients().push_back(this);
 }
 
-FetchHttpClient::~FetchHttpClient() { _EndInFlight(nullptr); }
+FetchHttpClient::~FetchHttpClient()
+{
+    Clients().erase(std::remove(Clients().begin(), Clients().end(), this), Clients().end());
+    _EndInFlight(nullptr);
+}
+
+void FetchHttpClient::_OnBrowserOnline(bool online)
+{
+    if (online == _BrowserOnline)
+        return;
+    _BrowserOnline = online;
+    DebugLog::Info(online ? "The browser is online again" : "The browser is offline");
+    if (!online)
+        for (auto* client : Clients())
+            client->_EndInFlight(OFFLINE_ERROR);
+}
 
 void FetchHttpClient::Send(HttpRequest request, Completion onDone)
 {
@@ -122,10 +160,10 @@ void FetchHttpClient::Send(HttpRequest request, Completion onDone)
     auto complete = [onDone = std::move(onDone), ticket](HttpResponse response) mutable {
         ticket->Complete([onDone = std::move(onDone), response = std::move(response)]() mutable { onDone(std::move(response)); });
     };
-    if (!_NetworkEnabled) {
+    if (!_NetworkEnabled || !_BrowserOnline) {
         HttpResponse response;
         response.isNetworkError = true;
-        response.error = NETWORK_OFF_ERROR;
+        response.error = _NetworkEnabled ? OFFLINE_ERROR : NETWORK_OFF_ERROR;
         complete(std::move(response));
         return;
     }
@@ -189,6 +227,7 @@ void FetchHttpClient::_Finished(int id, int status, const std::string& headers, 
 EMSCRIPTEN_BINDINGS(orvane_fetch_http_client)
 {
     emscripten::function("orvaneFetchFinished", &FetchHttpClient::_Finished);
+    emscripten::function("orvaneBrowserOnline", &FetchHttpClient::_OnBrowserOnline);
 }
 
 }

@@ -13,10 +13,13 @@ namespace orvane {
 // answer from another origin must allow us (CORS), else it is a network error, as a refused
 // connection is. The request's total time-out aborts it; the browser has no separate connect
 // time-out, so the shorter of the two bounds the whole request. Completions run on the main
-// thread through the queue, on a later frame than Send.
+// thread through the queue, on a later frame than Send. While the browser says it is offline (its
+// offline event; online is only a hint, so the content probe still decides), requests end at once
+// with a network error, as with the network switched off.
 class FetchHttpClient final : public HttpClient {
 public:
     static constexpr const char* NETWORK_OFF_ERROR = "Network is unreachable (network switched off)";
+    static constexpr const char* OFFLINE_ERROR = "Network is unreachable (the browser is offline)";
     static constexpr std::size_t DEFAULT_MAX_BODY_BYTES = 64u * 1024u * 1024u;
 
     explicit FetchHttpClient(MainThreadQueue& queue, std::size_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES);
@@ -29,6 +32,8 @@ public:
     void SetNetworkEnabled(bool enabled) override;
     bool IsNetworkEnabled() const override { return _NetworkEnabled; }
 
+    // The browser went offline or online (see the bindings in the .cpp).
+    static void _OnBrowserOnline(bool online);
     // The page's answer to request `id` (see the bindings in the .cpp).
     static void _Finished(int id, int status, const std::string& headers, const std::string& body, const std::string& error);
 
@@ -39,6 +44,8 @@ private:
     MainThreadQueue& _Queue;
     const std::size_t _MaxBodyBytes;
     bool _NetworkEnabled = true;
+    // Whether the browser is online: navigator.onLine, then its online and offline events.
+    static bool _BrowserOnline;
 };
 
 }
