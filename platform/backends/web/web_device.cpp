@@ -1,5 +1,7 @@
 #include "platform/backends/web/web_device.h"
 
+#include "platform/backends/web/web_frame_host.h"
+
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
@@ -96,7 +98,11 @@ void WebDevice::_OnOrientation(double alpha, double beta, double gamma)
     attitude.y = static_cast<float>(cx * sy * cz + sx * cy * sz);
     attitude.z = static_cast<float>(cx * cy * sz + sx * sy * cz);
     pageDevice->SetHasGyroscope(true);
+    if (attitude == pageDevice->Attitude())
+        return;
     pageDevice->SetAttitude(attitude);
+    // The tilt moves what follows it on the next frame, and a sleeping loop has none coming.
+    RequestWebFrame();
 }
 
 EMSCRIPTEN_BINDINGS(orvane_web_device)
