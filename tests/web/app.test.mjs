@@ -104,10 +104,10 @@ test('the Concert Experience plays its video and comes back', { skip }, async ()
     { timeout: 20000, polling: 200 });
   await finger.centreOfNamed('button', 'Close');
   await looksDrawn('concert-video', { unlike: 0.005 }); // a dark sky, mostly
+  // Leaving the video leaves the Concert Experience: Home again, the video stopped.
   await finger.tapNamed('Close');
-  await finger.centreOfNamed('button', 'Play the concert');
+  await finger.centreOfNamed('button', 'Concert Experience');
   await phone.page.waitForFunction(() => [...document.querySelectorAll('video')].every((video) => video.paused));
-  await backHome();
 });
 
 test('About shows its four modules from the bar at the bottom', { skip }, async () => {
@@ -144,17 +144,27 @@ test('the film\'s website opens in a new tab', { skip }, async () => {
   assert.match(tab.url(), /^https?:\/\//);
   assert.equal(phone.page.url(), server.url, 'the app stays where it was');
   await (await tab.page())?.close();
+  // The app's tab is in front again (a tab behind gets no animation frames).
+  await phone.page.bringToFront();
   await backHome();
 });
 
 test('the gallery: the grid, a picture, the pager by swipe, the information sheet, back out', { skip }, async () => {
   await finger.tapNamed('About');
   await finger.tapNamed('Gallery');
-  await finger.centreOfNamed('button', 'Open image', 30000);
+  const firstCell = 'GalleryModule/_GalleryItemContainer/Cell[0]/_Button';
+  await finger.centreOf(firstCell, 30000);
+  // Each cell is a button named after its picture.
+  const cellName = await phone.page.$eval(`[data-path="${firstCell}"]`, (cell) => cell.getAttribute('aria-label'));
+  assert.notEqual(cellName, '');
+  await readerFinds('button', cellName);
   await phone.page.waitForFunction(() => [...document.querySelectorAll('img.pic')].filter((img) => img.complete && img.naturalWidth > 1).length >= 6,
-    { timeout: 30000, polling: 200 });
+    { timeout: 30000, polling: 200 }).catch(async (error) => {
+    console.log(await phone.page.evaluate(() => [...document.querySelectorAll('img.pic')].map((img) => `${img.complete} ${img.naturalWidth} ${img.src.slice(0, 30)}`).join('\n')));
+    throw error;
+  });
   await looksDrawn('gallery-grid');
-  await finger.tapAt(await finger.layoutPoint(30 + 170, 180 + 170));
+  await finger.tap(firstCell);
   await finger.centreOfNamed('button', 'Image information');
   await looksDrawn('gallery-picture');
   const title = () => phone.page.evaluate(() => [...document.querySelectorAll('.s-detail-title')]
@@ -176,7 +186,7 @@ test('the gallery: the grid, a picture, the pager by swipe, the information shee
   await finger.tapNamed('Hide information');
   await finger.centreOfNamed('button', 'Image information');
   await finger.tapNamed('Close');
-  await finger.centreOfNamed('button', 'Open image');
+  await finger.centreOf(firstCell);
   await backHome();
 });
 

@@ -49,7 +49,12 @@ export class Finger {
     return handle.jsonValue();
   }
 
-  async tapNamed(name, role = 'button') { await this.tapAt(await this.centreOfNamed(role, name)); }
+  // As a person taps: once the control is there and the screen has stopped moving.
+  async tapNamed(name, role = 'button') {
+    await this.centreOfNamed(role, name);
+    await this.settled();
+    await this.tapAt(await this.centreOfNamed(role, name));
+  }
 
   // A point of the app's layout (1080 across in portrait) in CSS pixels, from the stage's place.
   async layoutPoint(x, y) {
@@ -72,7 +77,11 @@ export class Finger {
     await this._touch('touchEnd', []);
   }
 
-  async tap(scenePath) { await this.tapAt(await this.centreOf(scenePath)); }
+  async tap(scenePath) {
+    await this.centreOf(scenePath);
+    await this.settled();
+    await this.tapAt(await this.centreOf(scenePath));
+  }
 
   // A finger drawn from `from` to `to` in `steps` moves, one per animation frame, lifted at the end.
   async swipe(from, to, steps = 8) {
