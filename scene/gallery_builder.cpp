@@ -13,7 +13,9 @@
 #include "screens/imge_load_screen.h"
 #include "screens/info_overlay.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace orvane {
 
@@ -144,9 +146,11 @@ std::size_t MemoryBudget(const Settings& settings)
         return TextureCache::DEFAULT_BUDGET_BYTES;
     char* end = nullptr;
     const unsigned long long mebibytes = std::strtoull(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || mebibytes == 0 || mebibytes > 64 * 1024) {
+    // A budget is a byte count: on a 32-bit build (wasm) 4096 MiB and more would wrap around.
+    constexpr unsigned long long MAX_MEBIBYTES = std::min<unsigned long long>(64 * 1024, std::numeric_limits<std::size_t>::max() >> 20);
+    if (end == text.c_str() || *end != '\0' || mebibytes == 0 || mebibytes > MAX_MEBIBYTES) {
         DebugLog::Warning("Setting " + std::string(Settings::GALLERY_MEMORY_MIB) + " = \"" + text
-            + "\" is not a size in MiB from 1 to 65536; keeping " + std::to_string(TextureCache::DEFAULT_BUDGET_BYTES >> 20));
+            + "\" is not a size in MiB from 1 to " + std::to_string(MAX_MEBIBYTES) + "; keeping " + std::to_string(TextureCache::DEFAULT_BUDGET_BYTES >> 20));
         return TextureCache::DEFAULT_BUDGET_BYTES;
     }
     return std::size_t(mebibytes) << 20;
