@@ -24,17 +24,38 @@ EM_JS(void, orvane_file_store_open, (const char* folder, int persistMs), {
     FS.mount(IDBFS, {}, path);
     let syncing = false;
     let again = false;
+    // Only a folder that changed is copied: the file system's writes, renames and removals under
+    // it mark it (a copy compares every stored file, which a slow phone feels every few seconds).
+    let changed = false;
+    const inFolder = (name) => typeof name === 'string' && (name === path || name.startsWith(path + '/'));
+    const watched = { write: (stream) => stream && stream.path, rename: (from) => from, unlink: (name) => name,
+        rmdir: (name) => name, truncate: (name) => name };
+    Object.keys(watched).forEach((operation) => {
+        const original = FS[operation];
+        const nameOf = watched[operation];
+        FS[operation] = function() {
+            if (inFolder(nameOf(arguments[0])) || (operation === 'rename' && inFolder(arguments[1])))
+                changed = true;
+            return original.apply(this, arguments);
+        };
+    });
     // One copy at a time: a change made during a copy is copied by the next one.
     const persist = () => {
         if (syncing) {
             again = true;
             return;
         }
+        if (!changed)
+            return;
+        changed = false;
         syncing = true;
         FS.syncfs(false, (error) => {
             syncing = false;
-            if (error)
+            if (error) {
+                // What was stored stays; the next copy tries again.
+                changed = true;
                 Module['orvaneFileStoreFailed']("" + (error.message || error.errno || error));
+            }
             if (again) {
                 again = false;
                 persist();
