@@ -77,6 +77,7 @@ struct DomMirror::_Box {
     val picture = val::undefined();
     val bar = val::undefined();
     val label = val::undefined();
+    val labelBody = val::undefined();
     val track = val::undefined();
     val trackFill = val::undefined();
     val handle = val::undefined();
@@ -269,7 +270,9 @@ void DomMirror::_SyncLabel(_Box& box)
     if (!label)
         return;
     if (box.label.isUndefined()) {
+        // The label box aligns one inline body, in which the runs and links flow as text.
         box.label = Create("div", "t", box.node);
+        box.labelBody = Create("span", "tb", box.label);
         std::weak_ptr<bool> alive = _Alive;
         auto* owner = &box;
         label->SetLinkLocator([this, alive, owner](Vec2 point) -> std::optional<std::string> {
@@ -284,7 +287,7 @@ void DomMirror::_SyncLabel(_Box& box)
         box.label["style"].set("color", colour);
     auto text = std::make_pair(label->Text(), label->RichText());
     if (Changed(box.labelText, text))
-        box.richText = DomText::Fill(box.label, text.first, text.second);
+        box.richText = DomText::Fill(box.labelBody, text.first, text.second);
 }
 
 void DomMirror::_SyncSlider(_Box& box)

@@ -81,7 +81,8 @@ async function galleryRun(browser, server) {
   await phone.page.goto(server.url, { waitUntil: 'load' });
   await phone.finger.tapNamed('About');
   await phone.finger.tapNamed('Gallery');
-  await phone.finger.centreOfNamed('button', 'Open image', 60000);
+  await phone.finger.centreOf('GalleryModule/_GalleryItemContainer/Cell[0]/_Button', 60000);
+  await phone.finger.settled();
   await phone.page.evaluate(() => {
     window.benchFrames = [];
     const tick = (time) => { window.benchFrames.push(time); if (!window.benchStop) requestAnimationFrame(tick); };
