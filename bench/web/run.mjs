@@ -36,6 +36,13 @@ async function freshPhone(browser) {
     window.benchLcp = 0;
     new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.benchLcp = entry.startTime; })
       .observe({ type: 'largest-contentful-paint', buffered: true });
+    window.benchReady = 0;
+    const watch = () => {
+      const about = document.querySelector('[aria-label="About"]');
+      if (about && about.checkVisibility({ opacityProperty: true })) window.benchReady = performance.now();
+      else requestAnimationFrame(watch);
+    };
+    requestAnimationFrame(watch);
     window.benchInteractions = [];
     new PerformanceObserver((list) => { for (const entry of list.getEntries()) if (entry.interactionId) window.benchInteractions.push(entry.duration); })
       .observe({ type: 'event', durationThreshold: 16, buffered: true });
@@ -55,6 +62,8 @@ async function appRun(browser, server) {
   const phone = await freshPhone(browser);
   server.resetCount();
   const lcp = await homeLcp(phone.page, server.url, () => phone.finger.centreOfNamed('button', 'About', 120000));
+  // When Home is there to be used: its About button shown, from the start of the navigation.
+  const ready = await phone.page.evaluate(() => window.benchReady);
   // The first visit's bytes: the page's and the worker's, until the worker keeps the site.
   await phone.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 120000, polling: 200 });
   const bytes = server.bytesSent;
@@ -63,7 +72,7 @@ async function appRun(browser, server) {
   await phone.finger.centreOfNamed('button', 'Gallery', 30000);
   const interactions = await phone.page.evaluate(() => window.benchInteractions);
   await phone.context.close();
-  return { lcp, bytes, inp: interactions.length ? Math.max(...interactions) : 0 };
+  return { lcp, ready, bytes, inp: interactions.length ? Math.max(...interactions) : 0 };
 }
 
 async function floorRun(browser, floorServer) {
@@ -129,6 +138,7 @@ async function main() {
   console.log(`| Home LCP, app | <= 2.5 s | ${(lcp / 1000).toFixed(2)} s |`);
   console.log(`| Home LCP, static floor | | ${(floorLcp / 1000).toFixed(2)} s |`);
   console.log(`| app / floor | <= 1.5 | ${(lcp / floorLcp).toFixed(2)} |`);
+  console.log(`| Home ready to use (its About button shown) | | ${(median(app.map((run) => run.ready)) / 1000).toFixed(2)} s |`);
   console.log(`| tap About, slowest event to next paint (0: none over 16 ms) | <= 100 ms | ${median(app.map((run) => run.inp))} ms |`);
   console.log(`| gallery scrolled by a finger, frames a second | 60 | ${median(gallery.map((run) => run.fps)).toFixed(1)} |`);
   console.log(`| JavaScript heap + wasm memory | < 150 MB | ${median(gallery.map((run) => run.heapMb)).toFixed(1)} + ${median(gallery.map((run) => run.wasmMb)).toFixed(1)} MB |`);
