@@ -57,6 +57,8 @@ bool InsideButton(const Element& element)
     return false;
 }
 
+bool IsTintBar(const std::string& style) { return style == "nav-bar-line"; }
+
 // The styles whose texts a reader announces as headings, with their level.
 int HeadingLevel(const std::string& style)
 {
@@ -231,8 +233,9 @@ void DomMirror::_SyncPicture(_Box& box)
     }
     auto texture = image->TextureRef();
     std::string source = texture ? "texture" : image->Source();
-    // An image without a picture is drawn as a plain bar in its tint (indicator lines).
-    if (source.empty()) {
+    // An indicator line is an image without a picture, drawn as a plain bar in its tint (the core
+    // animates the tint); any other image without a picture yet shows nothing.
+    if (source.empty() && IsTintBar(element.Style())) {
         if (box.bar.isUndefined())
             box.bar = Create("div", "bar", box.node);
         auto state = std::make_pair(1.0f, CssColour(image->Tint()));
@@ -240,6 +243,12 @@ void DomMirror::_SyncPicture(_Box& box)
             box.bar["style"].set("width", std::string("100%"));
             box.bar["style"].set("background", state.second);
         }
+        return;
+    }
+    if (source.empty()) {
+        if (!box.picture.isUndefined() && Changed(box.pictureSource, source))
+            box.picture.call<void>("removeAttribute", std::string("src"));
+        box.texture.reset();
         return;
     }
     if (box.picture.isUndefined()) {

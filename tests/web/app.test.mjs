@@ -166,6 +166,15 @@ test('the gallery: the grid, a picture, the pager by swipe, the information shee
   await looksDrawn('gallery-grid');
   await finger.tap(firstCell);
   await finger.centreOfNamed('button', 'Image information');
+  // The picture comes in once its full size has loaded.
+  const pictureShown = () => phone.page.waitForFunction(() => [...document.querySelectorAll('[data-path^="GalleryDetailOverlay/_ImageSwipe/Page"][data-path$="/_Image"]')]
+    .some((box) => {
+      const picture = box.querySelector('img');
+      const place = box.getBoundingClientRect();
+      return picture && picture.complete && picture.naturalWidth > 1 && place.left >= 0 && place.left < innerWidth / 2
+        && box.checkVisibility({ opacityProperty: true, visibilityProperty: true }) && getComputedStyle(box).opacity === '1';
+    }), { timeout: 20000, polling: 100 });
+  await pictureShown();
   await looksDrawn('gallery-picture');
   const title = () => phone.page.evaluate(() => [...document.querySelectorAll('.s-detail-title')]
     .filter((element) => element.getBoundingClientRect().left >= 0 && element.getBoundingClientRect().left < innerWidth / 2)
@@ -179,6 +188,7 @@ test('the gallery: the grid, a picture, the pager by swipe, the information shee
     }).map((element) => element.textContent).join('|');
     return shown !== before && shown !== '';
   }, { timeout: 10000, polling: 'raf' }, first);
+  await pictureShown();
   await looksDrawn('gallery-swiped');
   await finger.tapNamed('Image information');
   await finger.centreOfNamed('button', 'Hide information');
