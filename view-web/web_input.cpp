@@ -2,6 +2,9 @@
 
 #include "platform/backends/web/web_frame_host.h"
 #include "platform/core/input_router.h"
+#include "platform/core/ui_tree.h"
+
+#include <emscripten/val.h>
 
 #include <map>
 
@@ -16,8 +19,9 @@ constexpr double LINES_PER_NOTCH = 3;
 
 }
 
-WebInput::WebInput(InputRouter& router, const StageGeometry& geometry)
-    : _Router(router)
+WebInput::WebInput(UiTree& tree, InputRouter& router, const StageGeometry& geometry)
+    : _Tree(tree)
+    , _Router(router)
     , _Geometry(geometry)
 {
     emscripten_set_touchstart_callback(HOST, this, false, &_OnTouch);
@@ -97,8 +101,12 @@ EM_BOOL WebInput::_OnMouse(int type, const EmscriptenMouseEvent* event, void* se
 {
     auto& input = *static_cast<WebInput*>(self);
     // The press and release already made the tap; a link's anchor must not navigate as well.
-    if (type == EMSCRIPTEN_EVENT_CLICK)
+    if (type == EMSCRIPTEN_EVENT_CLICK) {
+        if (!input._Pressed)
+            input._AccessibleClick();
+        input._Pressed = false;
         return true;
+    }
     if (input._TouchActive)
         return true;
     RequestWebFrame();
@@ -108,6 +116,7 @@ EM_BOOL WebInput::_OnMouse(int type, const EmscriptenMouseEvent* event, void* se
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
         if (left) {
             input._MouseHeld = true;
+            input._Pressed = true;
             input._Router.Press(point);
         }
         break;
@@ -131,6 +140,35 @@ EM_BOOL WebInput::_OnMouse(int type, const EmscriptenMouseEvent* event, void* se
         break;
     }
     return true;
+}
+
+// The button behind the click's target (its scene path), tapped at its centre, or the label of the
+// link that was clicked, tapped on the link, whatever is drawn over them: a reader's press reaches
+// what it names.
+void WebInput::_AccessibleClick()
+{
+    using emscripten::val;
+    val event = val::global("event"); // the click being handled
+    if (event.isUndefined() || event.isNull() || event["target"].isNull())
+        return;
+    val target = event["target"];
+    auto elementOf = [&](const val& node) -> Element* {
+        return node.isNull() ? nullptr : _Tree.Find(node.call<std::string>("getAttribute", std::string("data-path")));
+    };
+    val anchor = target.call<val>("closest", std::string("a[data-link]"));
+    if (!anchor.isNull()) {
+        auto* label = elementOf(anchor.call<val>("closest", std::string("[data-path]")));
+        val place = anchor.call<val>("getClientRects")[0];
+        if (!label || place.isUndefined())
+            return;
+        Vec2 centre { place["left"].as<float>() + place["width"].as<float>() / 2, place["top"].as<float>() + place["height"].as<float>() / 2 };
+        _Tree.Tap(*label, _Geometry.ToLayout(centre));
+    } else if (auto* button = elementOf(target.call<val>("closest", std::string("[role=\"button\"][data-path]")))) {
+        _Tree.Tap(*button);
+    } else {
+        return;
+    }
+    RequestWebFrame();
 }
 
 EM_BOOL WebInput::_OnWheel(int, const EmscriptenWheelEvent* event, void* self)

@@ -53,7 +53,7 @@ WebView::WebView(WebViewParts parts)
         else
             DebugLog::Info("web view: a video surface without its element is not shown");
     }
-    _Input = std::make_unique<WebInput>(_Parts.input, _Geometry);
+    _Input = std::make_unique<WebInput>(_Parts.ui, _Parts.input, _Geometry);
 }
 
 WebView::~WebView() = default;

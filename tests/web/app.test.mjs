@@ -200,6 +200,29 @@ test('the gallery: the grid, a picture, the pager by swipe, the information shee
   await backHome();
 });
 
+// A screen reader activates what it names with a click that no finger made: a button, and a link
+// inside a label, whatever is drawn over them.
+test('a reader\'s activation taps the button or link it names', { skip }, async () => {
+  await finger.settled();
+  await phone.page.$eval('[role="button"][aria-label="About"]', (button) => button.click());
+  await finger.centreOfNamed('button', 'Credits');
+  await finger.tapNamed('Credits');
+  const opened = browser.waitForTarget((target) => target.type() === 'page' && /^https?:/.test(target.url())
+    && !target.url().startsWith(server.url), { timeout: 15000 });
+  await finger.settled();
+  const link = await phone.page.evaluate(() => {
+    const anchor = [...document.querySelectorAll('a[data-link]')].find((shown) => shown.checkVisibility({ opacityProperty: true, visibilityProperty: true }));
+    anchor?.click();
+    return anchor?.textContent ?? '';
+  });
+  const tab = await opened;
+  assert.ok(link.length > 0);
+  assert.match(tab.url(), /^https?:\/\//);
+  assert.equal(phone.page.url(), server.url, 'the anchor itself did not navigate the app away');
+  await (await tab.page())?.close();
+  await phone.page.bringToFront();
+});
+
 test('the site is installable and reloads Home with the server gone', { skip }, async () => {
   await phone.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
   const { installabilityErrors } = await phone.session.send('Page.getInstallabilityErrors');
