@@ -114,11 +114,15 @@ test('About shows its four modules from the bar at the bottom', { skip }, async 
   await finger.tapNamed('About');
   for (const module of ['About', 'Film', 'Gallery', 'Credits']) {
     await finger.tapNamed(module);
-    await phone.page.waitForFunction((name) => document.querySelector(`[data-path="AboutState/NavBar/${name}"] .t`)?.style.color !== '',
-      { timeout: 10000, polling: 'raf' }, module).catch(() => {});
     await looksDrawn(`about-${module.toLowerCase()}`);
   }
   await readerFinds('button', 'Credits');
+  // A finger drawn up the credits scrolls them.
+  const creditsTop = () => phone.page.$eval('[data-path="AboutScreen/CreditsModule/_CreditsList"]', (list) => list.getBoundingClientRect().top);
+  const before = await creditsTop();
+  await finger.swipe({ x: 195, y: 600 }, { x: 195, y: 250 }, 12);
+  await phone.page.waitForFunction((top) => document.querySelector('[data-path="AboutScreen/CreditsModule/_CreditsList"]')
+    .getBoundingClientRect().top < top - 100, { timeout: 10000, polling: 'raf' }, before);
   await noSidewaysScroll();
   await backHome();
 });
