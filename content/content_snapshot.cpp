@@ -6,6 +6,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/json/json.h"
 #include "platform/core/log.h"
+#include "platform/core/sha256.h"
 
 #include <algorithm>
 #include <cctype>

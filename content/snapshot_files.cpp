@@ -1,6 +1,6 @@
 #include "content/snapshot_files.h"
 
-#include <openssl/evp.h>
+#include "platform/core/sha256.h"
 
 #include <atomic>
 #include <cerrno>
@@ -15,32 +15,6 @@
 namespace orvane {
 
 namespace {
-
-class Sha256 {
-public:
-    Sha256()
-        : _Context(EVP_MD_CTX_new(), EVP_MD_CTX_free)
-    {
-        EVP_DigestInit_ex(_Context.get(), EVP_sha256(), nullptr);
-    }
-    void Add(std::string_view bytes) { EVP_DigestUpdate(_Context.get(), bytes.data(), bytes.size()); }
-    std::string Hex()
-    {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        EVP_DigestFinal_ex(_Context.get(), digest, &length);
-        static constexpr char HEX[] = "0123456789abcdef";
-        std::string text;
-        for (unsigned int i = 0; i < length; ++i) {
-            text += HEX[digest[i] >> 4];
-            text += HEX[digest[i] & 0xF];
-        }
-        return text;
-    }
-
-private:
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> _Context;
-};
 
 bool WriteAll(int descriptor, std::string_view bytes)
 {
@@ -75,7 +49,7 @@ FileStatus Stream(const std::string& path, std::uint64_t maxBytes, FileDigest& d
     const auto tooLarge = [&] { return FileStatus { FileFailure::TooLarge, path + " holds more than the " + std::to_string(maxBytes) + " bytes it may hold" }; };
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
         return tooLarge();
-    Sha256 hash;
+    Sha256Hasher hash;
     char chunk[64 * 1024];
     for (;;) {
         const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
@@ -95,18 +69,13 @@ FileStatus Stream(const std::string& path, std::uint64_t maxBytes, FileDigest& d
         if (sink && !sink(bytes))
             return FileStatus::FromError(errno, "cannot write the copy of " + path);
     }
-    digest.Sha256 = hash.Hex();
+    digest.Sha256 = hash.FinishHex();
     return {};
 }
 
 }
 
-std::string SnapshotFiles::Sha256Hex(std::string_view bytes)
-{
-    Sha256 hash;
-    hash.Add(bytes);
-    return hash.Hex();
-}
+std::string SnapshotFiles::Sha256Hex(std::string_view bytes) { return orvane::Sha256Hex(bytes); }
 
 FileStatus SnapshotFiles::Digest(const std::string& path, std::uint64_t maxBytes, FileDigest& digest)
 {

@@ -6,9 +6,6 @@
 #include "content/gallery_textures.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
-#include "platform/backends/image_loading/cached_image_batch_loader.h"
-#include "platform/backends/image_decoding/image_decode_pool.h"
-#include "platform/backends/image_loading/image_disk_cache.h"
 #include "platform/core/pager.h"
 #include "screens/about_screen.h"
 #include "screens/gallery_detail_overlay.h"
@@ -16,7 +13,9 @@
 #include "screens/imge_load_screen.h"
 #include "screens/info_overlay.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace orvane {
 
@@ -25,7 +24,6 @@ namespace {
 constexpr float SCREEN_WIDTH = 1080;
 constexpr float SCREEN_HEIGHT = 1920;
 constexpr float GRID_MARGIN = 30;
-constexpr std::size_t MAX_CACHED_PICTURES = 5000;
 
 Element& Framed(UiTree& tree, const std::string& path, Element& parent, Rect frame, std::string style)
 {
@@ -148,9 +146,11 @@ std::size_t MemoryBudget(const Settings& settings)
         return TextureCache::DEFAULT_BUDGET_BYTES;
     char* end = nullptr;
     const unsigned long long mebibytes = std::strtoull(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || mebibytes == 0 || mebibytes > 64 * 1024) {
+    // A budget is a byte count: on a 32-bit build (wasm) 4096 MiB and more would wrap around.
+    constexpr unsigned long long MAX_MEBIBYTES = std::min<unsigned long long>(64 * 1024, std::numeric_limits<std::size_t>::max() >> 20);
+    if (end == text.c_str() || *end != '\0' || mebibytes == 0 || mebibytes > MAX_MEBIBYTES) {
         DebugLog::Warning("Setting " + std::string(Settings::GALLERY_MEMORY_MIB) + " = \"" + text
-            + "\" is not a size in MiB from 1 to 65536; keeping " + std::to_string(TextureCache::DEFAULT_BUDGET_BYTES >> 20));
+            + "\" is not a size in MiB from 1 to " + std::to_string(MAX_MEBIBYTES) + "; keeping " + std::to_string(TextureCache::DEFAULT_BUDGET_BYTES >> 20));
         return TextureCache::DEFAULT_BUDGET_BYTES;
     }
     return std::size_t(mebibytes) << 20;
@@ -159,14 +159,7 @@ std::size_t MemoryBudget(const Settings& settings)
 void BuildImageLoader(Scene::Parts& parts)
 {
     auto& gallery = parts.gallery;
-    gallery.decodePool = std::make_unique<ImageDecodePool>(parts.queue);
-    ImageDiskCacheOptions options;
-    options.folder = ImageDiskCache::FolderIn(parts.fileUtility->GetDataFolderPath());
-    // Room for a gallery of thousands at its grid's and pages' sizes: a grid picture is a few KB,
-    // and one evicted from the disk would be downloaded again when its cell comes back.
-    options.maxFilesPerFolder = MAX_CACHED_PICTURES;
-    gallery.diskCache = ImageDiskCache::Open(options);
-    gallery.imageLoader = std::make_unique<CachedImageBatchLoader>(parts.queue, *parts.http, *gallery.decodePool, gallery.diskCache.get());
+    BuildPlatformImageLoader(parts);
     parts.galleryImages->SetLoader(gallery.imageLoader.get());
     gallery.textures = std::make_unique<GalleryTextures>(*parts.galleryImages);
     parts.contentModel->TextureLookup().SetBudgetBytes(MemoryBudget(parts.settings));

@@ -9,8 +9,6 @@ class GalleryDetailOverlay;
 class GalleryModule;
 class GalleryTextures;
 class ImageBatchLoader;
-class ImageDecodePool;
-class ImageDiskCache;
 class ImgeLoadScreen;
 class InfoOverlay;
 class SwipePager;
@@ -22,9 +20,9 @@ struct GalleryParts {
     ~GalleryParts();
     GalleryParts(GalleryParts&&) noexcept;
 
-    // The loader uses the pool and the cache; declared after them, it is destroyed before them.
-    std::unique_ptr<ImageDecodePool> decodePool;
-    std::unique_ptr<ImageDiskCache> diskCache;
+    // What the platform's loader runs on (the desktop's decode pool and disk cache), made by the
+    // platform's builder; declared before the loader, it is destroyed after it.
+    std::shared_ptr<void> loaderResources;
     std::unique_ptr<ImageBatchLoader> imageLoader;
     std::unique_ptr<GalleryTextures> textures;
     std::unique_ptr<ImgeLoadScreen> loadScreen;

@@ -4,9 +4,16 @@
 #include "platform/backends/curl/curl_http_client.h"
 #include "platform/backends/files/worker_file_writer.h"
 #include "platform/backends/ga4/ga4_analytics_service.h"
+#include "platform/backends/image_decoding/image_decode_pool.h"
+#include "platform/backends/image_loading/cached_image_batch_loader.h"
+#include "platform/backends/image_loading/image_disk_cache.h"
 #include "platform/core/log.h"
 
 namespace orvane {
+
+namespace {
+constexpr std::size_t MAX_CACHED_PICTURES = 5000;
+}
 
 void BuildPlatform(Scene::Parts& parts)
 {
@@ -27,22 +34,22 @@ void BuildPlatform(Scene::Parts& parts)
     parts.clipboard = parts.options.makeClipboard ? parts.options.makeClipboard() : std::make_unique<LoggingClipboard>();
 }
 
-void BuildServices(Scene::Parts& parts)
+void BuildPlatformImageLoader(Scene::Parts& parts)
 {
-    auto& services = *parts.services;
-    parts.contentModel = std::make_unique<ContentModel>();
-    parts.galleryImages = std::make_unique<GalleryImages>(*parts.contentModel);
-    parts.connectionUtility = std::make_unique<ConnectionUtility>(services);
-    if (auto url = parts.settings.Get(Settings::CONNECTIVITY_URL); !url.empty())
-        parts.connectionUtility->_ServiceURL = url;
-    parts.contentController = std::make_unique<ContentController>(services, *parts.fileUtility);
-    parts.contentController->_Model = parts.contentModel.get();
-    parts.contentController->_ConnectionUtility = parts.connectionUtility.get();
-    parts.contentController->_GalleryImages = parts.galleryImages.get();
-    parts.contentController->RequestTimeout = parts.options.requestTimeout;
-    parts.connectionUtility->RequestTimeout = parts.options.requestTimeout;
-    parts.galleryImages->SetRequestTimeout(parts.options.requestTimeout);
-    parts.analyticsController = std::make_unique<AnalyticsController>(*parts.analyticsService);
+    struct Resources {
+        std::unique_ptr<ImageDecodePool> decodePool;
+        std::unique_ptr<ImageDiskCache> diskCache;
+    };
+    auto resources = std::make_shared<Resources>();
+    resources->decodePool = std::make_unique<ImageDecodePool>(parts.queue);
+    ImageDiskCacheOptions options;
+    options.folder = ImageDiskCache::FolderIn(parts.fileUtility->GetDataFolderPath());
+    // Room for a gallery of thousands at its grid's and pages' sizes: a grid picture is a few KB,
+    // and one evicted from the disk would be downloaded again when its cell comes back.
+    options.maxFilesPerFolder = MAX_CACHED_PICTURES;
+    resources->diskCache = ImageDiskCache::Open(options);
+    parts.gallery.imageLoader = std::make_unique<CachedImageBatchLoader>(parts.queue, *parts.http, *resources->decodePool, resources->diskCache.get());
+    parts.gallery.loaderResources = std::move(resources);
 }
 
 }

@@ -11,6 +11,9 @@ namespace orvane {
 void BuildPlatform(Scene::Parts& parts);
 void BuildLayers(Scene::Parts& parts);
 void BuildServices(Scene::Parts& parts);
+// The platform's gallery image loader (and what it runs on) into parts.gallery; the platform's
+// builder makes it, as it makes the HTTP client.
+void BuildPlatformImageLoader(Scene::Parts& parts);
 void BuildStartupScreens(Scene::Parts& parts);
 void BuildStateController(Scene::Parts& parts);
 

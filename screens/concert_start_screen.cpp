@@ -1,12 +1,11 @@
 #include "screens/concert_start_screen.h"
 
+#include "platform/core/float_text.h"
 #include "platform/core/log.h"
 #include "platform/kinds/services.h"
 #include "platform/core/tween.h"
 #include "platform/core/ui.h"
 #include "platform/kinds/volume.h"
-
-#include <charconv>
 
 namespace orvane {
 
@@ -16,14 +15,6 @@ constexpr double PART_IN_SECONDS = 1.2;
 constexpr double PART_OUT_SECONDS = 0.5;
 constexpr double HIDE_DELAY = 1.2;
 constexpr double HIDE_SECONDS = 0.2;
-
-// The shortest text that reads back as the same float ("0.5", "1").
-std::string VolumeText(float volume)
-{
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text, volume);
-    return std::string(text, result.ptr);
-}
 }
 
 ConcertStartScreen::ConcertStartScreen(Services& services, Element& element, SystemVolume& systemVolume,
@@ -49,7 +40,7 @@ void ConcertStartScreen::Init(AppStateController& appStateController)
     float volume = _SystemVolume.GetVolume(AudioStreamType::System);
     _SystemVolumeSubscription = Subscription<float, AudioStreamType>(_SystemVolume.OnVolumeChanged,
         [this](float changed, AudioStreamType stream) { _OnSystemVolumeChanged(changed, stream); });
-    DebugLog::Info("current volume: " + VolumeText(volume));
+    DebugLog::Info("current volume: " + ShortestFloatText(volume));
     _VolumeSlider.SetValue(volume);
     // Subscribed after the first value, so that the value read is not written back.
     _SliderSubscription = Subscription<float>(_VolumeSlider.OnValueChanged, [this](float value) { _OnVolumeUpdate(value); });
@@ -84,7 +75,7 @@ void ConcertStartScreen::_OnVolumeUpdate(float value) { _SystemVolume.SetVolume(
 
 void ConcertStartScreen::_OnSystemVolumeChanged(float volume, AudioStreamType)
 {
-    DebugLog::Info(VolumeText(volume));
+    DebugLog::Info(ShortestFloatText(volume));
     _VolumeSlider.SetValue(volume);
 }
 

@@ -140,4 +140,11 @@ FileStatus AtomicFile::Read(const std::string& path, std::string& text, std::siz
     return {};
 }
 
+FileStatus AtomicFile::Remove(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+        return FileStatus::FromError(errno, "cannot remove " + path);
+    return {};
+}
+
 }

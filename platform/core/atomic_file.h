@@ -44,6 +44,8 @@ public:
     // is read: the open never waits (a FIFO would hold it until a writer comes), and a device such
     // as /dev/zero, or a file grown past what its reader expects, never fills memory.
     static FileStatus Read(const std::string& path, std::string& text, std::size_t maxBytes);
+    // Removes the file at `path`; nothing there is no failure.
+    static FileStatus Remove(const std::string& path);
 };
 
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/core/coroutine.h"
 #include "platform/core/event.h"
 #include "platform/core/main_thread_queue.h"
 
 #include <chrono>
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/file_utility.h"
-#include "platform/backends/files/worker_file_writer.h"
+#include "tests/support/test_file_writer.h"
 #include "platform/core/main_thread_queue.h"
 #include "tests/support/whole_file.h"
 
@@ -49,7 +49,7 @@ protected:
 
     std::filesystem::path _Folder;
     MainThreadQueue _Queue;
-    WorkerFileWriter _Writer { _Queue };
+    TestFileWriter _Writer { _Queue };
     std::unique_ptr<FileUtility> _Files;
 };
 

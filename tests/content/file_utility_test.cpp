@@ -3,6 +3,7 @@
 #include "content_test_support.h"
 #include "tests/support/scoped_environment.h"
 #include "platform/core/log.h"
+#include "tests/support/threads.h"
 
 #include <atomic>
 #include <csignal>
@@ -48,7 +49,7 @@ bool IsWholeVersion(const std::string& text)
 TEST(FileUtilityFolder, DefaultsToTheDesktopApplicationDataFolder)
 {
     MainThreadQueue queue;
-    WorkerFileWriter writer(queue);
+    TestFileWriter writer(queue);
     {
         ScopedEnvironment dataHome("XDG_DATA_HOME", "/var/data/");
         EXPECT_EQ(FileUtility::DefaultDataFolderPath(), "/var/data/Orvane");
@@ -143,6 +144,7 @@ TEST_F(FileUtilityFiles, LoadAndDeleteReportFailuresToTheCaller)
 
 TEST_F(FileUtilityFiles, AReaderSeesTheOldOrTheNewContentNeverAPart)
 {
+    ORVANE_SKIP_WITHOUT_THREADS();
     auto path = PathOf(FileUtility::MANIFEST_FILE);
     WriteWhole(path, Versioned(0));
     std::atomic<bool> writing { true };
@@ -170,6 +172,7 @@ TEST_F(FileUtilityFiles, AReaderSeesTheOldOrTheNewContentNeverAPart)
 // save or as the save meant it, never torn.
 TEST_F(FileUtilityFiles, AWriterKilledMidSaveLeavesTheOldOrTheNewContentWhole)
 {
+    ORVANE_SKIP_WITHOUT_THREADS();
     auto path = PathOf(FileUtility::MANIFEST_FILE);
     WriteWhole(path, Versioned(0));
     _Files->WaitForPendingWrites();
@@ -184,7 +187,7 @@ TEST_F(FileUtilityFiles, AWriterKilledMidSaveLeavesTheOldOrTheNewContentWhole)
             ::close(ticks[0]);
             // The parent's writer thread is not in the child: it gets a writer of its own.
             MainThreadQueue queue;
-            WorkerFileWriter writer(queue);
+            TestFileWriter writer(queue);
             FileUtility files(_Folder.string(), writer);
             for (long n = 1;; ++n) {
                 files.SaveFile(path, Versioned(round * 1000 + n));

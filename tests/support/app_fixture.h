@@ -8,7 +8,7 @@
 #include "content/content_model.h"
 #include "content/gallery_images.h"
 #include "content/file_utility.h"
-#include "platform/backends/files/worker_file_writer.h"
+#include "tests/support/test_file_writer.h"
 #include "platform/kinds/analytics_service.h"
 #include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
@@ -113,7 +113,7 @@ struct AppFixture {
     std::vector<std::string> calls;
     CaptureLog log;
     MainThreadQueue queue;
-    WorkerFileWriter writer { queue };
+    TestFileWriter writer { queue };
     FileUtility files { dataDir.string(), writer };
     FrameLoop loop { queue };
     Tweener tweener;

@@ -1,20 +1,6 @@
 #include "platform/backends/files/worker_file_writer.h"
 
-#include <cerrno>
-#include <unistd.h>
-
 namespace orvane {
-
-namespace {
-
-FileStatus RemoveFile(const std::string& path)
-{
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
-        return FileStatus::FromError(errno, "cannot remove " + path);
-    return {};
-}
-
-}
 
 WorkerFileWriter::WorkerFileWriter(MainThreadQueue& queue)
     : _Queue(queue)
@@ -68,7 +54,7 @@ void WorkerFileWriter::_Run()
         _Jobs.pop_front();
         _Busy = true;
         lock.unlock();
-        FileStatus status = job.remove ? RemoveFile(job.path) : AtomicFile::Write(job.path, job.data, job.mode);
+        FileStatus status = job.remove ? AtomicFile::Remove(job.path) : AtomicFile::Write(job.path, job.data, job.mode);
         if (job.onDone)
             job.ticket.Complete([onDone = std::move(job.onDone), status = std::move(status)] { onDone(status); });
         else

@@ -1,6 +1,6 @@
 #include "platform/backends/image_loading/image_cache_metadata.h"
 
-#include <openssl/evp.h>
+#include "platform/core/sha256.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,20 +21,7 @@ template <typename Number> bool ParseNumber(std::string_view text, Number& value
 
 }
 
-std::string ImageCacheMetadata::Sha256Hex(std::string_view bytes)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        text += HEX[digest[i] >> 4];
-        text += HEX[digest[i] & 0xF];
-    }
-    return text;
-}
+std::string ImageCacheMetadata::Sha256Hex(std::string_view bytes) { return orvane::Sha256Hex(bytes); }
 
 bool ImageCacheMetadata::IsHashName(std::string_view name)
 {

@@ -1,6 +1,6 @@
 #include "platform/core/json/ondemand_access.h"
+#include "platform/core/float_text.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace orvane {
@@ -78,9 +78,7 @@ JsonResult<std::string> JsonValue::NumberText()
     auto digits = token.substr(!token.empty() && token.front() == '-' ? 1 : 0);
     if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos)
         return std::string(token);
-    char text[64];
-    auto written = std::to_chars(text, text + sizeof text, number);
-    return std::string(text, written.ptr);
+    return ShortestDoubleText(number);
 }
 
 JsonResult<std::string_view> JsonValue::Text()

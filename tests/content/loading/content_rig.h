@@ -5,7 +5,7 @@
 #include "content/gallery_images.h"
 #include "content/content_model.h"
 #include "content/file_utility.h"
-#include "platform/backends/files/worker_file_writer.h"
+#include "tests/support/test_file_writer.h"
 #include "platform/core/device.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
@@ -53,7 +53,7 @@ struct ContentRig {
 
     CaptureLog log;
     MainThreadQueue queue;
-    WorkerFileWriter writer { queue };
+    TestFileWriter writer { queue };
     std::unique_ptr<FileUtility> files;
     FrameLoop loop { queue };
     Tweener tweener;

@@ -1,4 +1,5 @@
 #include "platform/core/atomic_file.h"
+#include "tests/support/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,7 @@ FileStatus ReadWithWatchdog(const std::string& path, std::string& text, std::siz
 
 TEST_F(AtomicFileTest, ReadTakesOnlyARegularFileWithinItsLimitAndNeverWaits)
 {
+    ORVANE_SKIP_WITHOUT_THREADS();
     ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", PathOf("zero"));
     std::ofstream(PathOf("large")) << std::string(LIMIT + 1, 'x');

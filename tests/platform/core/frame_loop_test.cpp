@@ -1,4 +1,5 @@
 #include "platform/core/frame_loop.h"
+#include "tests/support/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ TEST(FrameLoop, RoutinesResumeOnLaterFrames)
 
 TEST(FrameLoop, ARoutineAwaitsOutsideWorkHandedToTheMainThread)
 {
+    ORVANE_SKIP_WITHOUT_THREADS();
     FrameLoop loop;
     std::string result;
     auto pending = std::make_shared<Pending<std::string>>();

@@ -1,4 +1,5 @@
 #include "platform/core/main_thread_queue.h"
+#include "tests/support/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ namespace {
 
 TEST(MainThreadQueue, WorkPostedFromAThreadRunsOnDrainAfterTheTicketEnds)
 {
+    ORVANE_SKIP_WITHOUT_THREADS();
     MainThreadQueue queue;
     int result = 0;
     auto ticket = queue.StartWork();

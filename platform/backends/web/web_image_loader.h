@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/core/main_thread_queue.h"
+#include "platform/kinds/http.h"
+#include "platform/kinds/image_loader.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+class ImageDiskCache;
+
+// The image batch loader in the browser: pictures come from the image cache of the data folder
+// (the desktop's format, kept in IndexedDB with the folder, and seeded from the site's snapshot)
+// or through the HTTP client, and the browser decodes them (createImageBitmap), brought to the
+// place's size on a canvas. Everything runs on the main thread, as the page's callbacks do.
+class WebImageBatchLoader final : public ImageBatchLoader {
+public:
+    WebImageBatchLoader(MainThreadQueue& queue, HttpClient& http, ImageDiskCache* cache);
+    ~WebImageBatchLoader() override;
+
+    void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
+        CompletionCallback onComplete) override;
+    bool HoldsAll(const std::vector<std::string>& urls) const override;
+
+    // The page's answer to decode `id` (see the bindings): RGBA rows, or an empty picture.
+    static void _Decoded(int id, int width, int height, const std::string& rgba);
+
+private:
+    struct Batch;
+    struct Shared;
+    void _StartNext(const std::shared_ptr<Batch>& batch);
+    void _Start(const std::shared_ptr<Batch>& batch, int position);
+    void _Send(const std::shared_ptr<Batch>& batch, int position, bool plain);
+    void _OnResponse(const std::shared_ptr<Batch>& batch, int position, bool plain, HttpResponse response);
+    void _Decode(const std::shared_ptr<Batch>& batch, int position, std::string bytes, bool fromCache);
+    // A stored copy of the picture at `url` at any size (the snapshot's pictures were stored at the
+    // desktop's sizes), or none.
+    std::optional<std::string> _AnySizeOf(const std::string& url);
+    static void _Finish(const std::shared_ptr<Batch>& batch, int position, std::shared_ptr<const Texture> texture, bool succeeded,
+        bool fromCache, const std::string& problem);
+
+    std::shared_ptr<Shared> _Shared;
+    // The stored addresses by their address without the query (the Images API's size), read from
+    // the cache's metadata once.
+    std::multimap<std::string, std::string> _StoredBySource;
+    bool _StoredRead = false;
+};
+
+}

@@ -1,0 +1,39 @@
+#include "scene/scene_builders.h"
+
+#include "content/file_utility.h"
+#include "platform/backends/files/inline_file_writer.h"
+#include "platform/backends/image_loading/image_disk_cache.h"
+#include "platform/backends/web/fetch_http_client.h"
+#include "platform/backends/web/web_analytics_service.h"
+#include "platform/backends/web/web_image_loader.h"
+
+namespace orvane {
+
+namespace {
+constexpr std::size_t MAX_CACHED_PICTURES = 5000;
+}
+
+// The platform in the browser: fetch for HTTP, analytics through the site's relay, the clipboard
+// the program gives (the logging one without).
+void BuildPlatform(Scene::Parts& parts)
+{
+    parts.files = std::make_unique<InlineFileWriter>(parts.queue);
+    parts.fileUtility = std::make_unique<FileUtility>(parts.options.dataDir.string(), *parts.files);
+    parts.http = std::make_unique<FetchHttpClient>(parts.queue);
+    parts.services = std::unique_ptr<Services>(new Services { parts.loop, parts.tweener, parts.ui, parts.device, parts.settings, *parts.http });
+    parts.analyticsService = std::make_unique<WebAnalyticsService>(
+        parts.queue, parts.settings.Get(Settings::ANALYTICS_ENDPOINT), parts.settings.Get(Settings::ANALYTICS_FIREBASE_APP_ID));
+    parts.clipboard = parts.options.makeClipboard ? parts.options.makeClipboard() : std::make_unique<LoggingClipboard>();
+}
+
+void BuildPlatformImageLoader(Scene::Parts& parts)
+{
+    ImageDiskCacheOptions options;
+    options.folder = ImageDiskCache::FolderIn(parts.fileUtility->GetDataFolderPath());
+    options.maxFilesPerFolder = MAX_CACHED_PICTURES;
+    std::shared_ptr<ImageDiskCache> cache = ImageDiskCache::Open(options);
+    parts.gallery.imageLoader = std::make_unique<WebImageBatchLoader>(parts.queue, *parts.http, cache.get());
+    parts.gallery.loaderResources = std::move(cache);
+}
+
+}
