@@ -1,8 +1,10 @@
 #include "content/rate_limit_wait.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
 
 namespace orvane {
 
@@ -13,9 +15,16 @@ double RateLimitWait(std::string_view resetHeader, double floor, double cap)
     if (begin == std::string_view::npos)
         return floor;
     auto text = resetHeader.substr(begin, end - begin + 1);
+    // A plain decimal number only: no exponent, no "nan" or "inf", nothing after it.
+    const auto digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
+    if (digits.empty() || digits.find_first_not_of("0123456789.") != std::string_view::npos || digits.find_first_of("0123456789") == std::string_view::npos
+        || digits.find('.') != digits.rfind('.'))
+        return floor;
+    // Read in the classic locale whatever the process's is (libc++ 13 has no from_chars of a double).
+    std::istringstream stream { std::string(text) };
+    stream.imbue(std::locale::classic());
     double seconds = 0;
-    auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
-    if (error != std::errc() || rest != text.data() + text.size() || !std::isfinite(seconds))
+    if (!(stream >> seconds) || !std::isfinite(seconds))
         return floor;
     return std::clamp(seconds, floor, cap);
 }

@@ -74,11 +74,6 @@ public:
     virtual void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
         CompletionCallback onComplete) = 0;
 
-    // Answers whether the loader's cache holds a copy (fresh or stale) of every address, so that a
-    // batch of them needs no network: false for an empty list and for a loader without a cache.
-    // The answer comes on the main thread; a loader that must read its cache answers later (never
-    // reading it on the main thread), one without a cache at once. A loader destroyed before it
-    // answers never does.
     // The files that keep the cached copy of `url`, named relative to the folder that holds the
     // cache's folder (the app's data folder); none for a loader without a cache on disk.
     virtual std::vector<std::string> CacheFilesOf(const std::string& url) const
@@ -86,6 +81,11 @@ public:
         (void)url;
         return {};
     }
+    // Answers whether the loader's cache holds a copy (fresh or stale) of every address, so that a
+    // batch of them needs no network: false for an empty list and for a loader without a cache.
+    // The answer comes on the main thread; a loader that must read its cache answers later (never
+    // reading it on the main thread), one without a cache at once. A loader destroyed before it
+    // answers never does.
     virtual void AskHoldsAll(const std::vector<std::string>& urls, std::function<void(bool holds)> answer)
     {
         (void)urls;

@@ -1,6 +1,6 @@
 #include "web/program/site_settings.h"
 
-#include "platform/backends/json/json.h"
+#include "platform/core/json/json.h"
 #include "platform/core/log.h"
 
 #include <string>

@@ -162,7 +162,7 @@ void FetchHttpClient::Send(HttpRequest request, Completion onDone)
     };
     if (!_NetworkEnabled || !_BrowserOnline) {
         HttpResponse response;
-        response.isNetworkError = true;
+        response.failure = _NetworkEnabled ? HttpFailure::NoAnswer : HttpFailure::NetworkOff;
         response.error = _NetworkEnabled ? OFFLINE_ERROR : NETWORK_OFF_ERROR;
         complete(std::move(response));
         return;
@@ -195,7 +195,7 @@ void FetchHttpClient::_EndInFlight(const char* error)
         if (!error)
             continue; // the client is going: its work tickets end with the entries
         HttpResponse response;
-        response.isNetworkError = true;
+        response.failure = error == NETWORK_OFF_ERROR ? HttpFailure::NetworkOff : HttpFailure::NoAnswer;
         response.error = error;
         entry->complete(std::move(response));
     }
@@ -212,12 +212,17 @@ void FetchHttpClient::_Finished(int id, int status, const std::string& headers, 
     response.status = status;
     response.headers = ParseHeaders(headers);
     if (status == 0) {
-        response.isNetworkError = true;
+        // The page's words tell the failures apart (see orvane_fetch_start).
+        response.failure = HttpFailure::NoAnswer;
+        if (error.find("larger than") != std::string::npos)
+            response.failure = HttpFailure::TooLarge;
+        else if (error.find("timed out") != std::string::npos)
+            response.failure = HttpFailure::TimedOut;
         response.error = error.empty() ? "Could not reach the server" : error;
     } else {
         response.body = body;
         if (status >= 400) {
-            response.isHttpError = true;
+            response.failure = HttpFailure::Status;
             response.error = error;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kinds/device.h"
+#include "platform/core/device.h"
 
 #include <string>
 

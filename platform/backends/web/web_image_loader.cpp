@@ -100,10 +100,17 @@ WebImageBatchLoader::WebImageBatchLoader(MainThreadQueue& queue, HttpClient& htt
 
 WebImageBatchLoader::~WebImageBatchLoader() = default;
 
-bool WebImageBatchLoader::HoldsAll(const std::vector<std::string>& urls) const
+std::vector<std::string> WebImageBatchLoader::CacheFilesOf(const std::string& url) const
+{
+    if (!_Shared->cache)
+        return {};
+    return ImageDiskCache::FilesFor(url);
+}
+
+void WebImageBatchLoader::AskHoldsAll(const std::vector<std::string>& urls, std::function<void(bool)> answer)
 {
     auto* cache = _Shared->cache;
-    return cache && !urls.empty() && std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->Holds(url); });
+    answer(cache && !urls.empty() && std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->Holds(url); }));
 }
 
 void WebImageBatchLoader::LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
@@ -185,14 +192,14 @@ void WebImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, int p
     const std::string& address = batch->addresses[index];
     auto& stale = batch->stale[index];
     // A server that does not answer the sized address with an image: the plain address instead.
-    if (!plain && address != batch->urls[index] && !response.isNetworkError && response.status != 304
+    if (!plain && address != batch->urls[index] && !response.IsNetworkError() && response.status != 304
         && (response.status != 200 || !LooksLikeImage(response.body))) {
         DebugLog::Info("Sized image not served, asking the plain address: " + batch->urls[index]);
         stale.reset();
         _Send(batch, position, true);
         return;
     }
-    if (stale && (response.status == 304 || response.isNetworkError)) {
+    if (stale && (response.status == 304 || response.IsNetworkError())) {
         if (response.status == 304 && shared->cache)
             shared->cache->Touch(address, response.headers["etag"], response.headers["last-modified"]);
         else
@@ -203,7 +210,7 @@ void WebImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, int p
         return;
     }
     stale.reset();
-    if (response.isNetworkError && batch->settings.useCache) {
+    if (response.IsNetworkError() && batch->settings.useCache) {
         if (auto bytes = _AnySizeOf(batch->urls[index])) {
             DebugLog::Info("Image served from a stored copy of another size, the server could not be reached: " + address);
             _Decode(batch, position, std::move(*bytes), true);

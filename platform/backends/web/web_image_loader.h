@@ -25,7 +25,9 @@ public:
 
     void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
         CompletionCallback onComplete) override;
-    bool HoldsAll(const std::vector<std::string>& urls) const override;
+    std::vector<std::string> CacheFilesOf(const std::string& url) const override;
+    // The cache lies in the page's memory (the data folder's copy of IndexedDB): asked at once.
+    void AskHoldsAll(const std::vector<std::string>& urls, std::function<void(bool holds)> answer) override;
 
     // The page's answer to decode `id` (see the bindings): RGBA rows, or an empty picture.
     static void _Decoded(int id, int width, int height, const std::string& rgba);
