@@ -99,6 +99,27 @@ FileStatus AtomicFile::Write(const std::string& path, std::string_view text, uns
     return {};
 }
 
+FileStatus AtomicFile::Append(const std::string& path, std::string_view text, unsigned mode)
+{
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (descriptor < 0)
+        return FileStatus::FromError(errno, "cannot open " + path);
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return { FileFailure::NotRegular, path + " is not a regular file" };
+    }
+    bool written = WriteAll(descriptor, text) && ::fdatasync(descriptor) == 0;
+    const int writeError = errno;
+    if (!written && ::ftruncate(descriptor, info.st_size) == 0)
+        ::fdatasync(descriptor);
+    if (::close(descriptor) != 0 && written)
+        return FileStatus::FromError(errno, "cannot write " + path);
+    if (!written)
+        return FileStatus::FromError(writeError, "cannot write " + path);
+    return {};
+}
+
 FileStatus AtomicFile::Read(const std::string& path, std::string& text, std::size_t maxBytes)
 {
     text.clear();

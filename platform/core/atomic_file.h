@@ -39,6 +39,11 @@ public:
     // the new, never a part. Missing folders are created. On failure the old content is untouched
     // and no temporary file is left behind.
     static FileStatus Write(const std::string& path, std::string_view text, unsigned mode = PRIVATE_MODE);
+    // Adds `text` at the end of `path` (a regular file, never a link; made with `mode` when it is
+    // not there) and flushes it to the disk. A failed append cuts the file back to what it was;
+    // only a crash in the middle can leave a part of `text` at the end, so a reader of such a file
+    // takes a broken last line for what it is.
+    static FileStatus Append(const std::string& path, std::string_view text, unsigned mode = PRIVATE_MODE);
     // The whole content of `path` in `text` (binary, as it is on disk). On failure `text` is empty;
     // a file that is not there is FileFailure::Missing. Only a regular file of at most `maxBytes`
     // is read: the open never waits (a FIFO would hold it until a writer comes), and a device such

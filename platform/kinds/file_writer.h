@@ -21,6 +21,9 @@ public:
     // Replaces the whole content of `path` with `data` (as AtomicFile::Write: the old content or
     // the new, never a part). `onDone` may be empty.
     virtual void Write(std::string path, std::string data, unsigned mode, Done onDone = {}) = 0;
+    // Adds `data` at the end of `path` (as AtomicFile::Append), for files that grow by small
+    // records where a rewrite would cost the whole file each time.
+    virtual void Append(std::string path, std::string data, unsigned mode, Done onDone = {}) = 0;
     // Removes `path`; nothing there is no failure.
     virtual void Remove(std::string path, Done onDone = {}) = 0;
     // Blocks until every write asked so far is done (their results are still posted). The app

@@ -3,6 +3,7 @@ display it picks itself), a session bus with the accessibility bus behind it, a 
 with a null sink, and the local content service. Everything ends with the suite."""
 
 import os
+import re
 import socket
 import subprocess
 import tempfile
@@ -86,6 +87,34 @@ class Session:
         display = _read_line_from(read_end, 20, "Xvfb")
         os.close(read_end)
         self.env["DISPLAY"] = f":{display}"
+
+    def start_weston(self, name, size):
+        """A Wayland compositor (weston) whose output is one window of the X server, showing its one
+        client at the output's full size (the kiosk shell). Returns the compositor and that X window:
+        the suite's screenshots and XTEST input reach the Wayland client through it."""
+        width, height = size
+        log = self.folder / f"weston-{name}.log"
+        compositor = self._spawn(["weston", "--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so",
+                                  f"--socket={name}", f"--width={width}", f"--height={height}", "--idle-time=0"], log.name)
+        socket_path = Path(self.env["XDG_RUNTIME_DIR"]) / name
+
+        def output_window():
+            found = re.search(r"x11 output \d+x\d+, window id (\d+)", log.read_text(errors="replace"))
+            return found.group(1) if found else None
+
+        _wait_for(lambda: compositor.poll() is not None or (socket_path.exists() and output_window()), 20, "weston")
+        if compositor.poll() is not None:
+            raise SessionError(f"weston ended with status {compositor.returncode}; its log: {log}")
+        return compositor, output_window()
+
+    def stop_child(self, child):
+        child.terminate()
+        try:
+            child.wait(timeout=3)
+        except subprocess.TimeoutExpired:
+            child.kill()
+            child.wait()
+        self.children.remove(child)
 
     def start_buses(self):
         """A session bus of our own; the accessibility bus starts on it when first asked for."""

@@ -44,13 +44,17 @@ class Check:
 
     # --- launches ----------------------------------------------------------------------------------
 
-    def launch(self, sound=True, accessibility=False, settings=(), env=None, data_dir=None, wait_home=True):
+    def launch(self, sound=True, accessibility=False, settings=(), env=None, data_dir=None, wait_home=True, window=None):
+        """`window`: the X window the app draws in when it is no X client itself (a compositor's)."""
         index = len(self.apps) + 1
         app = AppWindow(self.run.program, self.run.session.app_env(sound, accessibility, env), self.run.session.env,
                         self.folder / f"app-{index}.log", settings, data_dir=data_dir, cwd=self.run.root)
         self.apps.append(app)
         try:
-            app.wait_for_window(LAUNCH_SECONDS)
+            if window:
+                app.window = window
+            else:
+                app.wait_for_window(LAUNCH_SECONDS)
         except WindowError as error:
             raise CheckFailed(f"launch {index}: {error}") from None
         if wait_home:

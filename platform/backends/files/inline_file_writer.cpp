@@ -7,6 +7,11 @@ void InlineFileWriter::Write(std::string path, std::string data, unsigned mode, 
     _Report(AtomicFile::Write(path, data, mode), std::move(onDone));
 }
 
+void InlineFileWriter::Append(std::string path, std::string data, unsigned mode, Done onDone)
+{
+    _Report(AtomicFile::Append(path, data, mode), std::move(onDone));
+}
+
 void InlineFileWriter::Remove(std::string path, Done onDone) { _Report(AtomicFile::Remove(path), std::move(onDone)); }
 
 void InlineFileWriter::_Report(FileStatus status, Done onDone)

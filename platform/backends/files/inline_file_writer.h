@@ -16,6 +16,7 @@ public:
     }
 
     void Write(std::string path, std::string data, unsigned mode, Done onDone = {}) override;
+    void Append(std::string path, std::string data, unsigned mode, Done onDone = {}) override;
     void Remove(std::string path, Done onDone = {}) override;
     void Finish() override { }
 

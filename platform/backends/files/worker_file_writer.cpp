@@ -20,12 +20,17 @@ WorkerFileWriter::~WorkerFileWriter()
 
 void WorkerFileWriter::Write(std::string path, std::string data, unsigned mode, Done onDone)
 {
-    _Ask({ false, std::move(path), std::move(data), mode, std::move(onDone), _Queue.StartWork() });
+    _Ask({ Kind::Write, std::move(path), std::move(data), mode, std::move(onDone), _Queue.StartWork() });
+}
+
+void WorkerFileWriter::Append(std::string path, std::string data, unsigned mode, Done onDone)
+{
+    _Ask({ Kind::Append, std::move(path), std::move(data), mode, std::move(onDone), _Queue.StartWork() });
 }
 
 void WorkerFileWriter::Remove(std::string path, Done onDone)
 {
-    _Ask({ true, std::move(path), {}, 0, std::move(onDone), _Queue.StartWork() });
+    _Ask({ Kind::Remove, std::move(path), {}, 0, std::move(onDone), _Queue.StartWork() });
 }
 
 void WorkerFileWriter::_Ask(Job job)
@@ -54,7 +59,9 @@ void WorkerFileWriter::_Run()
         _Jobs.pop_front();
         _Busy = true;
         lock.unlock();
-        FileStatus status = job.remove ? AtomicFile::Remove(job.path) : AtomicFile::Write(job.path, job.data, job.mode);
+        FileStatus status = job.kind == Kind::Remove ? AtomicFile::Remove(job.path)
+            : job.kind == Kind::Append              ? AtomicFile::Append(job.path, job.data, job.mode)
+                                                    : AtomicFile::Write(job.path, job.data, job.mode);
         if (job.onDone)
             job.ticket.Complete([onDone = std::move(job.onDone), status = std::move(status)] { onDone(status); });
         else

@@ -20,12 +20,14 @@ public:
     WorkerFileWriter& operator=(const WorkerFileWriter&) = delete;
 
     void Write(std::string path, std::string data, unsigned mode, Done onDone = {}) override;
+    void Append(std::string path, std::string data, unsigned mode, Done onDone = {}) override;
     void Remove(std::string path, Done onDone = {}) override;
     void Finish() override;
 
 private:
+    enum class Kind { Write, Append, Remove };
     struct Job {
-        bool remove = false;
+        Kind kind = Kind::Write;
         std::string path;
         std::string data;
         unsigned mode = 0;

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -16,12 +19,35 @@ namespace orvane {
 
 namespace {
 
+constexpr char REMOVED_MARK = '-';
+
 std::string Lines(const std::deque<std::string>& events)
 {
     std::string text;
     for (const std::string& event : events)
         text.append(event).append("\n");
     return text;
+}
+
+std::size_t LineBytes(const std::deque<std::string>& events)
+{
+    std::size_t bytes = 0;
+    for (const std::string& event : events)
+        bytes += event.size() + 1;
+    return bytes;
+}
+
+// The count of a "-N" line; none for any other line.
+std::optional<std::size_t> RemovedCount(std::string_view line)
+{
+    if (line.size() < 2 || line.front() != REMOVED_MARK)
+        return std::nullopt;
+    std::size_t count = 0;
+    const char* end = line.data() + line.size();
+    const auto [stop, failure] = std::from_chars(line.data() + 1, end, count);
+    if (failure != std::errc {} || stop != end)
+        return std::nullopt;
+    return count;
 }
 
 }
@@ -38,7 +64,8 @@ std::deque<std::string> Ga4QueueFile::Load(std::int64_t nowMicros, std::size_t m
     }
     const std::int64_t oldest = nowMicros - std::chrono::duration_cast<std::chrono::microseconds>(MAX_EVENT_AGE).count();
     std::size_t malformed = 0;
-    std::size_t tooOld = 0;
+    // The journal replayed: each event with its time, until a later line says it left.
+    std::deque<std::pair<std::int64_t, std::string_view>> queued;
     std::string_view rest = text;
     while (!rest.empty()) {
         const auto end = rest.find('\n');
@@ -46,10 +73,16 @@ std::deque<std::string> Ga4QueueFile::Load(std::int64_t nowMicros, std::size_t m
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         if (line.empty())
             continue;
-        const auto timestamp = Ga4Event::StoredTimestamp(line);
-        if (!timestamp)
+        if (const auto removed = RemovedCount(line))
+            queued.erase(queued.begin(), queued.begin() + static_cast<std::ptrdiff_t>(std::min(*removed, queued.size())));
+        else if (const auto timestamp = Ga4Event::StoredTimestamp(line))
+            queued.emplace_back(*timestamp, line);
+        else
             ++malformed;
-        else if (*timestamp < oldest)
+    }
+    std::size_t tooOld = 0;
+    for (const auto& [timestamp, line] : queued) {
+        if (timestamp < oldest)
             ++tooOld;
         else
             events.emplace_back(line);
@@ -87,18 +120,62 @@ bool Ga4QueueFile::Save(const std::deque<std::string>& events) const
     return true;
 }
 
-void Ga4QueueFile::Replace(FileWriter& writer, const std::deque<std::string>& events) const
+void Ga4QueueFile::Added(FileWriter& writer, const std::deque<std::string>& events)
 {
+    if (*_Unsure || events.empty()) {
+        _Replace(writer, events);
+        return;
+    }
+    _OwedBytes += events.back().size() + 1;
+    _Append(writer, events.back() + "\n", events);
+}
+
+void Ga4QueueFile::Removed(FileWriter& writer, std::size_t count, const std::deque<std::string>& events)
+{
+    if (count == 0)
+        return;
+    if (*_Unsure || events.empty()) {
+        _Replace(writer, events);
+        return;
+    }
+    _OwedBytes = LineBytes(events);
+    _Append(writer, REMOVED_MARK + std::to_string(count) + "\n", events);
+}
+
+void Ga4QueueFile::_Append(FileWriter& writer, std::string line, const std::deque<std::string>& events)
+{
+    _FileBytes += line.size();
+    if (_FileBytes > 2 * _OwedBytes + SPARE_BYTES) {
+        _Replace(writer, events);
+        return;
+    }
+    writer.Append(_Path, std::move(line), AtomicFile::PRIVATE_MODE, [unsure = _Unsure](const FileStatus& written) {
+        if (written)
+            return;
+        DebugLog::Warning("Analytics: the queue file cannot be added to (" + written.Detail + "); it is written whole at the next change");
+        *unsure = true;
+    });
+}
+
+void Ga4QueueFile::_Replace(FileWriter& writer, const std::deque<std::string>& events)
+{
+    *_Unsure = false;
+    _OwedBytes = LineBytes(events);
+    _FileBytes = _OwedBytes;
     if (events.empty()) {
-        writer.Remove(_Path, [path = _Path](const FileStatus& removed) {
-            if (!removed)
-                DebugLog::Warning("Analytics: cannot remove the emptied queue file " + path + ": " + removed.Detail);
+        writer.Remove(_Path, [path = _Path, unsure = _Unsure](const FileStatus& removed) {
+            if (removed)
+                return;
+            DebugLog::Warning("Analytics: cannot remove the emptied queue file " + path + ": " + removed.Detail);
+            *unsure = true;
         });
         return;
     }
-    writer.Write(_Path, Lines(events), AtomicFile::PRIVATE_MODE, [](const FileStatus& written) {
-        if (!written)
-            DebugLog::Warning("Analytics: the queue file cannot be written (" + written.Detail + ")");
+    writer.Write(_Path, Lines(events), AtomicFile::PRIVATE_MODE, [unsure = _Unsure](const FileStatus& written) {
+        if (written)
+            return;
+        DebugLog::Warning("Analytics: the queue file cannot be written (" + written.Detail + ")");
+        *unsure = true;
     });
 }
 

@@ -57,15 +57,16 @@ void Ga4Sender::Start()
 void Ga4Sender::Add(std::string event)
 {
     _Pending.push_back(std::move(event));
+    _File.Added(_Platform.files, _Pending);
     if (_Pending.size() > _Options.maxQueuedEvents) {
         const std::size_t dropped = _Pending.size() - _Options.maxQueuedEvents;
         _Pending.erase(_Pending.begin(), _Pending.begin() + static_cast<std::ptrdiff_t>(dropped));
+        _File.Removed(_Platform.files, dropped, _Pending);
         // Said once while it stays full: in a long outage every new event drops one.
         if (!std::exchange(_FullReported, true))
             DebugLog::Warning("Analytics: the queue is full (" + std::to_string(_Options.maxQueuedEvents)
                 + " events); the oldest are dropped until the endpoint takes events again");
     }
-    _File.Replace(_Platform.files, _Pending);
     // A failing endpoint is tried again when its retry delay is over, not at every new event.
     if (!_InFlight && !_Failing)
         _SendNext();
@@ -122,9 +123,10 @@ void Ga4Sender::_OnAnswer(std::size_t count, const HttpResponse& response)
     _Failing = false;
     _RetryDelay = _Options.firstRetryDelay;
     // Right after the answer, so that a restart does not send these events again.
-    _Pending.erase(_Pending.begin(), _Pending.begin() + static_cast<std::ptrdiff_t>(std::min(count, _Pending.size())));
+    const std::size_t delivered = std::min(count, _Pending.size());
+    _Pending.erase(_Pending.begin(), _Pending.begin() + static_cast<std::ptrdiff_t>(delivered));
     _FullReported = false;
-    _File.Replace(_Platform.files, _Pending);
+    _File.Removed(_Platform.files, delivered, _Pending);
     if (!_Pending.empty())
         _SendNext();
 }

@@ -48,8 +48,8 @@ struct Ga4SenderPlatform {
 // Everything runs on the main thread.
 //
 // Delivery is exactly once except in one window: a process that dies after a 2xx and before the
-// file is replaced sends that request's events again on its next start. The endpoint offers no
-// event id to drop a repeat with, so the window is kept as short as one file rename.
+// file notes their delivery sends that request's events again on its next start. The endpoint
+// offers no event id to drop a repeat with, so the window is kept as short as one small write.
 class Ga4Sender {
 public:
     // `queued`: events of earlier runs, sent before any new one once Start is called. May be made
@@ -75,7 +75,7 @@ private:
 
     const Ga4SenderPlatform _Platform;
     const Ga4SenderOptions _Options;
-    const Ga4QueueFile _File;
+    Ga4QueueFile _File;
     // The queue-is-full warning was given and the queue has not had room since.
     bool _FullReported = false;
     std::deque<std::string> _Pending;

@@ -51,6 +51,34 @@ bool WaitForService(Condition condition, std::chrono::milliseconds limit = 10s)
     return true;
 }
 
+// The app's file writer, counting the bytes it is asked to put on the disk.
+class CountingFileWriter final : public FileWriter {
+public:
+    explicit CountingFileWriter(FileWriter& writer)
+        : _Writer(writer)
+    {
+    }
+
+    std::size_t Bytes() const { return _Bytes; }
+
+    void Write(std::string path, std::string data, unsigned mode, Done onDone) override
+    {
+        _Bytes += data.size();
+        _Writer.Write(std::move(path), std::move(data), mode, std::move(onDone));
+    }
+    void Append(std::string path, std::string data, unsigned mode, Done onDone) override
+    {
+        _Bytes += data.size();
+        _Writer.Append(std::move(path), std::move(data), mode, std::move(onDone));
+    }
+    void Remove(std::string path, Done onDone) override { _Writer.Remove(std::move(path), std::move(onDone)); }
+    void Finish() override { _Writer.Finish(); }
+
+private:
+    FileWriter& _Writer;
+    std::size_t _Bytes = 0;
+};
+
 class Ga4AnalyticsServiceTest : public testing::Test {
 protected:
     void SetUp() override
@@ -101,7 +129,7 @@ protected:
 
     std::unique_ptr<Ga4AnalyticsService> MakeService(const Settings& from, Ga4Options options)
     {
-        return std::make_unique<Ga4AnalyticsService>(Ga4SenderPlatform { http, loop, queue, files }, Ga4Configuration::FromSettings(from), std::move(options));
+        return std::make_unique<Ga4AnalyticsService>(Ga4SenderPlatform { http, loop, queue, written }, Ga4Configuration::FromSettings(from), std::move(options));
     }
 
     AnalyticsController& Start(Ga4Options options)
@@ -134,15 +162,12 @@ protected:
 
     std::string QueuePath() const { return dataFolder.string() + Ga4QueueFile::FILE_NAME; }
 
-    // What the queue file holds once the writes asked so far are done.
+    // The events the queue file holds once the writes asked so far are done.
     std::size_t QueuedLines()
     {
         files.Finish();
-        std::ifstream file(QueuePath());
-        std::size_t lines = 0;
-        for (std::string line; std::getline(file, line);)
-            lines += line.empty() ? 0 : 1;
-        return lines;
+        const auto now = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+        return Ga4QueueFile(QueuePath()).Load(now.count(), 1000000).size();
     }
 
     static void ExpectEvent(const CollectedEvent& event, const Expected& expected)
@@ -164,6 +189,7 @@ protected:
     FrameLoop loop { queue };
     CurlHttpClient http { queue, TrustingTheService() };
     WorkerFileWriter files { queue };
+    CountingFileWriter written { files };
     std::unique_ptr<Ga4AnalyticsService> service;
     std::unique_ptr<AnalyticsController> controller;
 };
@@ -397,6 +423,32 @@ TEST_F(Ga4AnalyticsServiceTest, TheQueueKeepsTheNewestEventsUpToItsBound)
     const auto collected = WaitForCollected(4);
     EXPECT_EQ(collected.front().params["screen_request"], "tap26");
     EXPECT_EQ(collected.back().params["screen_request"], "tap29");
+}
+
+TEST_F(Ga4AnalyticsServiceTest, TheBytesWrittenFollowWhatChangedNotTheQueuesSize)
+{
+    // An outage that fills the queue one tap at a time, then the delivery of it all in batches.
+    local.service.SetFault("collect", Fault::Status(503));
+    Ga4Options options = Options();
+    options.firstRetryDelay = 1h;
+    AnalyticsController& analytics = StartReady(options);
+    constexpr int TAPS = 600;
+    for (int i = 0; i < TAPS; ++i) {
+        analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "tap" + std::to_string(i));
+        loop.Advance(FrameLoop::FRAME_SECONDS);
+    }
+    ASSERT_EQ(QueuedLines(), static_cast<std::size_t>(TAPS));
+    const auto queueBytes = static_cast<std::size_t>(std::filesystem::file_size(QueuePath()));
+    EXPECT_LT(written.Bytes(), 3 * queueBytes) << "while the queue fills";
+
+    controller.reset();
+    service.reset();
+    local.service.ClearFault("collect");
+    const std::size_t beforeDelivery = written.Bytes();
+    StartReady(Options());
+    ASSERT_EQ(WaitForCollected(TAPS).size(), static_cast<std::size_t>(TAPS));
+    ASSERT_TRUE(RunUntil([&] { return !std::filesystem::exists(QueuePath()); }));
+    EXPECT_LT(written.Bytes() - beforeDelivery, 2 * queueBytes) << "while it is delivered";
 }
 
 TEST_F(Ga4AnalyticsServiceTest, AQuitSendsWhatIsQueuedAtOnceAndKeepsWhatTheEndpointCannotTake)

@@ -71,5 +71,38 @@ TEST_F(Ga4QueueFileTest, LoadKeepsTheNewestWhenTheFileHoldsMoreThanTheBound)
     EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
 }
 
+TEST_F(Ga4QueueFileTest, TheJournalReplaysAddedEventsAndTheOldestTakenOut)
+{
+    const std::string a = Event(NOW - 4), b = Event(NOW - 3), c = Event(NOW - 2);
+    struct Case {
+        const char* name;
+        std::string journal;
+        std::deque<std::string> queued;
+    };
+    const Case cases[] = {
+        { "delivered in between", a + "\n" + b + "\n-1\n" + c + "\n", { b, c } },
+        { "more taken out than queued", a + "\n-5\n" + b + "\n", { b } },
+        { "a crash cut the last line", a + "\n" + b + "\n" + c.substr(0, 20), { a, b } },
+        { "a cut count is no count", a + "\n" + b + "\n-1x\n", { a, b } },
+    };
+    Ga4QueueFile queue((folder / "q.jsonl").string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(queue.Path(), std::ios::binary | std::ios::trunc) << c.journal;
+        EXPECT_EQ(queue.Load(NOW, 1000), c.queued);
+    }
+}
+
+TEST_F(Ga4QueueFileTest, AnAppendNeverFollowsALink)
+{
+    const std::filesystem::path target = folder / "user file";
+    std::ofstream(target) << "kept";
+    std::filesystem::create_symlink(target, folder / "q.jsonl");
+    EXPECT_FALSE(AtomicFile::Append((folder / "q.jsonl").string(), "line\n"));
+    std::string kept;
+    std::ifstream(target) >> kept;
+    EXPECT_EQ(kept, "kept");
+}
+
 }
 }
