@@ -5,8 +5,10 @@
 #include "platform/core/ui_tree.h"
 #include "view-web/dom_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
+#include <vector>
 
 using emscripten::val;
 
@@ -98,6 +100,7 @@ struct DomMirror::_Box {
     std::optional<std::tuple<float, float, float>> sliderState;
     std::optional<std::tuple<std::string, std::string, int, bool>> accessibility;
     std::optional<std::tuple<float, float, float>> accessibleValue;
+    std::optional<bool> covered;
 };
 
 DomMirror::DomMirror(UiTree& tree, val stage, const StageGeometry& geometry, std::string assetsBase)
@@ -114,7 +117,38 @@ void DomMirror::Sync()
 {
     auto screen = _Tree.ScreenSize();
     _SyncElement(_Tree.Root(), _Stage, Rect { 0, 0, screen.x, screen.y });
+    _HideCovered();
     _Pixels.Trim();
+}
+
+// What a finger cannot reach, a reader does not find: a control or a text whose centre lies under a
+// panel that blocks input, drawn above it (an overlay, a sheet), is hidden from readers. One pass
+// from the top of the draw order, keeping the blocking panels met so far.
+void DomMirror::_HideCovered()
+{
+    std::vector<const Element*> blocking;
+    auto order = _Tree.DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Element& element = **it;
+        if (!element.ActiveInHierarchy())
+            continue;
+        auto found = _Boxes.find(&element);
+        if (found != _Boxes.end() && (element.GetButton() || element.GetSlider() || element.GetText())) {
+            auto centre = element.Rect().WorldRect().Center();
+            bool covered = std::any_of(blocking.begin(), blocking.end(), [&](const Element* panel) {
+                return !element.IsAncestorOf(*panel) && panel->Rect().WorldRect().Contains(centre);
+            });
+            auto& box = *found->second;
+            if (Changed(box.covered, covered)) {
+                if (covered)
+                    box.node.call<void>("setAttribute", std::string("aria-hidden"), std::string("true"));
+                else
+                    box.node.call<void>("removeAttribute", std::string("aria-hidden"));
+            }
+        }
+        if (element.GetPanel() && UiTree::PanelReach(element) != InputReach::PassesThrough)
+            blocking.push_back(&element);
+    }
 }
 
 void DomMirror::AttachVideo(const Element& element, val video)

@@ -46,6 +46,7 @@ private:
     void _SyncSlider(_Box& box);
     void _SyncAccessibility(_Box& box);
     void _SyncClasses(_Box& box);
+    void _HideCovered();
 
     UiTree& _Tree;
     emscripten::val _Stage;

@@ -55,6 +55,13 @@ async function readerFinds(role, name) {
     `a reader finds the ${role} "${name}" among: ${nodes.map((node) => `${node.role} "${node.name}"`).join(', ')}`);
 }
 
+// What lies under an overlay a finger cannot reach, and neither does a reader.
+async function readerMisses(role, name) {
+  await finger.settled();
+  const nodes = await readerNodes(phone.page);
+  assert.ok(!nodes.some((node) => node.role === role && node.name === name), `a reader still finds the covered ${role} "${name}"`);
+}
+
 async function noSidewaysScroll() {
   const widths = await phone.page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
   assert.ok(widths[0] <= widths[1], `the page is ${widths[0]} wide in a ${widths[1]} viewport`);
@@ -130,11 +137,14 @@ test('About shows its four modules from the bar at the bottom', { skip }, async 
 test('the film\'s trailer opens over the module and closes', { skip }, async () => {
   await finger.tapNamed('About');
   await finger.tapNamed('Film');
+  await readerFinds('button', 'Visit the website');
   await finger.tapNamed('Play trailer');
   await finger.centreOfNamed('button', 'Close');
   await looksDrawn('film-trailer');
+  await readerMisses('button', 'Visit the website');
   await finger.tapNamed('Close');
   await finger.centreOfNamed('button', 'Play trailer');
+  await readerFinds('button', 'Visit the website');
   await backHome();
 });
 
