@@ -4,6 +4,7 @@
 #include "content/content_model.h"
 #include "content/file_utility.h"
 #include "content/gallery_textures.h"
+#include "platform/backends/image_loading/image_disk_cache.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/core/pager.h"
@@ -155,6 +156,22 @@ std::size_t MemoryBudget(const Settings& settings)
     }
     return std::size_t(mebibytes) << 20;
 }
+
+// Room for a gallery of thousands at its grid's and pages' sizes: a grid picture is a few KB, and one
+// evicted from the disk would be downloaded again when its cell comes back.
+constexpr std::size_t MAX_CACHED_PICTURES = 5000;
+
+}
+
+std::unique_ptr<ImageDiskCache> OpenGalleryDiskCache(const Scene::Parts& parts)
+{
+    ImageDiskCacheOptions options;
+    options.folder = ImageDiskCache::FolderIn(parts.fileUtility->GetDataFolderPath());
+    options.maxFilesPerFolder = MAX_CACHED_PICTURES;
+    return ImageDiskCache::Open(options);
+}
+
+namespace {
 
 void BuildImageLoader(Scene::Parts& parts)
 {

@@ -11,10 +11,6 @@
 
 namespace orvane {
 
-namespace {
-constexpr std::size_t MAX_CACHED_PICTURES = 5000;
-}
-
 void BuildPlatform(Scene::Parts& parts)
 {
     parts.files = std::make_unique<WorkerFileWriter>(parts.queue);
@@ -42,12 +38,7 @@ void BuildPlatformImageLoader(Scene::Parts& parts)
     };
     auto resources = std::make_shared<Resources>();
     resources->decodePool = std::make_unique<ImageDecodePool>(parts.queue);
-    ImageDiskCacheOptions options;
-    options.folder = ImageDiskCache::FolderIn(parts.fileUtility->GetDataFolderPath());
-    // Room for a gallery of thousands at its grid's and pages' sizes: a grid picture is a few KB,
-    // and one evicted from the disk would be downloaded again when its cell comes back.
-    options.maxFilesPerFolder = MAX_CACHED_PICTURES;
-    resources->diskCache = ImageDiskCache::Open(options);
+    resources->diskCache = OpenGalleryDiskCache(parts);
     parts.gallery.imageLoader = std::make_unique<CachedImageBatchLoader>(parts.queue, *parts.http, *resources->decodePool, resources->diskCache.get());
     parts.gallery.loaderResources = std::move(resources);
 }

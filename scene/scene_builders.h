@@ -2,9 +2,12 @@
 
 #include "scene/scene_parts.h"
 
+#include <memory>
 #include <string>
 
 namespace orvane {
+
+class ImageDiskCache;
 
 // Each builder creates one group of components with their elements and sets their references.
 // They run in this order from Scene::Create.
@@ -14,6 +17,8 @@ void BuildServices(Scene::Parts& parts);
 // The platform's gallery image loader (and what it runs on) into parts.gallery; the platform's
 // builder makes it, as it makes the HTTP client.
 void BuildPlatformImageLoader(Scene::Parts& parts);
+// The gallery's picture cache in the data folder, as every platform's loader keeps it.
+std::unique_ptr<ImageDiskCache> OpenGalleryDiskCache(const Scene::Parts& parts);
 void BuildStartupScreens(Scene::Parts& parts);
 void BuildStateController(Scene::Parts& parts);
 

@@ -9,10 +9,6 @@
 
 namespace orvane {
 
-namespace {
-constexpr std::size_t MAX_CACHED_PICTURES = 5000;
-}
-
 // The platform in the browser: fetch for HTTP, analytics through the site's relay, the clipboard
 // the program gives (the logging one without).
 void BuildPlatform(Scene::Parts& parts)
@@ -28,10 +24,7 @@ void BuildPlatform(Scene::Parts& parts)
 
 void BuildPlatformImageLoader(Scene::Parts& parts)
 {
-    ImageDiskCacheOptions options;
-    options.folder = ImageDiskCache::FolderIn(parts.fileUtility->GetDataFolderPath());
-    options.maxFilesPerFolder = MAX_CACHED_PICTURES;
-    std::shared_ptr<ImageDiskCache> cache = ImageDiskCache::Open(options);
+    std::shared_ptr<ImageDiskCache> cache = OpenGalleryDiskCache(parts);
     parts.gallery.imageLoader = std::make_unique<WebImageBatchLoader>(parts.queue, *parts.http, cache.get());
     parts.gallery.loaderResources = std::move(cache);
 }
