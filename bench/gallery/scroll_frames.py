@@ -127,7 +127,9 @@ def main():
                         back_to_top(window)
                         wheel += measure(server.display, window, wheel_commands(), trim=0)
                     results[name]["wheel"].append(figures(wheel))
-                    time.sleep(1)
+                    # The drag starts at the top too, so it never holds the grid against an end.
+                    back_to_top(window)
+                    time.sleep(0.4)
                     results[name]["drag"].append(figures(measure(server.display, window, drag_commands(window))))
                 finally:
                     window.stop()
