@@ -26,6 +26,10 @@
 #include <vector>
 #include <sys/prctl.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 int Fail(const std::string& error, int code = orvane::CommandLine::USAGE_ERROR)
@@ -53,6 +57,17 @@ void ForgetSettingVariables()
     orvane::ChildEnvironment::Forget(names);
 }
 
+// The allocator gives each thread that allocates at the same time as another an arena of its own
+// (up to eight per core), and keeps their pages once freed: every play of a video left mpv's and
+// the decoders' arenas behind, about 7 MiB more at Home each time. Two arenas are enough for a
+// main thread and a few workers, whose large buffers are mapped on their own anyway.
+void LimitAllocatorArenas()
+{
+#ifdef __GLIBC__
+    ::mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 }
 
 int main(int argc, char** argv)
@@ -64,6 +79,7 @@ int main(int argc, char** argv)
     const bool driverRun = args.mode != orvane::RunMode::Window;
     ForbidCoreDumps();
     ForgetSettingVariables();
+    LimitAllocatorArenas();
 
     std::ifstream script;
     if (driverRun) {

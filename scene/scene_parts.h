@@ -64,7 +64,7 @@ struct Scene::Parts {
     UiTree ui;
     Device device { loop };
     // The one input path: the window and the driver both feed it.
-    InputRouter input { ui, &device };
+    InputRouter input { ui, &device, &loop };
     Settings settings;
     // Every file write of the app, in the order asked: the content's cache files, the pictures'
     // cache, the analytics queue.

@@ -22,6 +22,13 @@ QtAppHost::QtAppHost(FrameLoop& loop, Device& device, QtView& view)
     _WakeTimer.setSingleShot(true);
     _WakeTimer.setTimerType(Qt::PreciseTimer);
     connect(&_WakeTimer, &QTimer::timeout, this, [this] { Wake(); });
+    _FirstFrameTimer.setSingleShot(true);
+    _FirstFrameTimer.setTimerType(Qt::PreciseTimer);
+    connect(&_FirstFrameTimer, &QTimer::timeout, this, [this] {
+        // The frame timer's rhythm starts from this frame; a frame that finds nothing to do stops it.
+        _Timer.start();
+        Tick();
+    });
     // Posted from any thread: the wake itself runs on the main thread.
     _Loop.Queue().SetOnPosted([this] { QMetaObject::invokeMethod(this, [this] { Wake(); }, Qt::QueuedConnection); });
     if (auto* app = QCoreApplication::instance())
@@ -60,6 +67,7 @@ void QtAppHost::Stop()
 {
     _Timer.stop();
     _WakeTimer.stop();
+    _FirstFrameTimer.stop();
     _Sleeping = false;
 }
 
@@ -67,6 +75,9 @@ void QtAppHost::Tick()
 {
     double seconds = _Clock.isValid() ? _Clock.nsecsElapsed() / 1e9 : FrameLoop::FRAME_SECONDS;
     _Clock.restart();
+    _SinceFrame.start();
+    // This is the frame a wake asked for, whoever runs it.
+    _FirstFrameTimer.stop();
     _Loop.RunFrame(std::clamp(seconds, 0.0, MAX_FRAME_SECONDS));
     _View.Sync();
     _SleepIfIdle();
@@ -93,6 +104,16 @@ void QtAppHost::Wake()
     _Loop.SkipIdleTime(_Clock.nsecsElapsed() / 1e9);
     _Clock.restart();
     _Timer.start();
+    // Sooner than the frame timer's first tick, which the first frame then restarts. A zero delay
+    // still runs after the event being filtered has been delivered, so that frame shows the input.
+    int delay = FirstFrameDelay(_SinceFrame.isValid() ? _SinceFrame.elapsed() : _Timer.interval(), _Timer.interval());
+    if (delay < _Timer.interval())
+        _FirstFrameTimer.start(delay);
+}
+
+int QtAppHost::FirstFrameDelay(qint64 sinceLastFrame, int interval)
+{
+    return static_cast<int>(std::clamp<qint64>(interval - sinceLastFrame, 0, interval));
 }
 
 bool QtAppHost::eventFilter(QObject* watched, QEvent* event)

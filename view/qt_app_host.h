@@ -17,7 +17,9 @@ class QtView;
 // Drives the core's frame loop on the real clock while the window is up: one frame per timer tick
 // at the device's target frame rate with the measured frame time, then a view sync, which does
 // nothing unless the tree changed. While nothing moves (no tween, routine, posted work or playing
-// video) it sleeps until the next timer is due, and wakes at once on input or posted work.
+// video) it sleeps until the next timer is due, and wakes at once on input or posted work: the
+// frame that shows the input comes at once after a sleep of a frame or more, else a frame after the
+// last one, so input-driven frames keep the display's rhythm.
 // Applies the frame rate and screen-sleep settings.
 class QtAppHost : public QObject {
 public:
@@ -36,8 +38,12 @@ public:
     void Tick();
     // True while no frame is due: the frame timer is stopped.
     bool Sleeping() const { return _Sleeping; }
-    // Ends a sleep: the slept time moves the clock, and frames come again.
+    // Ends a sleep: the slept time moves the clock, and frames come again, the first one at the
+    // next frame slot.
     void Wake();
+    // How long after a wake its first frame comes: at once when the last frame began a frame or
+    // more ago, else when a frame has passed since it (milliseconds).
+    static int FirstFrameDelay(qint64 sinceLastFrame, int interval);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,7 +58,11 @@ private:
     QTimer _Timer;
     // Ends a sleep when the next timer of the loop is due.
     QTimer _WakeTimer;
+    // The first frame after a wake; the frame timer runs on from it.
+    QTimer _FirstFrameTimer;
     QElapsedTimer _Clock;
+    // Since the start of the last frame.
+    QElapsedTimer _SinceFrame;
     bool _Sleeping = false;
     ScreenSaverInhibitor _Inhibitor;
     std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);

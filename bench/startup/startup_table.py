@@ -118,7 +118,7 @@ def main():
     script = data / "home-then-quit.txt"
     script.write_text("wait 2\ndump app\nquit\n")
 
-    rows = {key: ([], []) for key in ("offscreen", "xvfb", "before-main", "headless-home", "quit")}
+    rows = {key: ([], []) for key in ("offscreen", "xvfb", "xvfb-home", "xvfb-gl", "before-main", "headless-home", "quit")}
     with Xvfb() as xvfb:
         windowed = dict(base, DISPLAY=xvfb.display) if xvfb.display else None
         # Warm the cache once: the headless figure is the start of a returning user.
@@ -129,10 +129,19 @@ def main():
                                                       dict(offscreen, ORVANE_MEASURE_STARTUP="first-frame"),
                                                       ["view: first frame after"])["view: first frame after"])
             if windowed:
-                rows["xvfb"][0].append(run_to_marker([minimal, "--qml"], windowed, ["first frame after"])["first frame after"])
-                rows["xvfb"][1].append(run_to_marker([orvane, "--data-dir", str(data / "window")],
-                                                     dict(windowed, ORVANE_MEASURE_STARTUP="first-frame"),
-                                                     ["view: first frame after"])["view: first frame after"])
+                # The fairest floor draws as the app does under Xvfb: with Qt Quick's software
+                # renderer (view/graphics_choice.cpp); the OpenGL one (llvmpipe) is shown beside it.
+                software = run_to_marker([minimal, "--qml"], dict(windowed, QT_QUICK_BACKEND="software"),
+                                         ["first frame after"])["first frame after"]
+                app = run_to_marker([orvane, "--data-dir", str(data / "window")], dict(windowed, ORVANE_MEASURE_STARTUP="exit"),
+                                    ["view: first frame after", "startup: Home first frame after"])
+                gl = run_to_marker([minimal, "--qml"], windowed, ["first frame after"])["first frame after"]
+                rows["xvfb"][0].append(software)
+                rows["xvfb"][1].append(app["view: first frame after"])
+                rows["xvfb-home"][0].append(software)
+                rows["xvfb-home"][1].append(app["startup: Home first frame after"])
+                rows["xvfb-gl"][0].append(gl)
+                rows["xvfb-gl"][1].append(app["view: first frame after"])
             hello_run = run_to_marker([hello], base, [])["exit"]
             rows["before-main"][0].append(hello_run)
             rows["before-main"][1].append(run_to_marker([orvane, "--bogus"], base, [])["exit"])
@@ -155,7 +164,9 @@ def main():
     print("|---|---|---|---|---|")
     labels = {
         "offscreen": ("first frame, offscreen", "minimal QML window", "<= 1.5x"),
-        "xvfb": ("first frame, Xvfb", "minimal QML window", "<= 1.5x"),
+        "xvfb": ("first frame, Xvfb", "minimal QML window, software renderer", "<= 1.3x"),
+        "xvfb-home": ("Home first frame, Xvfb", "minimal QML window, software renderer", "<= 2x"),
+        "xvfb-gl": ("first frame, Xvfb", "minimal QML window, OpenGL on llvmpipe", ""),
         "before-main": ("loading before main (`orvane --bogus`)", "hello_libs (curl, simdjson, cmark)", "<= 2x"),
         "headless-home": ("headless start to Home, warm cache", "hello_libs", "<= 3x"),
     }

@@ -85,6 +85,9 @@ echo "|---|---|"
 echo "| orvane | $app_cpu |"
 echo "| mpv --vo=gpu (software GL) | $gpu_cpu |"
 echo "| mpv --vo=x11 | $x11_cpu |"
+# The fairest floor is mpv's cheapest output on this display (X11: no GL, as the app's software
+# renderer), not its GL output on llvmpipe.
+echo "| orvane / mpv --vo=x11 | $(awk -v a="${app_cpu%\%}" -v b="${x11_cpu%\%}" 'BEGIN { if (b > 0) printf "%.2fx", a / b }') |"
 echo
 echo "orvane by thread (share of one core):"
 join -t $'\t' <(echo "$threads_before") <(echo "$threads_after") |

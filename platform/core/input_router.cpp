@@ -57,10 +57,51 @@ Vec2 SliderGeometry::PointFor(const Slider& slider, const Rect& rect, float valu
     return { rect.x + radius + fraction * (rect.width - 2 * radius), rect.y + rect.height / 2 };
 }
 
-InputRouter::InputRouter(UiTree& tree, Device* device)
+InputRouter::InputRouter(UiTree& tree, Device* device, FrameLoop* loop)
     : _Tree(tree)
     , _Device(device)
+    , _Loop(loop)
 {
+    if (!_Loop)
+        return;
+    _FrameToken = _Loop->OnFrame.Subscribe([this](double seconds) { _StepGlide(seconds); });
+    _GlideFrames = FrameWant(*_Loop, [this] { return _Gliding != nullptr; });
+}
+
+InputRouter::~InputRouter()
+{
+    if (_Loop)
+        _Loop->OnFrame.Unsubscribe(_FrameToken);
+}
+
+double InputRouter::_Now() const { return _Loop ? _Loop->Time() : 0.0; }
+
+void InputRouter::_StartGlide(ScrollView& scroll)
+{
+    scroll.Glide(_Velocity.At(_Now()));
+    if (scroll.Gliding())
+        _Gliding = &scroll;
+}
+
+void InputRouter::_StepGlide(double seconds)
+{
+    if (!_Gliding)
+        return;
+    if (_Gliding->Owner().ActiveInHierarchy())
+        _Gliding->StepGlide(seconds);
+    else
+        _Gliding->StopGlide();
+    if (!_Gliding->Gliding())
+        _Gliding = nullptr;
+}
+
+bool InputRouter::_StopGlide()
+{
+    if (!_Gliding)
+        return false;
+    _Gliding->StopGlide();
+    _Gliding = nullptr;
+    return true;
 }
 
 // Input at `point` reaches `element`: it is drawn there, its panels take input, and no panel that
@@ -108,7 +149,9 @@ void InputRouter::_PressAt(Vec2 point)
 {
     if (_Mode != Mode::Idle)
         Cancel();
+    _Caught = _StopGlide();
     _PressPoint = _LastPoint = point;
+    _PressTime = _Now();
     if (_Device && _Device->TouchCount() == 0)
         _Device->SetTouchCount(1);
     _Slider = _TopmostReachable(point, HasSlider);
@@ -126,7 +169,7 @@ void InputRouter::_PressAt(Vec2 point)
             _Pager = pager;
     _Mode = Mode::Pressed;
     auto tap = _Tree.FindTap(point);
-    _Mark(_Pressed, tap.outcome == TapResult::Outcome::Clicked ? tap.target : nullptr);
+    _Mark(_Pressed, !_Caught && tap.outcome == TapResult::Outcome::Clicked ? tap.target : nullptr);
 }
 
 void InputRouter::Move(Vec2 point)
@@ -147,6 +190,8 @@ void InputRouter::Move(Vec2 point)
         } else if (_Scroll && Distance(point, _PressPoint) > TAP_SLOP) {
             _Mode = Mode::ScrollDrag;
             _Scroll->GetScroll()->DragBy(point.y - _PressPoint.y);
+            _Velocity.Start(_PressTime, _PressPoint.y);
+            _Velocity.Move(_Now(), point.y);
         }
         // The button shows pressed only while letting go would still tap it.
         if (_Pressed && (_Mode != Mode::Pressed || Distance(point, _PressPoint) > TAP_SLOP || _Tree.FindTap(point).target != _Pressed))
@@ -154,6 +199,7 @@ void InputRouter::Move(Vec2 point)
         break;
     case Mode::ScrollDrag:
         _Scroll->GetScroll()->DragBy(point.y - _LastPoint.y);
+        _Velocity.Move(_Now(), point.y);
         break;
     case Mode::PagerDrag:
         _Pager->DragBy(point.x - _LastPoint.x);
@@ -168,6 +214,7 @@ TapResult InputRouter::Release(Vec2 point, ReleaseSpeed speed)
     Move(point);
     auto mode = _Mode;
     auto* pager = _Pager;
+    auto* scroll = _Scroll ? _Scroll->GetScroll() : nullptr;
     _End();
     // A mouse sends no hover while it holds a press: where it lets go is where it now hovers.
     if (_Hovered)
@@ -179,7 +226,9 @@ TapResult InputRouter::Release(Vec2 point, ReleaseSpeed speed)
         pager->EndDrag(0.0f);
     else if (mode == Mode::PagerDrag)
         pager->EndDrag();
-    else if (mode == Mode::Pressed && Distance(point, _PressPoint) <= TAP_SLOP)
+    else if (mode == Mode::ScrollDrag && speed == ReleaseSpeed::Measured && _Loop)
+        _StartGlide(*scroll);
+    else if (mode == Mode::Pressed && !_Caught && Distance(point, _PressPoint) <= TAP_SLOP)
         tap = _Tree.TapAt(point);
     _Slider = nullptr;
     return tap;
@@ -216,6 +265,7 @@ void InputRouter::Leave() { _Mark(_Hovered, nullptr); }
 
 void InputRouter::Wheel(Vec2 point, float notches)
 {
+    _StopGlide();
     if (auto* scroll = _TopmostReachable(point, HasScroll))
         scroll->GetScroll()->DragBy(notches * WHEEL_STEP);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/drag_velocity.h"
+#include "platform/core/event.h"
+#include "platform/core/frame_loop.h"
 #include "platform/core/geometry.h"
 #include "platform/core/ui_tree.h"
 
@@ -10,6 +13,7 @@ namespace orvane {
 
 class Device;
 class Element;
+class ScrollView;
 class Slider;
 class SwipePager;
 
@@ -32,7 +36,9 @@ enum class ReleaseSpeed { Measured, AtRest };
 // The one input path of the app: the window and the driver hand it presses, moves, releases,
 // the mouse's hover, the wheel and keys, in layout units. Taps go to UiTree::TapAt, drags on a
 // slider move its value between OnDragStart and OnDragEnd, drags and the wheel over a scroll view
-// go to ScrollView::DragBy, sideways drags over a swipe pager's area to the pager. It marks the
+// go to ScrollView::DragBy, sideways drags over a swipe pager's area to the pager. A scroll drag
+// let go while moving glides on (ScrollView::Glide), stepped by the frame loop's frames until it
+// stops, a press catches it, or its view goes inactive. It marks the
 // button under a held press or the mouse (Button::Pointer) and the keyboard's focus
 // (Button::Focused); the back keys tap the close button of what is open or the back button, Tab moves the
 // focus over the reachable buttons, Enter and Space tap the focused one: every tap, whatever
@@ -44,7 +50,11 @@ public:
     // Layout units one wheel notch (120 eighths of a degree) scrolls.
     static constexpr float WHEEL_STEP = 120;
 
-    InputRouter(UiTree& tree, Device* device);
+    // Without a frame loop a let-go scroll drag stops where it is.
+    InputRouter(UiTree& tree, Device* device, FrameLoop* loop = nullptr);
+    ~InputRouter();
+    InputRouter(const InputRouter&) = delete;
+    InputRouter& operator=(const InputRouter&) = delete;
 
     // Sideways drags that start on `area` move `pager`'s pages; both must outlive the router.
     // Attaching the same pair again changes nothing.
@@ -79,6 +89,8 @@ public:
     void AccessibleSetValue(Element& element, float value);
 
     bool Dragging() const { return _Mode != Mode::Idle && _Mode != Mode::Pressed; }
+    // The scroll view a let-go drag is carrying on, if any.
+    const ScrollView* Gliding() const { return _Gliding; }
     const Element* Focused() const { return _Focused; }
 
 private:
@@ -101,11 +113,24 @@ private:
     void _Mark(Element*& mark, Element* button);
     void _SetFocused(Element* button);
     void _ShowPointer(Element* button);
+    double _Now() const;
+    void _StartGlide(ScrollView& scroll);
+    void _StepGlide(double seconds);
+    // Stops a glide; true when one was running.
+    bool _StopGlide();
 
     UiTree& _Tree;
     Device* _Device;
+    FrameLoop* _Loop;
     Mode _Mode = Mode::Idle;
     Vec2 _PressPoint;
+    double _PressTime = 0;
+    // The press stopped a glide: letting it go taps nothing.
+    bool _Caught = false;
+    DragVelocity _Velocity;
+    ScrollView* _Gliding = nullptr;
+    Event<double>::Token _FrameToken = 0;
+    FrameWant _GlideFrames;
     Vec2 _LastPoint;
     Element* _Slider = nullptr;
     Element* _Scroll = nullptr;

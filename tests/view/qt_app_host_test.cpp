@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <thread>
 
@@ -113,6 +114,43 @@ TEST_F(QtAppHostSleepTest, AScreenReadersPressWakesTheFrames)
     press->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(host.Sleeping());
+}
+
+// The frame after a wake comes at the next frame slot, not a whole frame timer's interval after the
+// input: at once when the last frame began a frame or more ago.
+TEST(QtAppHostFirstFrame, ComesAtTheNextFrameSlot)
+{
+    struct Case {
+        qint64 sinceLastFrame;
+        int expected;
+    };
+    for (auto [since, expected] : { Case { 0, 17 }, Case { 5, 12 }, Case { 16, 1 }, Case { 17, 0 }, Case { 500, 0 }, Case { -3, 17 } })
+        EXPECT_EQ(QtAppHost::FirstFrameDelay(since, 17), expected) << since << " ms after the last frame";
+}
+
+TEST_F(QtAppHostSleepTest, AWakeRunsOneFrameAndTheFrameTimerRunsOn)
+{
+    QtAppHost host(loop, device, view);
+    host.Start();
+    host.Tick();
+    ASSERT_TRUE(host.Sleeping());
+    auto frames = loop.FrameCount();
+    bool busy = true;
+    loop.WantFramesWhile([&] { return busy; });
+    host.Wake();
+    // The frame comes from the host's timers, on real time: wait for it, with a bound.
+    QElapsedTimer waited;
+    waited.start();
+    while (loop.FrameCount() < frames + 2 && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(loop.FrameCount(), frames + 2) << "the wake's frame, then the frame timer's";
+    busy = false;
+    while (!host.Sleeping() && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(host.Sleeping());
+    frames = loop.FrameCount();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loop.FrameCount(), frames) << "no frame left pending after the sleep";
 }
 
 TEST_F(QtAppHostSleepTest, ATimerFarAheadSleepsAndOneWithinTwoFramesDoesNot)

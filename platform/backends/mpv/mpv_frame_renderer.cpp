@@ -118,9 +118,15 @@ void MpvFrameRenderer::Clear(std::int64_t throughEntry)
         ++_ClearCount;
         if (_Current->IsEmpty())
             return;
-        _Current = std::make_shared<const VideoFrame>(0, 0, ++_LastSerial);
+        _Current = std::make_shared<const VideoFrame>(0, 0, NextSerial());
     }
     _OnFrameChanged(FrameChange::Cleared);
+}
+
+std::uint64_t MpvFrameRenderer::NextSerial()
+{
+    static std::atomic<std::uint64_t> last { 0 };
+    return ++last;
 }
 
 std::shared_ptr<const VideoFrame> MpvFrameRenderer::CurrentFrame() const
@@ -200,7 +206,7 @@ void MpvFrameRenderer::_Render(int videoWidth, int videoHeight, std::uint64_t cl
         // A clear while this frame was drawn wins: the frame belongs to the media it cleared.
         if (_ClearCount != clearCount || !_AcceptsFrames())
             return;
-        frame->SetSerial(++_LastSerial);
+        frame->SetSerial(NextSerial());
         _Current = std::move(frame);
     }
     _OnFrameChanged(change);

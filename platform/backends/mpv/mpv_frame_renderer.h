@@ -55,6 +55,9 @@ public:
     void Clear(std::int64_t throughEntry);
 
     std::shared_ptr<const VideoFrame> CurrentFrame() const;
+    // A serial no frame of any renderer of the process had before: a player that starts mpv again
+    // hands out frames that never look like one the view has drawn.
+    static std::uint64_t NextSerial();
 
 private:
     MpvFrameRenderer(const MpvLibrary& mpv, mpv_render_context* context, std::function<void(FrameChange)> onFrameChanged);
@@ -80,7 +83,6 @@ private:
     std::int64_t _StartedEntry = 0;
     std::int64_t _BlockedThrough = 0;
     std::uint64_t _ClearCount = 0;
-    std::uint64_t _LastSerial = 0;
     std::shared_ptr<const VideoFrame> _Current;
 
     // Render thread only: frames to reuse once nobody else holds them.

@@ -3,9 +3,14 @@
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/backends/mpv/media_location.h"
+#include "platform/backends/mpv/mpv_frame_renderer.h"
 
 #include <algorithm>
 #include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace orvane {
 
@@ -27,7 +32,26 @@ MpvMediaPlayer::MpvMediaPlayer(MainThreadQueue& queue, Options options)
 MpvMediaPlayer::~MpvMediaPlayer()
 {
     _Alive.reset();
+    _EngineAlive.reset();
     _Engine.reset();
+    if (_Releaser.joinable())
+        _Releaser.join();
+}
+
+void MpvMediaPlayer::_ReleaseEngine()
+{
+    if (!_Engine)
+        return;
+    _EngineAlive.reset();
+    if (_Releaser.joinable())
+        _Releaser.join();
+    _Releaser = std::thread([engine = std::move(_Engine)]() mutable {
+        engine.reset();
+#ifdef __GLIBC__
+        // mpv's threads freed their decoders into the allocator's arenas; hand the pages back.
+        malloc_trim(0);
+#endif
+    });
 }
 
 void MpvMediaPlayer::SetPath(std::string path) { _Path = std::move(path); }
@@ -81,10 +105,13 @@ void MpvMediaPlayer::Stop()
     if (_Engine)
         _Engine->ClearPicture();
     _ClearShownFrame();
-    if (_State == PlaybackState::Closed)
-        return;
-    _Engine->Stop();
+    bool open = _State != PlaybackState::Closed;
+    if (open)
+        _Engine->Stop();
     _Close();
+    _ReleaseEngine();
+    if (!open)
+        return;
     // Reported by the player itself rather than from mpv's end-of-file report, so that a stop of a
     // media that had not started yet is reported too, and on the next drain on every run.
     _Later([](MpvMediaPlayer& player) { player.OnStopped.Raise(); });
@@ -132,7 +159,8 @@ void MpvMediaPlayer::_Open(PlaybackState opening)
         engineOptions.resolveWebPages = _Options.resolveWebPages;
         engineOptions.trustedCertificates = _Options.trustedCertificates;
         engineOptions.stepped = _Options.clock != nullptr;
-        _Engine = MpvEngine::Start(engineOptions, _Queue, *this, _Alive);
+        _EngineAlive = std::make_shared<int>(0);
+        _Engine = MpvEngine::Start(engineOptions, _Queue, *this, _EngineAlive);
         if (!_Engine) {
             _Fail(MediaError::EngineFailed);
             return;
@@ -245,8 +273,9 @@ void MpvMediaPlayer::_ClearShownFrame()
 {
     if (_ShownFrame->IsEmpty())
         return;
-    // The engine's cleared picture, whose serial follows every picture it has handed out.
-    _ShownFrame = _Engine->CurrentFrame();
+    // The engine's cleared picture, whose serial follows every picture it has handed out; a
+    // released engine hands out none.
+    _ShownFrame = _Engine ? _Engine->CurrentFrame() : std::make_shared<const VideoFrame>(0, 0, MpvFrameRenderer::NextSerial());
     _Later([](MpvMediaPlayer& player) { player.OnFrameChanged.Raise(); });
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace orvane {
 
@@ -17,7 +18,9 @@ namespace orvane {
 // addresses go to mpv as they are (a watch page plays where mpv's stream resolver is installed,
 // and fails with OnError where it is not). Any other path is refused with OnError, unopened.
 //
-// mpv itself starts with the first Prepare or Play (HasPlaybackEngine), and runs on its own threads:
+// mpv itself starts with the first Prepare or Play (HasPlaybackEngine), and Stop gives it back with
+// its threads and memory (on a thread of the player's, so the closing screen does not wait); the
+// next Prepare or Play starts it again. It runs on its own threads:
 // its events come back through the main-thread queue, and frames are rendered off the main thread
 // (CurrentFrame only hands over the last finished one). The queue must outlive the player; work
 // the player posted that runs after the player is gone does nothing.
@@ -62,6 +65,8 @@ private:
     void _ClearShownFrame();
     // On the frame loop's clock: moves the picture to the time played by the coming frame.
     void _OnClockFrame(double deltaTime);
+    // Ends mpv off the main thread; whatever it still reports is dropped.
+    void _ReleaseEngine();
     bool _IsOpening() const { return _State == PlaybackState::OpeningPaused || _State == PlaybackState::OpeningPlaying; }
 
     void OnEngineOpened(std::int64_t entry, int width, int height, std::int64_t lengthMs, double frameMs) override;
@@ -90,7 +95,12 @@ private:
     Subscription<double> _ClockSubscription;
     // Expires with the player, so that work it posted does nothing afterwards.
     std::shared_ptr<int> _Alive = std::make_shared<int>(0);
+    // Expires with the engine: a released engine's late reports (whose entry numbers a new engine
+    // counts again from 1) reach nobody.
+    std::shared_ptr<int> _EngineAlive;
     std::unique_ptr<MpvEngine> _Engine;
+    // Ends a released engine; joined before the next release and with the player.
+    std::thread _Releaser;
 };
 
 }

@@ -93,6 +93,8 @@ protected:
         service.reset();
         for (const std::string& line : log.Texts())
             EXPECT_EQ(line.find(local.service.ApiSecret()), std::string::npos) << line;
+        // The queue's last writes may still be on the writer's thread: the folder goes after them.
+        files.Finish();
         std::filesystem::remove_all(dataFolder);
     }
 

@@ -286,6 +286,43 @@ TEST_F(MpvMediaPlayerTest, RendersFramesOfTheVideoSizeAndStopClearsThePicture)
     EXPECT_EQ(Count("stopped"), 1) << "a second stop has nothing to report";
 }
 
+// The threads of the process, as the kernel lists them.
+int ThreadCount()
+{
+    std::error_code error;
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", error); !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        ++count;
+    return count;
+}
+
+// A stopped player gives mpv back with its threads, and plays again on a new mpv: the video a
+// screen closed keeps no memory at the screen after it.
+TEST_F(MpvMediaPlayerTest, StopGivesMpvAndItsThreadsBackAndTheNextPlayStartsItAgain)
+{
+    int before = ThreadCount();
+    std::uint64_t lastSerial = 0;
+    for (int play = 0; play < 2; ++play) {
+        player->SetPath(CONCERT_VIDEO);
+        player->Play();
+        player->SetTime(10'000);
+        ASSERT_TRUE(DriveUntil([&] { return player->Time() >= 10'100 && !player->CurrentFrame()->IsEmpty(); })) << "play " << play;
+        EXPECT_TRUE(player->HasPlaybackEngine());
+        EXPECT_GT(player->CurrentFrame()->Serial(), lastSerial) << "a new mpv's pictures are new to the view";
+        EXPECT_GT(ThreadCount(), before) << "mpv runs on threads of its own";
+        player->Stop();
+        EXPECT_FALSE(player->HasPlaybackEngine());
+        EXPECT_TRUE(player->CurrentFrame()->IsEmpty());
+        lastSerial = player->CurrentFrame()->Serial();
+        // mpv ends on the player's thread, in real time.
+        EXPECT_TRUE(DriveUntil([&] { return ThreadCount() <= before + 1; })) << ThreadCount() << " threads, " << before << " before";
+        EXPECT_EQ(Count("stopped"), play + 1) << "one stop per play, none from the mpv that ended";
+    }
+    auto eventsAfter = events.size();
+    DriveFor(300ms);
+    EXPECT_EQ(events.size(), eventsAfter) << "nothing late from a released mpv";
+}
+
 // On the frame loop's virtual clock, mpv's clock stands still and the picture follows the loop:
 // after three virtual seconds the picture of second three shows, however long that took for real,
 // and every frame starts with the picture of its time in place.
