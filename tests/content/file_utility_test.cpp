@@ -1,4 +1,5 @@
 #include "content/file_utility.h"
+#include "platform/backends/files/inline_file_writer.h"
 
 #include "content_test_support.h"
 #include "tests/support/scoped_environment.h"
@@ -185,9 +186,10 @@ TEST_F(FileUtilityFiles, AWriterKilledMidSaveLeavesTheOldOrTheNewContentWhole)
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ticks[0]);
-            // The parent's writer thread is not in the child: it gets a writer of its own.
+            // The parent's writer thread is not in the child, and a child of a process with threads
+            // must start none (a lock another thread held at the fork stays held): it writes at once.
             MainThreadQueue queue;
-            TestFileWriter writer(queue);
+            InlineFileWriter writer(queue);
             FileUtility files(_Folder.string(), writer);
             for (long n = 1;; ++n) {
                 files.SaveFile(path, Versioned(round * 1000 + n));
