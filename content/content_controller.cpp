@@ -95,6 +95,7 @@ Routine ContentController::_BeginLoad()
         DebugLog::Info("Content locale for the system's " + (system.empty() ? std::string("(none)") : system) + ": "
             + (_Locale.empty() ? std::string("the space's default") : _Locale));
     }
+    OnLocaleChosen.Raise(_Locale);
     _SeedFromSnapshot();
     _Services.loop.Start(_LoadManifestOf(ABOUT_MANIFEST, _BaseURL));
 }

@@ -71,7 +71,7 @@ void BuildAbout(Scene::Parts& parts)
     auto& screen = MakeElement(parts, "AboutScreen/_Canvas", parts.layers.states, "screen");
     parts.ui.Alias("AboutState/AboutScreen", screen);
     about.browser = parts.options.makeBrowser ? parts.options.makeBrowser(parts.queue) : std::make_unique<LoggingBrowser>();
-    about.pages = std::make_unique<BrowserFallback>(*about.browser, *parts.clipboard, *parts.toast);
+    about.pages = std::make_unique<BrowserFallback>(*about.browser, *parts.clipboard, *parts.toast, parts.messages);
     MediaPlayerOptions playerOptions;
     playerOptions.assetsFolder = parts.options.assetsDir;
     playerOptions.trustedCertificates = parts.trustedCertificates;

@@ -37,6 +37,7 @@ void BuildServices(Scene::Parts& parts)
     parts.contentController = std::make_unique<ContentController>(services, *parts.fileUtility);
     parts.contentController->_Model = parts.contentModel.get();
     parts.contentController->_ConnectionUtility = parts.connectionUtility.get();
+    parts.contentController->OnLocaleChosen.Subscribe([&parts](const std::string& locale) { parts.messages.SetLocale(locale); });
     parts.analyticsController = std::make_unique<AnalyticsController>(*parts.analyticsService);
 }
 

@@ -21,6 +21,7 @@ import video_checks  # noqa: E402,F401
 import screen_checks  # noqa: E402,F401
 import content_checks  # noqa: E402,F401
 import accessibility_checks  # noqa: E402,F401
+import desktop_checks  # noqa: E402,F401
 import readme_pictures  # noqa: E402
 import window_soak  # noqa: E402
 from session import Session, SessionError, new_folder  # noqa: E402

@@ -1,0 +1,39 @@
+"""The desktop habits a person expects of the window: the app's own texts in the language of the
+content, among others."""
+
+import pictures
+import places
+from accessibility_checks import Walk, connect
+from checks import check, expect, open_about
+from suite import inset
+
+# The system's language Norwegian and the content asked in it: the demo space has nb-NO texts.
+NORWEGIAN = {"LANG": "nb_NO.UTF-8", "LC_ALL": "", "LC_MESSAGES": ""}
+ENGLISH = {"LANG": "en_GB.UTF-8", "LC_ALL": "", "LC_MESSAGES": ""}
+
+
+@check("norwegian-texts")
+def norwegian_texts(check_):
+    """With Norwegian content the buttons, tabs and instructions are Norwegian, drawn and spoken."""
+    connect(check_.run.session.env)
+    english = check_.launch(accessibility=True, settings=["content.locale=auto"], env=ENGLISH)
+    english_about = english.layout_crop(check_.shot(english, "english home"), inset(places.ABOUT_BUTTON, 20))
+    check_.stop(english)
+
+    check_.accessibility_problems = []
+    app = check_.launch(accessibility=True, settings=["content.locale=auto"], env=NORWEGIAN)
+    home = Walk(check_, app, "Home")
+    home.control("Konsertopplevelse", places.CONCERT_BUTTON)
+    home.control("Om", places.ABOUT_BUTTON)
+    home.text("En konsert blant stjernene", places.HOME_SUBTITLE)
+    norwegian_about = app.layout_crop(check_.shot(app, "norwegian home"), inset(places.ABOUT_BUTTON, 20))
+    expect(pictures.changed_share(english_about, norwegian_about) > 0.01,
+           "the About button draws the same in English and Norwegian")
+
+    open_about(check_, app)
+    about = Walk(check_, app, "About")
+    about.control("Tilbake", places.BACK_BUTTON)
+    for english_name, norwegian_name in (("About", "Om"), ("Film", "Film"), ("Gallery", "Galleri"), ("Credits", "Medvirkende")):
+        about.control(norwegian_name, places.NAV_ITEMS[english_name])
+    expect(not check_.accessibility_problems, "; ".join(check_.accessibility_problems))
+    check_.stop(app)
