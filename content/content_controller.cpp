@@ -105,7 +105,7 @@ void ContentController::_SeedFromSnapshot()
     auto snapshot = _Services.settings.Get(Settings::CONTENT_SNAPSHOT);
     if (snapshot.empty() || std::exchange(_SnapshotTried, true))
         return;
-    auto seeding = ContentSnapshot::Seed(snapshot, _Files.GetDataFolderPath(), ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, _Locale).substr(1),
+    auto seeding = ContentSnapshot::Seed(snapshot, { _Files.GetDataFolderPath(), _Files.GetCacheFolderPath() }, ContentLocale::CacheFile(FileUtility::MANIFEST_FILE, _Locale).substr(1),
         ContentLocale::CacheFile(FileUtility::GALLERY_MANIFEST_FILE, _Locale).substr(1), _Contentful.SPACE_ID(), _Locale);
     DebugLog::Info("Content snapshot " + snapshot + ": " + std::string(ContentSnapshot::SeedingText(seeding)));
 }

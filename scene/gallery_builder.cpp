@@ -161,7 +161,7 @@ void BuildImageLoader(Scene::Parts& parts)
     auto& gallery = parts.gallery;
     gallery.decodePool = std::make_unique<ImageDecodePool>(parts.queue);
     ImageDiskCacheOptions options;
-    options.folder = ImageDiskCache::FolderIn(parts.fileUtility->GetDataFolderPath());
+    options.folder = ImageDiskCache::FolderIn(parts.fileUtility->GetCacheFolderPath());
     // Room for a gallery of thousands at its grid's and pages' sizes: a grid picture is a few KB,
     // and one evicted from the disk would be downloaded again when its cell comes back.
     options.maxFilesPerFolder = MAX_CACHED_PICTURES;

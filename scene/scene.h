@@ -57,6 +57,8 @@ struct SceneOptions {
     Settings settings = Settings::Defaults();
     // Where the cache files live; the platform's application data folder when empty.
     std::filesystem::path dataDir;
+    // Where the image cache lives (in its ImageCache folder); empty: the data folder.
+    std::filesystem::path cacheDir;
     // The app's bundled files (the concert video, the view's images).
     std::filesystem::path assetsDir;
     // A CA certificate (PEM) trusted besides the system's: that of a service this process serves
