@@ -40,6 +40,12 @@ struct WindowSize {
 
 // `wanted` made as large as fits into `area`, keeping its shape, and never larger than wanted.
 WindowSize FitWindowSize(WindowSize wanted, WindowSize area);
+// The room a window may take of the screen's `available` area once the window manager's frame (title
+// bar and borders, `frame` the sum of both sides' margins) is around it. Before the window is shown
+// its frame is not known: a usual title bar and borders are left free instead.
+WindowSize RoomForFrame(WindowSize available, WindowSize frame);
+// The smallest window: the phone layout at a third of its first size, still readable and tappable.
+constexpr WindowSize MINIMUM_WINDOW_SIZE { 180, 320 };
 
 // What a view did, for tests and the driver's diagnostics.
 struct QtViewStatistics {

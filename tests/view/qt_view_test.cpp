@@ -501,6 +501,25 @@ TEST(FitWindowSize, KeepsTheShapeAndFitsTheAvailableArea)
     }
 }
 
+TEST(FitWindowSize, TheWindowsFrameIsLeftRoomOnTheScreen)
+{
+    struct Case {
+        WindowSize available;
+        WindowSize frame;
+        WindowSize room;
+    };
+    const Case cases[] = {
+        { { 1366, 741 }, { 0, 0 }, { 1350, 693 } },   // frame not known yet: a usual title bar's room
+        { { 1366, 741 }, { 2, 39 }, { 1364, 702 } },  // the frame the window manager drew
+        { { 200, 300 }, { 0, 0 }, { 184, 320 } },     // never below the smallest window
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoomForFrame(c.available, c.frame), c.room) << c.available.width << " x " << c.available.height;
+    // A 1366 x 768 laptop with a 27-pixel panel: the window and a 37-pixel title bar fit.
+    auto window = FitWindowSize({ 540, 960 }, RoomForFrame({ 1366, 741 }, { 0, 0 }));
+    EXPECT_LE(window.height + 37, 741);
+}
+
 TEST_F(QtViewTest, ShownWindowFitsTheScreenInBothOrientations)
 {
     auto* window = static_cast<QQuickWindow*>(view->Window());

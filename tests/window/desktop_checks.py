@@ -1,6 +1,9 @@
 """The desktop habits a person expects of the window: the app's own texts in the language of the
 content, among others."""
 
+import re
+import subprocess
+
 import pictures
 import places
 from accessibility_checks import Walk, connect
@@ -36,4 +39,23 @@ def norwegian_texts(check_):
     for english_name, norwegian_name in (("About", "Om"), ("Film", "Film"), ("Gallery", "Galleri"), ("Credits", "Medvirkende")):
         about.control(norwegian_name, places.NAV_ITEMS[english_name])
     expect(not check_.accessibility_problems, "; ".join(check_.accessibility_problems))
+    check_.stop(app)
+
+
+@check("window-frame")
+def window_frame(check_):
+    """On a screen of a 1366x768 laptop's height (the 1024 px screen at a scale of 4/3: 768 logical
+    pixels) the first window leaves a title bar's room, and the window asks for a sensible minimum."""
+    scale = 1024 / 768
+    app = check_.launch(env={"QT_SCALE_FACTOR": f"{scale:.4f}"}, wait_home=False)
+    check_.wait_for_home(app)
+    _, y, width, height = app.geometry()
+    title_bar = round(37 * scale)
+    expect(y + height + title_bar <= 1024, f"the window {width}x{height}+{y} leaves no room for a 37-pixel title bar")
+    hints = subprocess.run(["xprop", "-id", str(app.window), "WM_NORMAL_HINTS"], env=check_.run.session.env,
+                           capture_output=True, text=True, timeout=10).stdout
+    found = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    expect(found is not None, f"the window asks for no minimum size: {hints.strip()}")
+    smallest = (int(found.group(1)), int(found.group(2)))
+    expect(smallest[0] >= 150 and smallest[1] >= 260, f"the window's minimum size {smallest} is too small for its layout")
     check_.stop(app)
