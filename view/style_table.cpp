@@ -100,7 +100,8 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["progress"] = Box(NAVY_LIGHT, 12);
     // A fill's own box is its track, drawn under the fill.
     table["progress-fill"] = Box(NAVY_DEEP, 12);
-    table["toast"] = Box(QColor(0x05, 0x0A, 0x1A, 250), 36, ACCENT, 2);
+    // Opaque: the text below never shows through the message.
+    table["toast"] = Box(QColor(0x05, 0x0A, 0x1A), 36, ACCENT, 2);
     table["slider"] = Base();
     // Extension point for the swipe pager: its pages are ordinary child elements, so the generic
     // renderer draws them; a "pager" style only needs its look here once the pager exists.

@@ -3,12 +3,13 @@ content, among others."""
 
 import re
 import subprocess
+import time
 
 import pictures
 import places
 from accessibility_checks import Walk, connect
-from checks import check, expect, open_about
-from suite import inset
+from checks import check, expect, open_about, open_module
+from suite import inset, no_browser_env
 
 # The system's language Norwegian and the content asked in it: the demo space has nb-NO texts.
 NORWEGIAN = {"LANG": "nb_NO.UTF-8", "LC_ALL": "", "LC_MESSAGES": ""}
@@ -58,4 +59,39 @@ def window_frame(check_):
     expect(found is not None, f"the window asks for no minimum size: {hints.strip()}")
     smallest = (int(found.group(1)), int(found.group(2)))
     expect(smallest[0] >= 150 and smallest[1] >= 260, f"the window's minimum size {smallest} is too small for its layout")
+    check_.stop(app)
+
+
+# The message's box (scene/startup_builder.cpp) and, inside its border, a strip left of its text.
+TOAST = (90, 1500, 900, 170)
+TOAST_MARGIN = (90 + 8, 1500 + 24, 20, 120)
+TOAST_COLOUR = (0x05, 0x0A, 0x1A)
+
+
+@check("toast-readable")
+def toast_readable(check_):
+    """The "no browser" message is opaque (nothing of the text below shows through its box) and stays
+    at least 4 s, as the toasts people know."""
+    app = check_.launch(env=no_browser_env(check_))
+    open_about(check_, app)
+    open_module(check_, app, "Film")
+    app.move((540, 1300))
+    before = app.layout_crop(check_.shot(app, "film before the link"), inset(TOAST, 30))
+
+    def margin_is_box(shot):
+        crop = app.layout_crop(shot, TOAST_MARGIN).convert("RGB")
+        return all(max(abs(a - b) for a, b in zip(pixel, TOAST_COLOUR)) <= 2 for pixel in crop.getdata())
+
+    app.click(places.WEBSITE_BUTTON)
+    app.move((540, 1300))
+    shown = check_.wait_for(app, margin_is_box, 5, "the opaque message")
+    started = time.monotonic()
+    # Outcome-driven: the message is looked at until it starts to fade; on a busy machine frames come
+    # late, so it can only seem longer, never shorter.
+    while time.monotonic() - started < 10 and margin_is_box(app.screenshot()):
+        time.sleep(0.1)
+    lasted = time.monotonic() - started
+    expect(lasted >= 4.0, f"the message was fully shown for {lasted:.1f} s only")
+    expect(pictures.changed_share(before, app.layout_crop(shown, inset(TOAST, 30))) > 0.01, "the message drew nothing")
+    check_.wait_for(app, lambda shot: pictures.changed_share(before, app.layout_crop(shot, inset(TOAST, 30))) < 0.002, 10, "the message gone")
     check_.stop(app)
