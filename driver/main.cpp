@@ -104,6 +104,7 @@ int main(int argc, char** argv)
     options.settings = std::move(args.settings);
     options.dataDir = dataFolder.Path();
     options.cacheDir = folders.cache;
+    options.stateDir = folders.state;
     options.assetsDir = files.assets;
 
     std::unique_ptr<orvane::Scene> scene;

@@ -64,6 +64,10 @@ Device& Scene::DeviceServices() { return _Parts->device; }
 InputRouter& Scene::Input() { return _Parts->input; }
 HttpClient& Scene::Http() { return *_Parts->http; }
 FileUtility& Scene::Files() { return *_Parts->fileUtility; }
+std::filesystem::path Scene::StateFolder() const
+{
+    return _Parts->options.stateDir.empty() ? std::filesystem::path(_Parts->fileUtility->GetDataFolderPath()) : _Parts->options.stateDir;
+}
 const Settings& Scene::AppSettings() const { return _Parts->settings; }
 
 bool Scene::AtHome() const

@@ -59,6 +59,8 @@ struct SceneOptions {
     std::filesystem::path dataDir;
     // Where the image cache lives (in its ImageCache folder); empty: the data folder.
     std::filesystem::path cacheDir;
+    // Where what the app keeps of its last run lives (the window's place); empty: the data folder.
+    std::filesystem::path stateDir;
     // The app's bundled files (the concert video, the view's images).
     std::filesystem::path assetsDir;
     // A CA certificate (PEM) trusted besides the system's: that of a service this process serves
@@ -96,6 +98,8 @@ public:
     HttpClient& Http();
     // The data folder and the writer that keeps its writes in order.
     FileUtility& Files();
+    // The folder of what is kept of the last run (the window's place).
+    std::filesystem::path StateFolder() const;
     const Settings& AppSettings() const;
 
     // State of the application state machine, for the driver's "dump app".

@@ -264,6 +264,10 @@ void QtView::Show()
         // The whole window, its frame too, fits: on a 1366 x 768 screen the bottom of the window fell off.
         auto area = RoomForFrame({ available.width(), available.height() },
             { margins.left() + margins.right(), margins.top() + margins.bottom() });
+        if (auto& kept = impl.options.placement) {
+            impl.options.windowWidth = std::max(kept->width, MINIMUM_WINDOW_SIZE.width);
+            impl.options.windowHeight = std::max(kept->height, MINIMUM_WINDOW_SIZE.height);
+        }
         // The window takes both shapes as the device turns: the portrait one must fit, and so must
         // the landscape one.
         int longSide = std::max(impl.options.windowWidth, impl.options.windowHeight);
@@ -279,8 +283,17 @@ void QtView::Show()
         if (portrait.height != longSide)
             DebugLog::Info("view: the window is made " + std::to_string(portrait.width) + " x " + std::to_string(portrait.height)
                 + " to fit the screen's " + std::to_string(area.width) + " x " + std::to_string(area.height));
+        // Its last place only while that is still on a screen (a monitor unplugged since).
+        if (auto& kept = impl.options.placement) {
+            QRect last(kept->x, kept->y, impl.window->width(), impl.window->height());
+            if (screen->virtualGeometry().intersected(last).height() >= MINIMUM_WINDOW_SIZE.height / 2)
+                impl.window->setPosition(kept->x, kept->y);
+        }
     }
-    impl.window->show();
+    if (impl.options.placement && impl.options.placement->maximised)
+        impl.window->showMaximized();
+    else
+        impl.window->show();
 }
 
 void QtView::WarmUp()

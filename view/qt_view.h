@@ -5,10 +5,13 @@
 // The Qt Quick view of the UI tree: draws the facades, feeds input back into them. This header is
 // Qt-free so that the driver and the tests can hold a view without Qt's headers.
 
+#include "platform/core/window_placement.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvane {
 
@@ -27,6 +30,8 @@ struct QtViewOptions {
     // The window's size in pixels before the device's orientation is applied.
     int windowWidth = 540;
     int windowHeight = 960;
+    // Where the window was left the last time; none: the first size, placed by the window manager.
+    std::optional<WindowPlacement> placement;
     // Pictures already being decoded (QtView::PrefetchPictures); when null the view makes its own.
     std::shared_ptr<ImageLibrary> images;
 };

@@ -1,10 +1,12 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/input_router.h"
 #include "platform/core/log.h"
 #include "view/graphics_choice.h"
 #include "view/qt_app_host.h"
 #include "view/qt_browser.h"
 #include "view/scene_view.h"
+#include "view/window_place_keeper.h"
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 
@@ -78,12 +80,16 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - processStart).count();
     };
     QtViewOptions options;
+    const auto placeFile = (scene.StateFolder() / WindowPlacement::FILE_NAME).string();
+    options.placement = WindowPlacement::Load(placeFile);
     QtView::PrefetchPictures(scene.Ui(), options);
     QtBrowser::PrepareBeforeApplication();
     QGuiApplication app(argc, argv);
     GraphicsChoice::ApplyBeforeFirstWindow();
     QtView view(options);
+    WindowPlaceKeeper place(*static_cast<QQuickWindow*>(view.Window()), placeFile, options.placement);
     AttachToScene(view, scene);
+    Subscription<> closeKeys(scene.Input().OnCloseRequested, [&view] { static_cast<QQuickWindow*>(view.Window())->close(); });
     QtAppHost host(scene.Loop(), scene.DeviceServices(), view);
     qint64 startUp = 0;
     if (startScene) {

@@ -115,6 +115,9 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event)
             return false;
         bool shiftTab = key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier);
         if (auto name = shiftTab ? KeyName(Qt::Key_Backtab) : KeyName(key->key())) {
+            // Control with a letter is a command (Ctrl+Q), not the letter.
+            if ((key->modifiers() & Qt::ControlModifier) && name->size() == 1)
+                name = "ctrl+" + *name;
             _Router.PressKey(*name);
             return true;
         }

@@ -232,6 +232,8 @@ void InputRouter::PressKey(const std::string& key)
         _Device->PressKey(key);
     if (IsBackKey(key))
         _Back();
+    else if (key == "ctrl+q" || key == "ctrl+w")
+        OnCloseRequested.Raise();
     else if (key == "tab")
         _MoveFocus(1);
     else if (key == "shift+tab")

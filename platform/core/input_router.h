@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/event.h"
 #include "platform/core/geometry.h"
 #include "platform/core/ui_tree.h"
 
@@ -34,7 +35,7 @@ enum class ReleaseSpeed { Measured, AtRest };
 // slider move its value between OnDragStart and OnDragEnd, drags and the wheel over a scroll view
 // go to ScrollView::DragBy, sideways drags over a swipe pager's area to the pager. It marks the
 // button under a held press or the mouse (Button::Pointer) and the keyboard's focus
-// (Button::Focused); the back keys tap the close button of what is open or the back button, Tab moves the
+// (Button::Focused); Ctrl+Q and Ctrl+W ask for the window's close; the back keys tap the close button of what is open or the back button, Tab moves the
 // focus over the reachable buttons, Enter and Space tap the focused one: every tap, whatever
 // started it, is a press and a release here.
 class InputRouter {
@@ -77,6 +78,10 @@ public:
     TapResult AccessiblePress(Element& element);
     TapResult AccessiblePress(Element& element, Vec2 point);
     void AccessibleSetValue(Element& element, float value);
+
+    // Ctrl+Q or Ctrl+W: the person asks to close the window (the app has one), as the window's
+    // close button does; the view closes it.
+    Event<> OnCloseRequested;
 
     bool Dragging() const { return _Mode != Mode::Idle && _Mode != Mode::Pressed; }
     const Element* Focused() const { return _Focused; }

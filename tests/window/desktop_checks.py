@@ -95,3 +95,51 @@ def toast_readable(check_):
     expect(pictures.changed_share(before, app.layout_crop(shown, inset(TOAST, 30))) > 0.01, "the message drew nothing")
     check_.wait_for(app, lambda shot: pictures.changed_share(before, app.layout_crop(shot, inset(TOAST, 30))) < 0.002, 10, "the message gone")
     check_.stop(app)
+
+
+def closed_by_key(check_, app, key):
+    """`key` ends the app as the window's close does: by itself, with status 0."""
+    app.move(places.HOME_TITLE[:2])
+    app.key(key)
+    try:
+        status = app.process.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise AssertionError(f"{key} did not close the window within 15 s") from None
+    expect(status == 0, f"{key} ended the app with status {status}")
+    app.stop()
+
+
+@check("close-keys")
+def close_keys(check_):
+    """Ctrl+Q and Ctrl+W close the window and end the app cleanly."""
+    for key in ("ctrl+q", "ctrl+w"):
+        closed_by_key(check_, check_.launch(), key)
+
+
+def wait_geometry(app, wanted, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if app.geometry() == wanted:
+            return
+        time.sleep(0.1)
+    raise AssertionError(f"the window is at {app.geometry()}, not {wanted}")
+
+
+@check("window-place")
+def window_place(check_):
+    """The window opens the next time with the size and at the place it was left."""
+    folder = check_.folder / "data"
+    folder.mkdir()
+    first = check_.launch(data_dir=folder)
+    wanted = (200, 60, 450, 800)
+    subprocess.run(["xdotool", "windowsize", first.window, *map(str, wanted[2:]), "windowmove", first.window, *map(str, wanted[:2])],
+                   env=check_.run.session.env, check=True, timeout=10)
+    wait_geometry(first, wanted)
+    check_.wait_for_home(first)
+    closed_by_key(check_, first, "ctrl+q")
+    expect((folder / "window.txt").exists(), "no window place kept in the data folder")
+
+    second = check_.launch(data_dir=folder)
+    wait_geometry(second, wanted)
+    check_.shot(second, "the second start")
+    check_.stop(second)

@@ -280,6 +280,18 @@ TEST_F(InputRouterTest, SidewaysDragsOnAPagerAreaTurnItsPages)
 }
 
 
+TEST_F(InputRouterTest, CtrlQAndCtrlWAskToCloseTheWindowAndTheLettersAloneDoNot)
+{
+    int requests = 0;
+    router.OnCloseRequested.Subscribe([&] { ++requests; });
+    for (const char* key : { "q", "w", "ctrl+a", "escape" })
+        router.PressKey(key);
+    EXPECT_EQ(requests, 0);
+    router.PressKey("ctrl+q");
+    router.PressKey("ctrl+w");
+    EXPECT_EQ(requests, 2);
+}
+
 TEST_F(InputRouterTest, BackKeysCloseWhatIsOpenElseGoBack)
 {
     auto& overlay = tree.Create("Overlay");
