@@ -11,6 +11,7 @@ namespace orvane {
 
 class Device;
 class Element;
+class ScrollView;
 class Slider;
 class SwipePager;
 
@@ -66,12 +67,20 @@ public:
     // The mouse moved with no button held; Leave: it left the window.
     void Hover(Vec2 point);
     void Leave();
-    // `notches` up (positive) moves the content towards its top.
+    // `notches` up (positive) moves the content towards its top, or a slider under the mouse up.
     void Wheel(Vec2 point, float notches);
+    // The horizontal wheel (a touchpad's sideways swipe): `notches` left (positive) turns a swipe
+    // pager under the mouse back a page, right forward.
+    void WheelSideways(Vec2 point, float notches);
     // Fingers on the screen, as the device reports them.
     void SetTouchCount(int touches);
-    // A key by the device's name ("space", "escape", "tab", "shift+tab", "return").
+    // A key by the device's name ("space", "escape", "tab", "shift+tab", "return", "left",
+    // "pageup", "home", "ctrl+q"). Tab reaches the buttons and sliders; the arrows move a focused
+    // slider, else Left and Right turn the swipe pager on screen; Page Up, Page Down, Home and End
+    // scroll the topmost scroll view on screen.
     void PressKey(const std::string& key);
+    // The share of a slider's range one arrow key or wheel notch moves it.
+    static constexpr float SLIDER_STEP = 0.05f;
     // A screen reader's requests, which name their element instead of a point on the screen: a
     // press on it (at `point`, layout units, for a link of a label), and a new value for a slider
     // (nothing for an element without one).
@@ -82,6 +91,9 @@ public:
     // Ctrl+Q or Ctrl+W: the person asks to close the window (the app has one), as the window's
     // close button does; the view closes it.
     Event<> OnCloseRequested;
+
+    // The mouse is over a button or a slider: what a click or drag acts on.
+    bool OverControl() const { return _Hovered || _HoverOnSlider; }
 
     bool Dragging() const { return _Mode != Mode::Idle && _Mode != Mode::Pressed; }
     const Element* Focused() const { return _Focused; }
@@ -99,8 +111,14 @@ private:
     void _End();
     // A press and a release at the centre of `element`, as a finger's tap.
     bool _Tappable(Element& element) const;
+    bool _Reachable(const Element& element) const;
     void _TapCentre(const Element& element);
     void _Back();
+    void _StepSlider(Slider& slider, float steps);
+    void _TurnPage(SwipePager& pager, int step);
+    SwipePager* _PagerOnScreen() const;
+    ScrollView* _ScrollOnScreen() const;
+    bool _ScrollKey(const std::string& key);
     void _MoveFocus(int step);
     std::vector<Element*> _FocusOrder() const;
     void _Mark(Element*& mark, Element* button);
@@ -116,6 +134,8 @@ private:
     Element* _Scroll = nullptr;
     std::vector<_PagerArea> _PagerAreas;
     SwipePager* _Pager = nullptr;
+    float _SidewaysNotches = 0;
+    bool _HoverOnSlider = false;
     std::vector<Element*> _CloseButtons;
     std::vector<Element*> _BackButtons;
     // Elements live as long as the tree, which outlives the router.

@@ -9,7 +9,8 @@ import pictures
 import places
 from accessibility_checks import Walk, connect
 from checks import check, expect, open_about, open_module
-from suite import inset, no_browser_env
+from screen_checks import open_first_image
+from suite import inset, is_primary_button, no_browser_env
 
 # The system's language Norwegian and the content asked in it: the demo space has nb-NO texts.
 NORWEGIAN = {"LANG": "nb_NO.UTF-8", "LC_ALL": "", "LC_MESSAGES": ""}
@@ -143,3 +144,46 @@ def window_place(check_):
     wait_geometry(second, wanted)
     check_.shot(second, "the second start")
     check_.stop(second)
+
+
+def changes_by(check_, app, keys, area, what, share=0.01):
+    """The keys (or wheel clicks, "wheel-up"/"wheel-down") change the layout area `area`."""
+    def act():
+        for key in keys:
+            if key.startswith("wheel-"):
+                subprocess.run(["xdotool", "click", "4" if key == "wheel-up" else "5"], env=check_.run.session.env, check=True, timeout=10)
+            else:
+                app.key(key)
+            time.sleep(0.05)
+    return check_.changes(app, act, area, what, share=share)
+
+
+@check("keyboard-desktop")
+def keyboard_desktop(check_):
+    """Tab reaches the volume slider and the arrows and the wheel move it; Right pages the gallery's
+    pager; Page Down and Home scroll the credits."""
+    app = check_.launch()
+    check_.changes(app, lambda: app.click(places.CONCERT_BUTTON), places.CONCERT_BUTTON, "the concert start screen")
+    check_.wait_for(app, lambda shot: is_primary_button(app.layout_crop(shot, inset(places.PLAY_BUTTON, 40))), 10, "the Play button", settle=0.5)
+    # Reading order on this screen: the back button, Play, the volume slider.
+    app.move(places.HOME_TITLE[:2])
+    changes_by(check_, app, ["Tab", "Tab", "Tab", "Down", "Down", "Down", "Down"], places.VOLUME_SLIDER, "the slider moved by the arrows")
+    app.move(app.centre(places.VOLUME_SLIDER))
+    time.sleep(0.3)
+    changes_by(check_, app, ["wheel-up", "wheel-up"], places.VOLUME_SLIDER, "the slider moved by the wheel")
+    app.move(places.HOME_TITLE[:2])
+    app.key("Escape")
+    check_.wait_for_home(app, 10, "Home again")
+
+    open_about(check_, app)
+    open_module(check_, app, "Credits")
+    app.move((540, 1000))
+    top = app.layout_crop(check_.shot(app, "credits top"), places.MODULE_AREA)
+    changes_by(check_, app, ["Next"], places.MODULE_AREA, "the credits a page on")
+    app.key("Home")
+    check_.wait_for(app, lambda shot: pictures.difference(top, app.layout_crop(shot, places.MODULE_AREA)) < 1.0, 10, "the credits' top again")
+
+    open_module(check_, app, "Gallery")
+    open_first_image(check_, app)
+    changes_by(check_, app, ["Right"], places.DETAIL_PICTURE, "the next image", share=0.05)
+    check_.stop(app)
