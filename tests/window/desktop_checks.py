@@ -8,7 +8,7 @@ import time
 import pictures
 import places
 from accessibility_checks import Walk, connect
-from checks import check, expect, open_about, open_module
+from checks import check, expect, open_about, open_module, start_concert
 from screen_checks import open_first_image
 from suite import inset, is_primary_button, no_browser_env
 
@@ -186,4 +186,24 @@ def keyboard_desktop(check_):
     open_module(check_, app, "Gallery")
     open_first_image(check_, app)
     changes_by(check_, app, ["Right"], places.DETAIL_PICTURE, "the next image", share=0.05)
+    check_.stop(app)
+
+
+@check("sound-name")
+def sound_name(check_):
+    """While the concert plays, the sound server lists its stream as Orvane's, with the video's title."""
+    app = check_.launch()
+    start_concert(check_, app)
+    env = dict(check_.run.session.env, PULSE_SERVER=check_.run.session.pulse_server)
+    deadline = time.monotonic() + 20
+    listing = ""
+    while time.monotonic() < deadline:
+        listing = subprocess.run(["pactl", "list", "sink-inputs"], env=env, capture_output=True, text=True, timeout=10).stdout
+        if "application.name" in listing:
+            break
+        time.sleep(0.2)
+    expect('application.name = "Orvane"' in listing, f"the stream's application is not Orvane:\n{listing}")
+    names = re.findall(r'media.name = "([^"]*)"', listing)
+    expect(any(name.startswith("Orvane: ") and "star_field_fly_v03" in name for name in names), f"the stream is named {names}")
+    expect(not any("mpv" in name for name in names), f"the stream is still named after mpv: {names}")
     check_.stop(app)
