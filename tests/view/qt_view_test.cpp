@@ -327,12 +327,15 @@ TEST_F(QtViewTest, AHeldHoveredOrFocusedButtonLooksDifferentFromItsRest)
     ASSERT_TRUE(play->GetButton()->Focused()) << "the first button in reading order takes the focus";
     EXPECT_GT(At(Grab(), ring).lightness(), 200) << "the focus ring is drawn around the button";
 
-    // Shift+Tab arrives as Backtab or as Tab with Shift held; either goes back, here round to the last.
+    // Shift+Tab arrives as Backtab or as Tab with Shift held; either goes back, here round to the
+    // last: the volume slider, which the keyboard moves too.
     auto* other = tree.Find("Half/Button")->GetButton();
     QKeyEvent shiftTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ShiftModifier);
     QCoreApplication::sendEvent(window, &shiftTab);
-    EXPECT_TRUE(other->Focused());
+    EXPECT_TRUE(volume->GetSlider()->Focused());
     QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(window, &backtab);
+    EXPECT_TRUE(other->Focused());
     QCoreApplication::sendEvent(window, &backtab);
     EXPECT_TRUE(play->GetButton()->Focused());
     int clicks = 0;
