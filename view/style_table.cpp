@@ -120,6 +120,10 @@ std::map<std::string, StyleLook, std::less<>> MakeTable()
     table["label"] = Text(36, 400, ICE);
     table["credits"] = Text(36, 400, ICE, Qt::AlignHCenter);
     table["toast-text"] = Text(38, 400, WHITE, Qt::AlignHCenter);
+    // Long texts lie on the star field: a dark backing keeps every letter readable against the
+    // brightest star behind it (a contrast of 4.5:1 and more, measured on the window).
+    for (auto* name : { "body", "rich-body" })
+        table[name].textBacking = QColor(0x05, 0x0A, 0x1A, 205);
     table["toast-text"].verticalAlignment = Qt::AlignVCenter;
     for (auto* name : { "title", "heading", "card-heading", "subheading", "detail-title", "subtitle", "caption" })
         table[name].wrap = true;

@@ -207,3 +207,53 @@ def sound_name(check_):
     expect(any(name.startswith("Orvane: ") and "star_field_fly_v03" in name for name in names), f"the stream is named {names}")
     expect(not any("mpv" in name for name in names), f"the stream is still named after mpv: {names}")
     check_.stop(app)
+
+
+# The About module's overview text (scene/about_builder.cpp), below the module's top, short of the heading after it.
+ABOUT_OVERVIEW = (90, places.MODULE_TOP + 160, 900, 560)
+TEXT_COLOUR = (0xDC, 0xEB, 0xFA)
+# Rows this near a letter's row hold its anti-aliased edges and descenders, not the backdrop.
+NEAR = 6
+
+
+def luminance(pixel):
+    """WCAG's relative luminance of an sRGB pixel."""
+    def linear(channel):
+        c = channel / 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    red, green, blue = (linear(c) for c in pixel[:3])
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+
+
+def text_contrast(crop):
+    """The text's contrast against the brightest point of what lies behind its lines: the backdrop
+    is read in the gaps between the lines (rows of the text's block with no letter near), where
+    the same backing (or none) is as behind the letters."""
+    rgb = crop.convert("RGB")
+    width, height = rgb.size
+    data = list(rgb.getdata())
+    letters = [[sum((a - b) ** 2 for a, b in zip(data[y * width + x], TEXT_COLOUR)) <= 25 ** 2 for x in range(width)] for y in range(height)]
+    rows = [any(row) for row in letters]
+    columns = [x for x in range(width) if any(letters[y][x] for y in range(height))]
+    text_rows = [y for y, has in enumerate(rows) if has]
+    if not text_rows or not columns:
+        return None
+    left, right = min(columns), max(columns)
+    gaps = [y for y in range(text_rows[0], text_rows[-1] + 1) if not any(rows[max(0, y - NEAR):y + NEAR + 1])]
+    if not gaps:
+        return None
+    backdrop = max(luminance(data[y * width + x]) for y in gaps for x in range(left, right + 1))
+    return (luminance(TEXT_COLOUR) + 0.05) / (backdrop + 0.05)
+
+
+@check("text-contrast")
+def text_contrast_check(check_):
+    """The About module's long text keeps a contrast of at least 4.5:1 against the brightest star
+    behind its lines."""
+    app = check_.launch()
+    open_about(check_, app)
+    shot = check_.shot(app, "about text")
+    ratio = text_contrast(app.layout_crop(shot, ABOUT_OVERVIEW))
+    expect(ratio is not None, "no text lines found in the About module")
+    expect(ratio >= 4.5, f"the About text's contrast against its background is {ratio:.2f}:1, below 4.5:1")
+    check_.stop(app)
