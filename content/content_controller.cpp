@@ -90,6 +90,7 @@ Routine ContentController::_BeginLoad()
         DebugLog::Info("Content locale for the system's " + (system.empty() ? std::string("(none)") : system) + ": "
             + (_Locale.empty() ? std::string("the space's default") : _Locale));
     }
+    OnLocaleChosen.Raise(_Locale);
     _SeedFromSnapshot();
     _Services.loop.Start(_LoadManifestOf(ABOUT_MANIFEST, _BaseURL));
 }
@@ -100,7 +101,8 @@ void ContentController::_SeedFromSnapshot()
     if (snapshot.empty() || std::exchange(_SnapshotTried, true))
         return;
     const auto manifests = _ManifestFiles();
-    auto seeding = ContentSnapshot::Seed(snapshot, _Files.GetDataFolderPath(), manifests[0], manifests[1], _Contentful.SPACE_ID(), _Locale);
+    auto seeding = ContentSnapshot::Seed(snapshot, { _Files.GetDataFolderPath(), _Files.GetCacheFolderPath() }, manifests[0], manifests[1],
+        _Contentful.SPACE_ID(), _Locale);
     DebugLog::Info("Content snapshot " + snapshot + ": " + std::string(ContentSnapshot::SeedingText(seeding)));
 }
 

@@ -41,6 +41,9 @@ public:
     LoadProgressEvent OnLoadProgress;
     // Raised when a first start finds neither the service nor a cached manifest.
     Event<> OnConnectionFailure;
+    // Raised before each load with the locale the texts are asked in (empty: the space's default),
+    // so that the app's own texts can follow the content's language.
+    Event<const std::string&> OnLocaleChosen;
 
     void Init();
     void LoadManifest();

@@ -181,9 +181,10 @@ std::optional<std::string> ContentSnapshot::Write(const fs::path& dataFolder, co
     return std::nullopt;
 }
 
-ContentSnapshot::Seeding ContentSnapshot::Seed(const fs::path& snapshot, const fs::path& dataFolder, std::string_view manifestFile,
+ContentSnapshot::Seeding ContentSnapshot::Seed(const fs::path& snapshot, const SeedFolders& folders, std::string_view manifestFile,
     std::string_view galleryManifestFile, const std::string& space, const std::string& locale)
 {
+    const auto& dataFolder = folders.data;
     std::error_code error;
     if (fs::exists(dataFolder / manifestFile, error) || fs::exists(dataFolder / galleryManifestFile, error))
         return Seeding::CacheThere;
@@ -224,7 +225,8 @@ ContentSnapshot::Seeding ContentSnapshot::Seed(const fs::path& snapshot, const f
     std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return index->Files[i].Name.find('/') != std::string::npos; });
     for (std::size_t i : order) {
         const auto& file = index->Files[i];
-        auto target = dataFolder / file.Name;
+        // The image cache's files ("ImageCache/...") go to the cache folder, the manifests to the data.
+        auto target = (file.Name.find('/') != std::string::npos ? folders.cache : dataFolder) / file.Name;
         if (fs::exists(target, error))
             continue;
         FileDigest expected { file.Size, file.Sha256 };

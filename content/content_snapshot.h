@@ -58,12 +58,28 @@ public:
     static std::optional<std::string> Write(const std::filesystem::path& dataFolder, const std::vector<std::string>& files,
         SnapshotIndex index, const std::filesystem::path& dir);
 
-    // When `dataFolder` holds neither `manifestFile` nor `galleryManifestFile` (names such as
+    // When the data folder holds neither `manifestFile` nor `galleryManifestFile` (names such as
     // "manifest.txt"), copies the snapshot's files into it, each written atomically and none over a
     // file already there. A snapshot that names any other file than those two and image cache files
     // is damaged; files are streamed, never held whole in memory. A snapshot of another space or locale, or one whose files do not match its
     // index, is left alone (the last with a warning); nothing is copied until every file has matched.
-    static Seeding Seed(const std::filesystem::path& snapshot, const std::filesystem::path& dataFolder,
+    // Where a seed puts the manifests (`data`) and the image cache's files (`cache`, the folder that
+    // holds ImageCache); one folder for both unless the desktop keeps caches apart.
+    struct SeedFolders {
+        SeedFolders(std::filesystem::path dataFolder)
+            : data(dataFolder)
+            , cache(std::move(dataFolder))
+        {
+        }
+        SeedFolders(std::filesystem::path dataFolder, std::filesystem::path cacheFolder)
+            : data(std::move(dataFolder))
+            , cache(std::move(cacheFolder))
+        {
+        }
+        std::filesystem::path data;
+        std::filesystem::path cache;
+    };
+    static Seeding Seed(const std::filesystem::path& snapshot, const SeedFolders& folders,
         std::string_view manifestFile, std::string_view galleryManifestFile, const std::string& space, const std::string& locale);
 
     // The newest sys.updatedAt anywhere in a manifest body; empty when it has none or is not JSON.

@@ -41,6 +41,10 @@ public:
 
     // The data folder, without a trailing separator. It need not exist yet: the first write creates it.
     const std::string& GetDataFolderPath() const { return _DataFolder; }
+    // The folder that holds the image cache (its ImageCache folder): the data folder unless the
+    // desktop keeps caches elsewhere.
+    const std::string& GetCacheFolderPath() const { return _CacheFolder.empty() ? _DataFolder : _CacheFolder; }
+    void SetCacheFolderPath(std::string folder) { _CacheFolder = std::move(folder); }
 
     // Writes `data` as the whole content of `path` off the main thread and returns at once. Writes
     // land in the order they were asked for, so the last save of a path is what it holds. The write
@@ -61,6 +65,7 @@ public:
 
 private:
     std::string _DataFolder;
+    std::string _CacheFolder;
     FileWriter& _Writer;
 };
 

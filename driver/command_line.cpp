@@ -1,9 +1,13 @@
 #include "driver/command_line.h"
 
+#include "content/file_utility.h"
+#include "driver/desktop_folders.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -167,6 +171,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
     }
     line.terminalLevel = level.value_or(line.mode == RunMode::Window ? LogLevel::Warning : LogLevel::Debug);
 
+    // A launcher user's own settings come first; --config files and the rest override them. A fault
+    // in it is said, and the app starts without the lines from the faulty one on.
+    if (auto file = DesktopFolders::ConfigFile(); std::filesystem::exists(file))
+        if (auto error = line.settings.ApplyFile(file.string()))
+            std::fprintf(stderr, "orvane: warning: %s\n", error->c_str());
     for (const auto& file : configFiles)
         if (auto error = line.settings.ApplyFile(file))
             return UsageError(*error);

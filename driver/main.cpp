@@ -5,6 +5,7 @@
 #include "driver/data_folder.h"
 #include "driver/demo_content.h"
 #include "driver/library_logs.h"
+#include "driver/desktop_folders.h"
 #include "driver/log_file.h"
 #include "driver/run_modes.h"
 #include "driver/stamped_log.h"
@@ -96,14 +97,19 @@ int main(int argc, char** argv)
     if (auto bundled = files.assets.parent_path() / "snapshot"; args.settings.Get(orvane::Settings::CONTENT_SNAPSHOT).empty()
         && std::filesystem::exists(bundled / "index.txt"))
         args.settings.Set(orvane::Settings::CONTENT_SNAPSHOT, bundled.string());
-    auto opened = orvane::DataFolder::Open(args.dataDir.empty() ? std::filesystem::path(orvane::FileUtility::DefaultDataFolderPath()) : args.dataDir);
+    const auto folders = args.dataDir.empty() ? orvane::DesktopFolders::FromEnvironment() : orvane::DesktopFolders::AllIn(args.dataDir);
+    auto opened = orvane::DataFolder::Open(folders.data);
     if (auto* error = std::get_if<std::string>(&opened))
         return Fail(*error, 1);
     auto& dataFolder = std::get<orvane::DataFolder>(opened);
+    // Under the data folder's lock, so that two starts never move the same files.
+    const auto moveProblems = folders.MoveEarlierFiles();
 
     orvane::SceneOptions options;
     options.settings = std::move(args.settings);
     options.dataDir = dataFolder.Path();
+    options.cacheDir = folders.cache;
+    options.stateDir = folders.state;
     options.assetsDir = files.assets;
 
     std::unique_ptr<orvane::Scene> scene;
@@ -115,8 +121,10 @@ int main(int argc, char** argv)
         terminal = std::make_unique<orvane::TerminalLog>(args.terminalLevel);
     }
     orvane::DebugLog::SetStderrFallback(false);
-    auto logFile = orvane::LogFile::Open(dataFolder.Path());
-    orvane::RouteLibraryLogs(dataFolder.Path(), args.terminalLevel);
+    auto logFile = orvane::LogFile::Open(folders.state);
+    orvane::RouteLibraryLogs(folders.state, args.terminalLevel);
+    for (const auto& problem : moveProblems)
+        orvane::DebugLog::Warning("Moving the earlier data folder's cache and logs: " + problem);
     // The demo service starts on a thread of its own while the sound server's back-end and the view
     // library (the larger part of a window's start) load here; the scene is made once all are done.
     // The thread comes first: no thread can start while a library loads.

@@ -77,7 +77,7 @@ void BuildAbout(Scene::Parts& parts)
         about.loggingBrowser = logging.get();
         about.browser = std::move(logging);
     }
-    about.pages = std::make_unique<BrowserFallback>(*about.browser, *parts.clipboard, *parts.toast);
+    about.pages = std::make_unique<BrowserFallback>(*about.browser, *parts.clipboard, *parts.toast, parts.messages);
     MediaPlayerOptions playerOptions;
     playerOptions.assetsFolder = parts.options.assetsDir;
     playerOptions.trustedCertificates = parts.trustedCertificates;

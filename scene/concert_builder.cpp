@@ -32,7 +32,7 @@ void BuildVideoCanvas(Scene::Parts& parts)
     auto& playIcon = MakeLabel(parts, "VideoControls/_PlayPause/_PlayIcon", &playPause.Owner(), { 0, 0, 120, 120 }, ">", "icon");
     auto* currentTime = MakeLabel(parts, "VideoControls/_CurrentTime", &bar, { 190, 55, 160, 70 }, "00:00", "caption").GetText();
     auto& progress = MakeFramed(parts, "VideoControls/_ProgressBar", &bar, { 370, 60, 1200, 60 }, "slider").AddSlider();
-    progress.SetAccessibleName("Position in the video");
+    parts.messages.BindName(progress, "Position in the video");
     auto* duration = MakeLabel(parts, "VideoControls/_Duration", &bar, { 1600, 55, 160, 70 }, "00:00", "caption").GetText();
 
     parts.playPauseButton = std::make_unique<PlayPauseButton>(playPause, pauseIcon, playIcon);
@@ -74,7 +74,7 @@ void BuildConcert(Scene::Parts& parts)
         "Turn your phone sideways and enjoy the flight", "body");
     auto& sliderElement = MakeFramed(parts, "ConcertStartScreen/_VolumeSlider", &screen, { 165, 1530, 750, 80 }, "slider");
     auto& slider = sliderElement.AddSlider();
-    slider.SetAccessibleName("Volume");
+    parts.messages.BindName(slider, "Volume");
     auto& volumeInstructions = MakeLabel(parts, "ConcertStartScreen/_VolumeInstructions", &screen, { 90, 1630, 900, 110 },
         "Set the volume of the concert", "body");
 

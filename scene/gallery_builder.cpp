@@ -166,7 +166,7 @@ constexpr std::size_t MAX_CACHED_PICTURES = 5000;
 std::unique_ptr<ImageDiskCache> OpenGalleryDiskCache(const Scene::Parts& parts)
 {
     ImageDiskCacheOptions options;
-    options.folder = ImageDiskCache::FolderIn(parts.fileUtility->GetDataFolderPath());
+    options.folder = ImageDiskCache::FolderIn(parts.fileUtility->GetCacheFolderPath());
     options.maxFilesPerFolder = MAX_CACHED_PICTURES;
     return ImageDiskCache::Open(options);
 }

@@ -2,6 +2,21 @@
 
 namespace orvane {
 
+namespace {
+
+// The app's own texts follow the content's language; the rest (times, percentages, symbols, the
+// placeholders a component fills) are set as they stand, so that a change of language never
+// overwrites what a component has shown since.
+void ShowText(Scene::Parts& parts, TextLabel& label, std::string text)
+{
+    if (MessageCatalogue::IsOwnText(text))
+        parts.messages.Bind(label, std::move(text));
+    else
+        label.SetText(std::move(text));
+}
+
+}
+
 Element& MakeElement(Scene::Parts& parts, const std::string& path, Element* parent, std::string style)
 {
     auto& element = parts.ui.Create(path, parent);
@@ -19,7 +34,7 @@ Element& MakeFramed(Scene::Parts& parts, const std::string& path, Element* paren
 Element& MakeLabel(Scene::Parts& parts, const std::string& path, Element* parent, Rect frame, std::string text, std::string style)
 {
     auto& element = MakeFramed(parts, path, parent, frame, std::move(style));
-    element.AddText().SetText(std::move(text));
+    ShowText(parts, element.AddText(), std::move(text));
     return element;
 }
 
@@ -27,9 +42,9 @@ Button& MakeButton(Scene::Parts& parts, const std::string& path, Element* parent
 {
     auto& element = MakeFramed(parts, path, parent, frame, std::move(style));
     auto& button = element.AddButton();
-    button.SetAccessibleName(std::move(accessibleName));
+    parts.messages.BindName(button, std::move(accessibleName));
     if (!caption.empty())
-        element.AddText().SetText(std::move(caption));
+        ShowText(parts, element.AddText(), std::move(caption));
     return button;
 }
 

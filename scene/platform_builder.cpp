@@ -15,6 +15,7 @@ void BuildPlatform(Scene::Parts& parts)
 {
     parts.files = std::make_unique<WorkerFileWriter>(parts.queue);
     parts.fileUtility = std::make_unique<FileUtility>(parts.options.dataDir.string(), *parts.files);
+    parts.fileUtility->SetCacheFolderPath(parts.options.cacheDir.string());
     CurlHttpOptions options;
     options.caFile = parts.settings.Get(Settings::TLS_CA_FILE);
     options.caPem = parts.options.trustedCaPem;

@@ -66,6 +66,10 @@ FrameLoop& Scene::Loop() { return _Parts->loop; }
 UiTree& Scene::Ui() { return _Parts->ui; }
 Device& Scene::DeviceServices() { return _Parts->device; }
 InputRouter& Scene::Input() { return _Parts->input; }
+std::filesystem::path Scene::StateFolder() const
+{
+    return _Parts->options.stateDir.empty() ? std::filesystem::path(_Parts->fileUtility->GetDataFolderPath()) : _Parts->options.stateDir;
+}
 const Settings& Scene::AppSettings() const { return _Parts->settings; }
 ContentController& Scene::Content() { return *_Parts->contentController; }
 

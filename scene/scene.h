@@ -33,6 +33,10 @@ struct SceneOptions {
     Settings settings = Settings::Defaults();
     // Where the cache files live; the platform's application data folder when empty.
     std::filesystem::path dataDir;
+    // Where the image cache lives (in its ImageCache folder); empty: the data folder.
+    std::filesystem::path cacheDir;
+    // Where what the app keeps of its last run lives (the window's place); empty: the data folder.
+    std::filesystem::path stateDir;
     // The app's bundled files (the concert video, the view's images).
     std::filesystem::path assetsDir;
     // A CA certificate (PEM) trusted besides the system's: that of a service this process serves
@@ -83,6 +87,8 @@ public:
     bool AtHome() const override;
     std::vector<VideoSurface> VideoSurfaces() override;
     std::vector<PagerArea> PagerAreas() override;
+    // The folder of what is kept of the last run (the window's place).
+    std::filesystem::path StateFolder() const;
 
     SceneInspection Inspect() { return SceneInspection(*this); }
 

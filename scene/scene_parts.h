@@ -24,6 +24,7 @@
 #include "platform/kinds/http.h"
 #include "platform/core/input_router.h"
 #include "platform/core/main_thread_queue.h"
+#include "platform/core/message_catalogue.h"
 #include "platform/kinds/media_player.h"
 #include "platform/kinds/services.h"
 #include "platform/core/tween.h"
@@ -66,6 +67,8 @@ struct Scene::Parts {
     // The one input path: the window and the driver both feed it.
     InputRouter input { ui, &device, &loop };
     Settings settings;
+    // The app's own texts in the content's language; it holds facades of `ui`, so it goes first.
+    MessageCatalogue messages;
     // Every file write of the app, in the order asked: the content's cache files, the pictures'
     // cache, the analytics queue.
     std::unique_ptr<FileWriter> files;

@@ -17,6 +17,7 @@ void BuildServices(Scene::Parts& parts)
     parts.contentController->RequestTimeout = parts.options.requestTimeout;
     parts.connectionUtility->RequestTimeout = parts.options.requestTimeout;
     parts.galleryImages->SetRequestTimeout(parts.options.requestTimeout);
+    parts.contentController->OnLocaleChosen.Subscribe([&parts](const std::string& locale) { parts.messages.SetLocale(locale); });
     parts.analyticsController = std::make_unique<AnalyticsController>(*parts.analyticsService);
 }
 

@@ -5,6 +5,7 @@
 namespace orvane {
 
 class Clipboard;
+class MessageCatalogue;
 class Toast;
 
 // The browser the components open pages with: the platform's browser, and where that cannot be
@@ -14,7 +15,8 @@ class BrowserFallback final : public Browser {
 public:
     static constexpr const char* NO_BROWSER_MESSAGE = "No browser could be opened.\nThe address is on the clipboard.";
 
-    BrowserFallback(Browser& browser, Clipboard& clipboard, Toast& toast);
+    // `messages`: the toast's text in the content's language.
+    BrowserFallback(Browser& browser, Clipboard& clipboard, Toast& toast, const MessageCatalogue& messages);
 
 protected:
     BrowserResult _Show(const std::string& url, BrowserOptions options) override;
@@ -25,6 +27,7 @@ private:
     Browser& _Browser;
     Clipboard& _Clipboard;
     Toast& _Toast;
+    const MessageCatalogue& _Messages;
     Subscription<std::string> _FailedSubscription;
 };
 

@@ -15,8 +15,9 @@ struct Services;
 class Toast {
 public:
     static constexpr double FADE_SECONDS = 0.25;
-    // How long a message stays fully shown, between its fades.
-    static constexpr double SHOWN_SECONDS = 3.5;
+    // How long a message stays fully shown, between its fades: long enough to read two lines, as
+    // the toasts of the desktops and phones stay.
+    static constexpr double SHOWN_SECONDS = 4.5;
 
     Toast(Services& services, Panel& canvas, TextLabel& message);
     ~Toast();

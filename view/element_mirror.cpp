@@ -242,6 +242,7 @@ void ElementMirror::_SyncLabel(_Mirror& mirror)
         mirror.label->setProperty("wrapMode", look.wrap ? WRAP_WORDS : WRAP_NONE);
         mirror.label->setProperty("inset", look.textInset);
         mirror.label->setProperty("lineHeight", look.lineHeight);
+        mirror.label->setProperty("backing", look.textBacking);
     }
     // A colour the core sets on the label (an animated highlight) wins over the style's.
     auto colour = label->TextColor() ? ToQColor(*label->TextColor()) : look.textColor;

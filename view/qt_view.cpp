@@ -14,6 +14,7 @@
 #include <QQuickImageProvider>
 #include <QScreen>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -49,6 +50,15 @@ WindowSize FitWindowSize(WindowSize wanted, WindowSize area)
     if (static_cast<long>(area.width) * wanted.height < static_cast<long>(area.height) * wanted.width)
         return { area.width, static_cast<int>(static_cast<long>(area.width) * wanted.height / wanted.width) };
     return { static_cast<int>(static_cast<long>(area.height) * wanted.width / wanted.height), area.height };
+}
+
+WindowSize RoomForFrame(WindowSize available, WindowSize frame)
+{
+    // A title bar of GNOME's or KDE's size and their borders.
+    constexpr WindowSize USUAL_FRAME { 16, 48 };
+    if (frame.width <= 0 && frame.height <= 0)
+        frame = USUAL_FRAME;
+    return { std::max(available.width - frame.width, MINIMUM_WINDOW_SIZE.width), std::max(available.height - frame.height, MINIMUM_WINDOW_SIZE.height) };
 }
 
 void QtView::PrefetchPictures(const UiTree& tree, QtViewOptions& options)
@@ -116,6 +126,7 @@ QtView::QtView(QtViewOptions options)
     impl.window->setTitle(QStringLiteral("Orvane"));
     impl.window->setColor(Qt::black);
     impl.window->resize(options.windowWidth, options.windowHeight);
+    impl.window->setMinimumSize(QSize(MINIMUM_WINDOW_SIZE.width, MINIMUM_WINDOW_SIZE.height));
     impl.engine = std::make_unique<QQmlEngine>();
     impl.images = options.images ? options.images : std::make_shared<ImageLibrary>(options.assetsDir / "images");
     impl.engine->addImageProvider(QLatin1String(ImageLibrary::PROVIDER_NAME), impl.images->CreateProvider());
@@ -246,7 +257,14 @@ void QtView::Show()
     auto& impl = *_Impl;
     if (auto* screen = impl.window->screen()) {
         auto available = screen->availableGeometry().size();
-        WindowSize area { available.width(), available.height() };
+        auto margins = impl.window->frameMargins();
+        // The whole window, its frame too, fits: on a 1366 x 768 screen the bottom of the window fell off.
+        auto area = RoomForFrame({ available.width(), available.height() },
+            { margins.left() + margins.right(), margins.top() + margins.bottom() });
+        if (auto& kept = impl.options.placement) {
+            impl.options.windowWidth = std::max(kept->width, MINIMUM_WINDOW_SIZE.width);
+            impl.options.windowHeight = std::max(kept->height, MINIMUM_WINDOW_SIZE.height);
+        }
         // The window takes both shapes as the device turns: the portrait one must fit, and so must
         // the landscape one.
         int longSide = std::max(impl.options.windowWidth, impl.options.windowHeight);
@@ -262,8 +280,17 @@ void QtView::Show()
         if (portrait.height != longSide)
             DebugLog::Info("view: the window is made " + std::to_string(portrait.width) + " x " + std::to_string(portrait.height)
                 + " to fit the screen's " + std::to_string(area.width) + " x " + std::to_string(area.height));
+        // Its last place only while that is still on a screen (a monitor unplugged since).
+        if (auto& kept = impl.options.placement) {
+            QRect last(kept->x, kept->y, impl.window->width(), impl.window->height());
+            if (screen->virtualGeometry().intersected(last).height() >= MINIMUM_WINDOW_SIZE.height / 2)
+                impl.window->setPosition(kept->x, kept->y);
+        }
     }
-    impl.window->show();
+    if (impl.options.placement && impl.options.placement->maximised)
+        impl.window->showMaximized();
+    else
+        impl.window->show();
 }
 
 void QtView::WarmUp()

@@ -5,10 +5,13 @@
 // The Qt Quick view of the UI tree: draws the facades, feeds input back into them. This header is
 // Qt-free so that the driver and the tests can hold a view without Qt's headers.
 
+#include "platform/core/window_placement.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvane {
 
@@ -26,6 +29,8 @@ struct QtViewOptions {
     // The window's size in pixels before the device's orientation is applied.
     int windowWidth = 540;
     int windowHeight = 960;
+    // Where the window was left the last time; none: the first size, placed by the window manager.
+    std::optional<WindowPlacement> placement;
     // Pictures already being decoded (QtView::PrefetchPictures); when null the view makes its own.
     std::shared_ptr<ImageLibrary> images;
     // The desktop window's full screen (view/full_screen.h): the video takes the whole screen. Off,
@@ -42,6 +47,12 @@ struct WindowSize {
 
 // `wanted` made as large as fits into `area`, keeping its shape, and never larger than wanted.
 WindowSize FitWindowSize(WindowSize wanted, WindowSize area);
+// The room a window may take of the screen's `available` area once the window manager's frame (title
+// bar and borders, `frame` the sum of both sides' margins) is around it. Before the window is shown
+// its frame is not known: a usual title bar and borders are left free instead.
+WindowSize RoomForFrame(WindowSize available, WindowSize frame);
+// The smallest window: the phone layout at a third of its first size, still readable and tappable.
+constexpr WindowSize MINIMUM_WINDOW_SIZE { 180, 320 };
 
 // What a view did, for tests and the driver's diagnostics.
 struct QtViewStatistics {

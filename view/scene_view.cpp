@@ -1,5 +1,6 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/input_router.h"
 #include "platform/core/log.h"
 #include "view/desktop_identity.h"
 #include "view/display_check.h"
@@ -8,6 +9,7 @@
 #include "view/qt_browser.h"
 #include "view/quit_signals.h"
 #include "view/scene_view.h"
+#include "view/window_place_keeper.h"
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 
@@ -86,6 +88,8 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     }
     QtViewOptions options;
     options.fullScreenVideo = true;
+    const auto placeFile = (scene.StateFolder() / WindowPlacement::FILE_NAME).string();
+    options.placement = WindowPlacement::Load(placeFile);
     QtView::PrefetchPictures(scene.Ui(), options);
     QtBrowser::PrepareBeforeApplication();
     DesktopIdentity identity(argc, argv);
@@ -94,7 +98,9 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     QuitSignals quitSignals;
     GraphicsChoice::ApplyBeforeFirstWindow();
     QtView view(options);
+    WindowPlaceKeeper place(*static_cast<QQuickWindow*>(view.Window()), placeFile, options.placement);
     AttachToScene(view, scene);
+    Subscription<> closeKeys(scene.Input().OnCloseRequested, [&view] { static_cast<QQuickWindow*>(view.Window())->close(); });
     QtAppHost host(scene.Loop(), scene.DeviceServices(), view);
     qint64 startUp = 0;
     if (startScene) {

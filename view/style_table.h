@@ -26,6 +26,8 @@ struct StyleLook {
     bool wrap = true;
     qreal textInset = 0;
     qreal lineHeight = 1.0;
+    // Drawn behind a text's lines where it sits on the star field; transparent for none.
+    QColor textBacking = Qt::transparent;
 
     // Sliders and progress bars.
     QColor trackColor;

@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <QWindow>
+
+#include <utility>
 
 namespace orvane {
 
@@ -40,6 +43,14 @@ std::optional<std::string> WindowInput::KeyName(int qtKey)
         return "up";
     case Qt::Key_Down:
         return "down";
+    case Qt::Key_PageUp:
+        return "pageup";
+    case Qt::Key_PageDown:
+        return "pagedown";
+    case Qt::Key_Home:
+        return "home";
+    case Qt::Key_End:
+        return "end";
     default:
         break;
     }
@@ -65,8 +76,12 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event)
             _Router.Press(point);
         else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))
             _Router.Move(point);
-        else if (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton)
+        else if (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
             _Router.Hover(point);
+            // A hand over what a tap or drag would act on, as over a link.
+            if (auto* window = qobject_cast<QWindow*>(watched); window && std::exchange(_HandShown, _Router.OverControl()) != _HandShown)
+                window->setCursor(_HandShown ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
         else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
             _Router.Release(point);
         return true;
@@ -106,7 +121,10 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
-        _Router.Wheel(_ToLayout(wheel->position()), wheel->angleDelta().y() / 120.0f);
+        if (wheel->angleDelta().y() != 0)
+            _Router.Wheel(_ToLayout(wheel->position()), wheel->angleDelta().y() / 120.0f);
+        if (wheel->angleDelta().x() != 0)
+            _Router.WheelSideways(_ToLayout(wheel->position()), wheel->angleDelta().x() / 120.0f);
         return true;
     }
     case QEvent::KeyPress: {
@@ -115,6 +133,9 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event)
             return false;
         bool shiftTab = key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier);
         if (auto name = shiftTab ? KeyName(Qt::Key_Backtab) : KeyName(key->key())) {
+            // Control with a letter is a command (Ctrl+Q), not the letter.
+            if ((key->modifiers() & Qt::ControlModifier) && name->size() == 1)
+                name = "ctrl+" + *name;
             _Router.PressKey(*name);
             return true;
         }

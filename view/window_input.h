@@ -31,6 +31,7 @@ private:
     InputRouter& _Router;
     std::function<Vec2(QPointF)> _ToLayout;
     bool _TouchActive = false;
+    bool _HandShown = false;
 };
 
 }

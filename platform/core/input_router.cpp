@@ -17,8 +17,6 @@ bool HasScroll(const Element& element) { return element.GetScroll() != nullptr; 
 
 float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-bool IsBackKey(const std::string& key) { return key == "escape" || key == "backspace" || key == "back"; }
-
 // Whether any of `element` shows: a panel around it faded to nothing hides it.
 bool Visible(const Element& element)
 {
@@ -259,35 +257,44 @@ void InputRouter::Hover(Vec2 point)
 {
     auto tap = _Tree.FindTap(point);
     _Mark(_Hovered, tap.outcome == TapResult::Outcome::Clicked ? tap.target : nullptr);
+    _HoverOnSlider = _TopmostReachable(point, HasSlider) != nullptr;
 }
 
-void InputRouter::Leave() { _Mark(_Hovered, nullptr); }
+void InputRouter::Leave()
+{
+    _Mark(_Hovered, nullptr);
+    _HoverOnSlider = false;
+}
 
 void InputRouter::Wheel(Vec2 point, float notches)
 {
     _StopGlide();
-    if (auto* scroll = _TopmostReachable(point, HasScroll))
+    // The wheel over a slider moves it, as on every desktop; elsewhere it scrolls.
+    if (auto* slider = _TopmostReachable(point, HasSlider); slider && Visible(*slider))
+        _StepSlider(*slider->GetSlider(), notches);
+    else if (auto* scroll = _TopmostReachable(point, HasScroll))
         scroll->GetScroll()->DragBy(notches * WHEEL_STEP);
+}
+
+void InputRouter::WheelSideways(Vec2 point, float notches)
+{
+    // A touchpad sends small steps: a page turns once they add up to a notch.
+    _SidewaysNotches += notches;
+    if (std::abs(_SidewaysNotches) < 1)
+        return;
+    int step = _SidewaysNotches > 0 ? -1 : 1;
+    _SidewaysNotches = 0;
+    for (const auto& pair : _PagerAreas)
+        if (pair.area->Rect().WorldRect().Contains(point) && Visible(*pair.area)) {
+            _TurnPage(*pair.pager, step);
+            return;
+        }
 }
 
 void InputRouter::SetTouchCount(int touches)
 {
     if (_Device)
         _Device->SetTouchCount(touches);
-}
-
-void InputRouter::PressKey(const std::string& key)
-{
-    if (_Device)
-        _Device->PressKey(key);
-    if (IsBackKey(key))
-        _Back();
-    else if (key == "tab")
-        _MoveFocus(1);
-    else if (key == "shift+tab")
-        _MoveFocus(-1);
-    else if ((key == "return" || key == "space") && _Focused && _Tappable(*_Focused))
-        _TapCentre(*_Focused);
 }
 
 // A screen reader names what it presses: the element takes the tap as a finger's on it would, with
@@ -300,6 +307,14 @@ void InputRouter::AccessibleSetValue(Element& element, float value)
 {
     if (auto* slider = element.GetSlider())
         slider->SetValue(value);
+}
+
+// A finger could reach `element` at its centre now (a slider, which takes drags, not taps).
+bool InputRouter::_Reachable(const Element& element) const
+{
+    auto screen = _Tree.ScreenSize();
+    auto centre = element.Rect().WorldRect().Center();
+    return Rect { 0, 0, screen.x, screen.y }.Contains(centre) && _Takes(element, centre);
 }
 
 // A finger could tap `element` now: its centre is on the screen and a tap there reaches it.
@@ -337,7 +352,7 @@ std::vector<Element*> InputRouter::_FocusOrder() const
 {
     std::vector<Element*> order;
     for (auto* element : _Tree.DrawOrder())
-        if (element->GetButton() && Visible(*element) && _Tappable(*element))
+        if (Visible(*element) && ((element->GetButton() && _Tappable(*element)) || (element->GetSlider() && _Reachable(*element))))
             order.push_back(element);
     std::stable_sort(order.begin(), order.end(), [](const Element* a, const Element* b) {
         auto ra = a->Rect().WorldRect();
@@ -384,11 +399,15 @@ void InputRouter::_SetFocused(Element* button)
 {
     if (_Focused == button)
         return;
-    if (_Focused && _Focused->GetButton())
-        _Focused->GetButton()->SetFocused(false);
+    auto mark = [](Element* element, bool focused) {
+        if (element && element->GetButton())
+            element->GetButton()->SetFocused(focused);
+        if (element && element->GetSlider())
+            element->GetSlider()->SetFocused(focused);
+    };
+    mark(_Focused, false);
     _Focused = button;
-    if (_Focused && _Focused->GetButton())
-        _Focused->GetButton()->SetFocused(true);
+    mark(_Focused, true);
 }
 
 }

@@ -40,7 +40,7 @@ enum class ReleaseSpeed { Measured, AtRest };
 // let go while moving glides on (ScrollView::Glide), stepped by the frame loop's frames until it
 // stops, a press catches it, or its view goes inactive. It marks the
 // button under a held press or the mouse (Button::Pointer) and the keyboard's focus
-// (Button::Focused); the back keys tap the close button of what is open or the back button, Tab moves the
+// (Button::Focused); Ctrl+Q and Ctrl+W ask for the window's close; the back keys tap the close button of what is open or the back button, Tab moves the
 // focus over the reachable buttons, Enter and Space tap the focused one: every tap, whatever
 // started it, is a press and a release here.
 class InputRouter {
@@ -75,18 +75,33 @@ public:
     // The mouse moved with no button held; Leave: it left the window.
     void Hover(Vec2 point);
     void Leave();
-    // `notches` up (positive) moves the content towards its top.
+    // `notches` up (positive) moves the content towards its top, or a slider under the mouse up.
     void Wheel(Vec2 point, float notches);
+    // The horizontal wheel (a touchpad's sideways swipe): `notches` left (positive) turns a swipe
+    // pager under the mouse back a page, right forward.
+    void WheelSideways(Vec2 point, float notches);
     // Fingers on the screen, as the device reports them.
     void SetTouchCount(int touches);
-    // A key by the device's name ("space", "escape", "tab", "shift+tab", "return").
+    // A key by the device's name ("space", "escape", "tab", "shift+tab", "return", "left",
+    // "pageup", "home", "ctrl+q"). Tab reaches the buttons and sliders; the arrows move a focused
+    // slider, else Left and Right turn the swipe pager on screen; Page Up, Page Down, Home and End
+    // scroll the topmost scroll view on screen.
     void PressKey(const std::string& key);
+    // The share of a slider's range one arrow key or wheel notch moves it.
+    static constexpr float SLIDER_STEP = 0.05f;
     // A screen reader's requests, which name their element instead of a point on the screen: a
     // press on it (at `point`, layout units, for a link of a label), and a new value for a slider
     // (nothing for an element without one).
     TapResult AccessiblePress(Element& element);
     TapResult AccessiblePress(Element& element, Vec2 point);
     void AccessibleSetValue(Element& element, float value);
+
+    // Ctrl+Q or Ctrl+W: the person asks to close the window (the app has one), as the window's
+    // close button does; the view closes it.
+    Event<> OnCloseRequested;
+
+    // The mouse is over a button or a slider: what a click or drag acts on.
+    bool OverControl() const { return _Hovered || _HoverOnSlider; }
 
     bool Dragging() const { return _Mode != Mode::Idle && _Mode != Mode::Pressed; }
     // The scroll view a let-go drag is carrying on, if any.
@@ -106,8 +121,14 @@ private:
     void _End();
     // A press and a release at the centre of `element`, as a finger's tap.
     bool _Tappable(Element& element) const;
+    bool _Reachable(const Element& element) const;
     void _TapCentre(const Element& element);
     void _Back();
+    void _StepSlider(Slider& slider, float steps);
+    void _TurnPage(SwipePager& pager, int step);
+    SwipePager* _PagerOnScreen() const;
+    ScrollView* _ScrollOnScreen() const;
+    bool _ScrollKey(const std::string& key);
     void _MoveFocus(int step);
     std::vector<Element*> _FocusOrder() const;
     void _Mark(Element*& mark, Element* button);
@@ -136,6 +157,8 @@ private:
     Element* _Scroll = nullptr;
     std::vector<_PagerArea> _PagerAreas;
     SwipePager* _Pager = nullptr;
+    float _SidewaysNotches = 0;
+    bool _HoverOnSlider = false;
     std::vector<Element*> _CloseButtons;
     std::vector<Element*> _BackButtons;
     // Elements live as long as the tree, which outlives the router.

@@ -27,6 +27,9 @@ public:
     const std::string& AccessibleName() const { return _AccessibleName; }
     void SetAccessibleName(std::string name);
 
+    // Set by the input router: the slider the keyboard's arrows move.
+    bool Focused() const { return _Focused; }
+    void SetFocused(bool focused) { _Focused = focused; }
     Event<float> OnValueChanged;
     Event<> OnDragStart;
     Event<> OnDragEnd;
@@ -38,6 +41,7 @@ private:
     float _Min = 0;
     float _Max = 1;
     std::string _AccessibleName;
+    bool _Focused = false;
 };
 
 }

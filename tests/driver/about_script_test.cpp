@@ -93,6 +93,8 @@ TEST_F(AboutScriptTest, WithoutABrowserALinkShowsAToastAndCopiesTheAddress)
     EXPECT_EQ(scene->Ui().Find("Toast/_Message")->GetText()->Text(), BrowserFallback::NO_BROWSER_MESSAGE);
     EXPECT_EQ(log.Count("Browser: no browser could be started; the address is on the clipboard: https://www.studioparallax.io"), 1u);
     Run("wait 4\n");
+    EXPECT_TRUE(toastShown()) << "the toast stays long enough to read";
+    Run("wait 1\n");
     EXPECT_FALSE(toastShown()) << "the toast goes by itself";
 
     auto website = scene->AppSettings().Get(Settings::FILM_WEBSITE_URL);
@@ -100,7 +102,7 @@ TEST_F(AboutScriptTest, WithoutABrowserALinkShowsAToastAndCopiesTheAddress)
     EXPECT_EQ(clipboard(), website);
     EXPECT_TRUE(toastShown());
 
-    Run("wait 4\nbrowser on\ntap AboutScreen/FilmModule/_WebsiteButton\n");
+    Run("wait 5\nbrowser on\ntap AboutScreen/FilmModule/_WebsiteButton\n");
     EXPECT_EQ(Browser().Opened(), (std::vector<std::string> { website }));
     EXPECT_FALSE(toastShown());
 }

@@ -351,7 +351,7 @@ TEST_F(EndToEndView, WithoutABrowserATappedLinkShowsTheToast)
     auto shown = Shot("toast");
     ExpectText(shown, "Toast/_Message");
     ExpectLit(shown, "Toast/_Canvas", 0.05);
-    Run("wait 4\n");
+    Run("wait 5\n");
     EXPECT_FALSE(Find("Toast/_Canvas").ActiveSelf()) << "the toast goes by itself";
 }
 

@@ -1,5 +1,6 @@
 #include "platform/kinds/clipboard.h"
 #include "platform/backends/local/logging_browser.h"
+#include "platform/core/message_catalogue.h"
 #include "screens/browser_fallback.h"
 #include "screens/toast.h"
 #include "tests/support/app_fixture.h"
@@ -90,7 +91,8 @@ TEST_F(ToastTest, WithoutABrowserTheAddressGoesOnTheClipboardAndAToastSaysSo)
         LoggingBrowser platform;
         platform.SetAvailable(c.browserAvailable);
         LoggingClipboard clipboard;
-        BrowserFallback pages(platform, clipboard, *toast);
+        MessageCatalogue messages;
+        BrowserFallback pages(platform, clipboard, *toast, messages);
         CaptureLog captured;
         EXPECT_EQ(pages.Open(c.url, { .ShowUrlAsTitle = true }), c.result) << c.url;
         EXPECT_EQ(clipboard.Text(), c.copied ? c.url : "") << c.url;

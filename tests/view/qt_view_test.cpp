@@ -327,12 +327,15 @@ TEST_F(QtViewTest, AHeldHoveredOrFocusedButtonLooksDifferentFromItsRest)
     ASSERT_TRUE(play->GetButton()->Focused()) << "the first button in reading order takes the focus";
     EXPECT_GT(At(Grab(), ring).lightness(), 200) << "the focus ring is drawn around the button";
 
-    // Shift+Tab arrives as Backtab or as Tab with Shift held; either goes back, here round to the last.
+    // Shift+Tab arrives as Backtab or as Tab with Shift held; either goes back, here round to the
+    // last: the volume slider, which the keyboard moves too.
     auto* other = tree.Find("Half/Button")->GetButton();
     QKeyEvent shiftTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ShiftModifier);
     QCoreApplication::sendEvent(window, &shiftTab);
-    EXPECT_TRUE(other->Focused());
+    EXPECT_TRUE(volume->GetSlider()->Focused());
     QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(window, &backtab);
+    EXPECT_TRUE(other->Focused());
     QCoreApplication::sendEvent(window, &backtab);
     EXPECT_TRUE(play->GetButton()->Focused());
     int clicks = 0;
@@ -499,6 +502,25 @@ TEST(FitWindowSize, KeepsTheShapeAndFitsTheAvailableArea)
         EXPECT_EQ(fitted, c.fitted) << c.area.width << " x " << c.area.height << " gave " << fitted.width << " x " << fitted.height;
         EXPECT_TRUE(fitted.width <= std::max(c.area.width, c.wanted.width) && fitted.height <= std::max(c.area.height, c.wanted.height));
     }
+}
+
+TEST(FitWindowSize, TheWindowsFrameIsLeftRoomOnTheScreen)
+{
+    struct Case {
+        WindowSize available;
+        WindowSize frame;
+        WindowSize room;
+    };
+    const Case cases[] = {
+        { { 1366, 741 }, { 0, 0 }, { 1350, 693 } },   // frame not known yet: a usual title bar's room
+        { { 1366, 741 }, { 2, 39 }, { 1364, 702 } },  // the frame the window manager drew
+        { { 200, 300 }, { 0, 0 }, { 184, 320 } },     // never below the smallest window
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoomForFrame(c.available, c.frame), c.room) << c.available.width << " x " << c.available.height;
+    // A 1366 x 768 laptop with a 27-pixel panel: the window and a 37-pixel title bar fit.
+    auto window = FitWindowSize({ 540, 960 }, RoomForFrame({ 1366, 741 }, { 0, 0 }));
+    EXPECT_LE(window.height + 37, 741);
 }
 
 TEST_F(QtViewTest, ShownWindowFitsTheScreenInBothOrientations)

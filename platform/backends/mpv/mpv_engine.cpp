@@ -78,6 +78,10 @@ std::vector<std::pair<const char*, std::string>> CoreOptions(const MpvEngine::Op
         // http:// would play in the clear past the check above. It has no way to follow only secure
         // redirects: a stream follows none (a redirect ends it as a failed load).
         { "stream-lavf-o", "max_redirects=0" },
+        // The desktop's sound settings name the stream after the app and the video, not "mpv"
+        // (the sound server's application.name and media.name).
+        { "audio-client-name", "Orvane" },
+        { "title", "Orvane: ${media-title}" },
     };
     // The sound servers a desktop has, then none: mpv's own probing goes on to SDL and JACK, and
     // SDL's audio start has been seen to hang on a machine without a sound device.

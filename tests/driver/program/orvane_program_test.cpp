@@ -166,5 +166,28 @@ TEST_F(OrvaneProgram, ADataFolderOthersMayWriteInStopsTheStartWithAMessage)
     EXPECT_TRUE(std::filesystem::is_empty(folder / "data"));
 }
 
+// Without --data-dir the desktop's folders are used: the image cache under $XDG_CACHE_HOME, the log
+// under $XDG_STATE_HOME; what an earlier version left in the data folder moves over at the start.
+TEST_F(OrvaneProgram, WithoutADataFolderTheDesktopsFoldersHoldTheCacheAndTheLog)
+{
+    const auto home = folder / "home";
+    const auto data = home / ".local/share/Orvane";
+    fs::create_directories(data / "ImageCache");
+    fs::permissions(data, fs::perms::owner_all);
+    std::ofstream(data / "orvane.log") << "an earlier run\n";
+    std::ofstream(data / "ImageCache" / (std::string(64, 'a') + ".img")) << "picture";
+    std::ofstream(folder / "script.txt") << "wait 1\n";
+    auto finished = RunCommand("cd / && env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME -u XDG_CONFIG_HOME HOME=" + home.string()
+            + " " ORVANE_BINARY " --headless --script " + (folder / "script.txt").string(),
+        folder);
+    EXPECT_EQ(finished.exitCode, 0) << finished.err;
+    EXPECT_EQ(ReadWhole(home / ".local/state/orvane/orvane.log.1"), "an earlier run\n");
+    EXPECT_NE(ReadWhole(home / ".local/state/orvane/orvane.log").find("info: "), std::string::npos);
+    EXPECT_EQ(ReadWhole(home / ".cache/orvane/ImageCache" / (std::string(64, 'a') + ".img")), "picture");
+    EXPECT_FALSE(fs::exists(data / "orvane.log"));
+    EXPECT_FALSE(fs::exists(data / "ImageCache"));
+    EXPECT_TRUE(fs::exists(data / "orvane.lock"));
+}
+
 }
 }

@@ -280,6 +280,102 @@ TEST_F(InputRouterTest, SidewaysDragsOnAPagerAreaTurnItsPages)
 }
 
 
+TEST_F(InputRouterTest, TabReachesTheSliderAndTheArrowsAndTheWheelMoveIt)
+{
+    auto& facade = *slider->GetSlider();
+    facade.SetValue(5);
+    router.PressKey("tab");
+    EXPECT_TRUE(button->GetButton()->Focused());
+    router.PressKey("tab");
+    EXPECT_TRUE(facade.Focused()) << "the slider follows the button in reading order";
+    EXPECT_FALSE(button->GetButton()->Focused());
+    events.clear();
+    router.PressKey("up");
+    router.PressKey("right");
+    router.PressKey("left");
+    EXPECT_EQ(events, (std::vector<std::string> { "6", "6", "6" }));
+    EXPECT_NEAR(facade.Value(), 5.5f, 1e-4f);
+    for (int i = 0; i < 20; ++i)
+        router.PressKey("up");
+    EXPECT_FLOAT_EQ(facade.Value(), 10) << "never past its end";
+    router.PressKey("return");
+    EXPECT_EQ(clicks, 0) << "Enter on a slider taps nothing";
+
+    router.Wheel({ 300, 440 }, -2);
+    EXPECT_FLOAT_EQ(facade.Value(), 9);
+    router.Hover({ 300, 440 });
+    EXPECT_TRUE(router.OverControl());
+    router.Hover({ 900, 1500 });
+    EXPECT_FALSE(router.OverControl());
+    router.Hover({ 200, 150 });
+    EXPECT_TRUE(router.OverControl()) << "a button takes a tap";
+}
+
+TEST_F(InputRouterTest, LeftRightAndTheSidewaysWheelTurnThePagerOnScreen)
+{
+    auto& area = tree.Create("Pager");
+    area.Rect().SetFrame({ 0, 600, 1080, 800 });
+    SwipePager pager(loop);
+    pager.SetPageWidth(1080);
+    for (int i = 0; i < 3; ++i) {
+        auto& page = tree.Create("Pager/Page" + std::to_string(i), &area);
+        page.Rect().SetFrame({ 0, 0, 1080, 800 });
+        pager.AddPage(page.Rect());
+    }
+    router.AttachPager(area, pager);
+    router.PressKey("right");
+    router.PressKey("right");
+    router.PressKey("right");
+    loop.Advance(1);
+    EXPECT_EQ(pager.CurrentPage(), 2) << "quick presses go page by page, and stop at the last";
+    router.PressKey("left");
+    loop.Advance(1);
+    EXPECT_EQ(pager.CurrentPage(), 1);
+
+    router.WheelSideways({ 500, 1000 }, -0.5f);
+    router.WheelSideways({ 500, 1000 }, -0.5f);
+    loop.Advance(1);
+    EXPECT_EQ(pager.CurrentPage(), 2) << "a touchpad's small steps add up to one page";
+    router.WheelSideways({ 500, 100 }, 1);
+    loop.Advance(1);
+    EXPECT_EQ(pager.CurrentPage(), 2) << "outside the pager the wheel turns nothing";
+
+    area.SetActive(false);
+    router.PressKey("left");
+    loop.Advance(1);
+    EXPECT_EQ(pager.CurrentPage(), 2) << "a pager not on screen is left alone";
+}
+
+TEST_F(InputRouterTest, PageKeysHomeAndEndScrollTheTextOnScreen)
+{
+    auto& list = tree.Create("List");
+    list.Rect().SetFrame({ 0, 1000, 1080, 400 });
+    auto& content = tree.Create("List/Content", &list);
+    content.Rect().SetFrame({ 0, 0, 1080, 1200 });
+    auto& scroll = list.AddScroll();
+    scroll.SetContent(&content);
+    router.PressKey("pagedown");
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 1 - 300.0f / 800, 1e-4f) << "a page is the view less a line";
+    router.PressKey("end");
+    EXPECT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), 0);
+    router.PressKey("pageup");
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 300.0f / 800, 1e-4f);
+    router.PressKey("home");
+    EXPECT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), 1);
+}
+
+TEST_F(InputRouterTest, CtrlQAndCtrlWAskToCloseTheWindowAndTheLettersAloneDoNot)
+{
+    int requests = 0;
+    router.OnCloseRequested.Subscribe([&] { ++requests; });
+    for (const char* key : { "q", "w", "ctrl+a", "escape" })
+        router.PressKey(key);
+    EXPECT_EQ(requests, 0);
+    router.PressKey("ctrl+q");
+    router.PressKey("ctrl+w");
+    EXPECT_EQ(requests, 2);
+}
+
 TEST_F(InputRouterTest, BackKeysCloseWhatIsOpenElseGoBack)
 {
     auto& overlay = tree.Create("Overlay");
@@ -345,12 +441,13 @@ TEST_F(InputRouterTest, TabMovesAFocusOverTheReachableButtonsAndEnterTapsIt)
     cover.AddPanel();
 
     std::vector<std::string> order;
-    for (const char* key : { "tab", "tab", "tab", "tab", "shift+tab", "shift+tab" }) {
+    for (const char* key : { "tab", "tab", "tab", "tab", "tab", "shift+tab", "shift+tab", "shift+tab" }) {
         router.PressKey(key);
         ASSERT_NE(router.Focused(), nullptr) << key;
         order.push_back(router.Focused()->Path());
     }
-    EXPECT_EQ(order, (std::vector<std::string> { "Button", "Right", "Low", "Button", "Low", "Right" }));
+    // The slider (at y 400) is in the order too: the keyboard moves it.
+    EXPECT_EQ(order, (std::vector<std::string> { "Button", "Right", "Slider", "Low", "Button", "Low", "Slider", "Right" }));
     int focused = 0;
     for (auto* element : tree.DrawOrder())
         focused += element->GetButton() && element->GetButton()->Focused();
