@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -493,6 +494,15 @@ TEST_F(ImageBatchLoaderTest, ALoaderGoneBeforeItAnswersNeverAnswers)
 namespace orvane {
 namespace {
 
+// The same colour but for what scaling a picture does to its corner.
+bool CloseColours(std::uint32_t a, std::uint32_t b)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24)
+            return false;
+    return true;
+}
+
 // Cells of `side` pixels, asked at that size of the Images API.
 ImageBatchSettings CellSettingsAt(int side, const std::string& serviceBaseUrl)
 {
@@ -529,10 +539,11 @@ TEST_F(ImageBatchLoaderTest, ACachedCopyOfAnotherSizeServesOfflineAndWhenTheNetw
             EXPECT_FALSE(texture->IsPlaceholder());
             // Decoded at the place asked, whatever size the copy was.
             EXPECT_EQ(texture->Width(), 64);
-            EXPECT_EQ(texture->PixelAt(0, 0), ExpectedColour(i + 1));
+            EXPECT_TRUE(CloseColours(texture->PixelAt(0, 0), ExpectedColour(i + 1))) << "another picture, not a scaled copy";
         }
         EXPECT_TRUE((*record.textures)[2]->IsPlaceholder()) << "never cached at any size";
-        EXPECT_TRUE(log.Contains("Image served from a cached copy of another size: " + ImagesApi::SizedUrl(Url(1), { 40, 40, ImageFit::Fill })));
+        EXPECT_TRUE(log.Contains("Image served from a cached copy of another size: " + ImagesApi::SizedUrl(Url(1), { 40, 40, ImageFit::Fill })
+            + " for " + ImagesApi::SizedUrl(Url(1), { 64, 64, ImageFit::Fill })));
     }
 
     // The offline check counts a picture held at any size, and only a picture held.

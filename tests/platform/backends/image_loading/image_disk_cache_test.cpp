@@ -393,6 +393,9 @@ TEST_F(ImageDiskCacheTest, ADataFileOverTheImageLimitIsAMissWithoutBeingRead)
 }
 }
 
+namespace orvane {
+namespace {
+
 // A window of another size asks other addresses of the same pictures.
 TEST_F(ImageDiskCacheTest, AnotherSizeOfThePictureStandsInWhenTheSizeAskedIsNotHeld)
 {
@@ -427,9 +430,12 @@ TEST_F(ImageDiskCacheTest, AnotherSizeOfThePictureStandsInWhenTheSizeAskedIsNotH
     auto next = reopened->LookupNearestSize(asked);
     ASSERT_TRUE(next);
     EXPECT_EQ(next->bytes, "small bytes");
-    EXPECT_TRUE(_Log.Contains(ImageDiskCache::FileNameFor(large) + ".img does not match its metadata"));
+    EXPECT_TRUE(_Log.Contains("Image cache: " + ImageDiskCache::FileNameFor(large) + ".img does not match its metadata; treated as a miss"));
     // Gone copies are no size at all.
     _Cache->Remove(small);
     EXPECT_FALSE(reopened->HoldsAnySize(asked));
     EXPECT_FALSE(reopened->LookupNearestSize(asked));
+}
+
+}
 }
