@@ -2,6 +2,7 @@
 #include "content/file_utility.h"
 #include "driver/demo_content.h"
 #include "driver/script_runner.h"
+#include "platform/core/device.h"
 #include "platform/kinds/http.h"
 #include "platform/backends/image_loading/image_disk_cache.h"
 #include "platform/core/texture.h"
@@ -98,6 +99,33 @@ TEST_F(GalleryOffline, TheFirstOpeningOfflineBuildsTheGridFromTheCacheOnlyWhenEv
             } else {
                 EXPECT_FALSE(gallery.Canvas().Owner().ActiveSelf());
             }
+        }
+        fs::remove_all(folder);
+    }
+}
+
+// A window resized since the cache was filled asks other sizes of the same pictures: any size held
+// opens the gallery, every cell with its picture.
+TEST_F(GalleryOffline, AWindowOfAnotherSizeOpensTheGalleryFromTheCacheOffline)
+{
+    // The cache was filled on the phone's screen; these ask larger and smaller sizes of every picture.
+    for (ScreenPixels screen : { ScreenPixels { 2160, 3840 }, ScreenPixels { 1440, 2560 } }) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        auto folder = fs::path(::testing::TempDir()) / ("gallery-offline-resized-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::copy(*online, folder, fs::copy_options::recursive);
+        {
+            auto scene = MakeDemoScene(folder).scene;
+            scene->DeviceServices().SetScreen(screen);
+            scene->SetNetworkEnabled(false);
+            scene->Start();
+            auto out = RunScript(*scene, OPEN_GALLERY);
+            auto& gallery = scene->Inspect().Gallery();
+            ASSERT_TRUE(gallery.IsGalleryBuilt()) << out;
+            EXPECT_FALSE(scene->Ui().Find("NoConnectionScreen/_Canvas")->ActiveSelf());
+            ASSERT_EQ(gallery.Cells().size(), scene->Inspect().LoadedContent().GalleryItems().size());
+            for (auto& cell : gallery.Cells())
+                EXPECT_FALSE(cell->ImageContainer().TextureRef()->IsPlaceholder());
         }
         fs::remove_all(folder);
     }

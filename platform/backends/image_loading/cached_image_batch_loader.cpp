@@ -28,6 +28,8 @@ struct CachedImageBatchLoader::Batch {
         std::string address;
         // Set once the plain address has been asked after the sized one gave no image.
         bool fellBack = false;
+        // The cache's address of the copy being decoded, which may be another size's.
+        std::string cachedAs;
     };
 
     std::weak_ptr<Parts> parts;
@@ -114,7 +116,8 @@ void CachedImageBatchLoader::AskHoldsAll(const std::vector<std::string>& urls, s
     }
     std::weak_ptr<Parts> parts = _Parts;
     _Parts->cacheWorker->Run([cache = _Parts->cache, urls, parts, answer = std::move(answer)]() mutable -> std::function<void()> {
-        const bool holds = std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->Holds(url); });
+        // Any size of a picture will do: a window resized since the cache was filled asks other sizes.
+        const bool holds = std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->HoldsAnySize(url); });
         return [parts, holds, answer = std::move(answer)] {
             if (!parts.expired())
                 answer(holds);
@@ -147,9 +150,9 @@ void CachedImageBatchLoader::_RequestLookup(const std::shared_ptr<Batch>& batch,
         return;
     slot.lookup = Batch::Slot::Lookup::Asked;
     ImageDiskCache* cache = parts->cache;
-    parts->cacheWorker->Run([batch, position, cache, url = slot.address,
-                                maxAge = batch->settings.maxCacheAge]() -> std::function<void()> {
-        std::optional<CachedImage> cached = cache->Lookup(url, maxAge);
+    parts->cacheWorker->Run([batch, position, cache, url = slot.address, maxAge = batch->settings.maxCacheAge,
+                                offline = batch->settings.offline]() -> std::function<void()> {
+        std::optional<CachedImage> cached = offline ? cache->LookupNearestSize(url, maxAge) : cache->Lookup(url, maxAge);
         return [batch, position, cached = std::move(cached)]() mutable { _OnLookup(batch, position, std::move(cached)); };
     });
 }
@@ -188,7 +191,7 @@ void CachedImageBatchLoader::_UseLookup(const std::shared_ptr<Batch>& batch, int
     std::optional<CachedImage> cached = std::exchange(batch->slots[std::size_t(position)].cached, std::nullopt);
     // Known to be offline, an old copy is served at once: asking again would only wait for the time-out.
     if (cached && (cached->isFresh || batch->settings.offline)) {
-        _Decode(batch, position, std::move(cached->bytes), true);
+        _DecodeCached(batch, position, std::move(*cached));
         _EndTransfer(batch);
         return;
     }
@@ -258,21 +261,21 @@ void CachedImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, in
                 return std::function<void()>();
             });
         }
-        std::string bytes = std::move(slot.stale->bytes);
-        slot.stale.reset();
-        _Decode(batch, position, std::move(bytes), true);
+        _DecodeCached(batch, position, std::move(*std::exchange(slot.stale, std::nullopt)));
         return;
     }
     if (response.IsNetworkError() && slot.stale) {
         // Offline with an old copy: the old image beats a grey square.
         DebugLog::Warning("Image served from an expired cache copy, the server could not be reached: " + url + " ("
             + response.error + ")");
-        std::string bytes = std::move(slot.stale->bytes);
-        slot.stale.reset();
-        _Decode(batch, position, std::move(bytes), true);
+        _DecodeCached(batch, position, std::move(*std::exchange(slot.stale, std::nullopt)));
         return;
     }
     slot.stale.reset();
+    if (response.IsNetworkError() && batch->settings.useCache && parts->cache) {
+        _ServeAnySize(batch, position, response.error);
+        return;
+    }
     if (!response.Succeeded()) {
         _Fail(batch, position, response.error);
         return;
@@ -296,6 +299,34 @@ void CachedImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, in
     _Decode(batch, position, std::move(response.body), false);
 }
 
+void CachedImageBatchLoader::_ServeAnySize(const std::shared_ptr<Batch>& batch, int position, std::string problem)
+{
+    auto parts = batch->parts.lock();
+    if (!parts)
+        return;
+    parts->cacheWorker->Run([batch, position, cache = parts->cache, url = batch->slots[std::size_t(position)].address,
+                                problem = std::move(problem)]() -> std::function<void()> {
+        std::optional<CachedImage> cached = cache->LookupNearestSize(url, std::chrono::seconds::max());
+        return [batch, position, cached = std::move(cached), problem]() mutable {
+            if (batch->parts.expired())
+                return;
+            if (cached)
+                _DecodeCached(batch, position, std::move(*cached));
+            else
+                _Fail(batch, position, problem);
+        };
+    });
+}
+
+void CachedImageBatchLoader::_DecodeCached(const std::shared_ptr<Batch>& batch, int position, CachedImage cached)
+{
+    Batch::Slot& slot = batch->slots[std::size_t(position)];
+    if (cached.url != slot.address)
+        DebugLog::Info("Image served from a cached copy of another size: " + cached.url + " for " + slot.address);
+    slot.cachedAs = std::move(cached.url);
+    _Decode(batch, position, std::move(cached.bytes), true);
+}
+
 void CachedImageBatchLoader::_Decode(
     const std::shared_ptr<Batch>& batch, int position, std::string bytes, bool fromCache)
 {
@@ -309,11 +340,12 @@ void CachedImageBatchLoader::_Decode(
         Batch::Slot& slot = batch->slots[std::size_t(position)];
         const std::string& url = slot.address;
         if (!result.Succeeded()) {
+            const std::string& cachedAs = slot.cachedAs.empty() ? url : slot.cachedAs;
             // A cached copy that no longer decodes would fail the same way every time. Removed on
             // the worker, in order with the stores, like every other cache file operation.
             if (fromCache && parts->cache) {
-                parts->cacheWorker->Run([cache = parts->cache, url] {
-                    cache->Remove(url);
+                parts->cacheWorker->Run([cache = parts->cache, cachedAs] {
+                    cache->Remove(cachedAs);
                     return std::function<void()>();
                 });
             }

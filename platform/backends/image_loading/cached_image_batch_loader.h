@@ -21,7 +21,8 @@ class ImageCacheWorker;
 // cache keys it, so each size is an entry of its own), and the plain one when the server answers
 // the sized one with anything but an image. A fresh cached copy is decoded without asking the network; a stale one is asked for
 // with its validators (a 304 confirms it, and a network failure serves it as it is); otherwise the
-// image is downloaded. Bytes are stored in the cache only once they have decoded, so a damaged
+// image is downloaded. Offline, or when the network fails with nothing cached at the address, the
+// cached copy of the picture nearest the size asked stands in (ImageDiskCache::LookupNearestSize). Bytes are stored in the cache only once they have decoded, so a damaged
 // answer never sticks. A body over the batch's byte limit, and an image whose header names more
 // pixels than the pool's limits, are refused before decoding.
 //
@@ -67,6 +68,9 @@ private:
     static void _EndTransfer(const std::shared_ptr<Batch>& batch);
     static void _OnResponse(const std::shared_ptr<Batch>& batch, int position, HttpResponse response);
     static void _Decode(const std::shared_ptr<Batch>& batch, int position, std::string bytes, bool fromCache);
+    static void _DecodeCached(const std::shared_ptr<Batch>& batch, int position, CachedImage cached);
+    // The network failed with no copy of the address cached: the nearest other size, or the placeholder.
+    static void _ServeAnySize(const std::shared_ptr<Batch>& batch, int position, std::string problem);
     static void _Finish(const std::shared_ptr<Batch>& batch, int position, std::shared_ptr<const Texture> texture,
         bool succeeded, bool fromCache);
     static void _Fail(const std::shared_ptr<Batch>& batch, int position, std::string_view reason);

@@ -1,6 +1,7 @@
 #include "platform/backends/image_loading/image_disk_cache.h"
 
 #include "platform/backends/image_loading/image_cache_metadata.h"
+#include "platform/backends/image_loading/image_size_choice.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/log.h"
 
@@ -146,6 +147,55 @@ std::optional<CachedImage> ImageDiskCache::Lookup(
     std::string_view url, std::optional<std::chrono::seconds> maxAge) const
 {
     std::lock_guard lock(_Mutex);
+    return _Lookup(url, maxAge);
+}
+
+bool ImageDiskCache::Holds(std::string_view url) const
+{
+    std::lock_guard lock(_Mutex);
+    return _Holds(url);
+}
+
+std::optional<CachedImage> ImageDiskCache::LookupNearestSize(
+    std::string_view url, std::optional<std::chrono::seconds> maxAge) const
+{
+    std::lock_guard lock(_Mutex);
+    for (const auto& address : _SizesOf(url))
+        if (auto image = _Lookup(address, maxAge))
+            return image;
+    return std::nullopt;
+}
+
+bool ImageDiskCache::HoldsAnySize(std::string_view url) const
+{
+    std::lock_guard lock(_Mutex);
+    const auto sizes = _SizesOf(url);
+    return std::any_of(sizes.begin(), sizes.end(), [this](const std::string& address) { return _Holds(address); });
+}
+
+std::vector<std::string> ImageDiskCache::_SizesOf(std::string_view url) const
+{
+    if (!std::exchange(_PicturesRead, true)) {
+        std::error_code error;
+        for (fs::directory_iterator it(_Options.folder, error), end; !error && it != end; it.increment(error)) {
+            const auto& path = it->path();
+            if (path.extension() != METADATA_EXTENSION || !ImageCacheMetadata::IsHashName(path.stem().string()))
+                continue;
+            const auto text = ReadCacheFile(path, MAX_METADATA_BYTES);
+            // Damaged metadata is left to the lookup of its own address, which reports it.
+            if (auto metadata = text ? ImageCacheMetadata::Parse(*text) : std::nullopt; metadata && FileNameFor(metadata->url) == path.stem().string())
+                _AddressesByPicture[ImageSizeChoice::PictureOf(metadata->url)].insert(metadata->url);
+        }
+    }
+    std::vector<std::string> held { std::string(url) };
+    if (auto found = _AddressesByPicture.find(ImageSizeChoice::PictureOf(url)); found != _AddressesByPicture.end())
+        held.insert(held.end(), found->second.begin(), found->second.end());
+    return ImageSizeChoice::Ranked(url, std::move(held));
+}
+
+std::optional<CachedImage> ImageDiskCache::_Lookup(
+    std::string_view url, std::optional<std::chrono::seconds> maxAge) const
+{
     const auto name = FileNameFor(url);
     auto metadata = _ReadMetadata(name, url);
     if (!metadata)
@@ -162,6 +212,7 @@ std::optional<CachedImage> ImageDiskCache::Lookup(
         return std::nullopt;
     }
     CachedImage image;
+    image.url = std::move(metadata->url);
     image.bytes = std::move(bytes);
     image.storedAt = std::chrono::system_clock::time_point(std::chrono::seconds(metadata->storedSeconds));
     image.age = std::chrono::floor<std::chrono::seconds>(_Now() - image.storedAt);
@@ -171,9 +222,8 @@ std::optional<CachedImage> ImageDiskCache::Lookup(
     return image;
 }
 
-bool ImageDiskCache::Holds(std::string_view url) const
+bool ImageDiskCache::_Holds(std::string_view url) const
 {
-    std::lock_guard lock(_Mutex);
     const auto name = FileNameFor(url);
     auto metadata = _ReadMetadata(name, url);
     std::error_code error;
@@ -224,6 +274,8 @@ bool ImageDiskCache::Store(
         fs::remove(metadataTemporary, ignored);
         return false;
     }
+    if (_PicturesRead)
+        _AddressesByPicture[ImageSizeChoice::PictureOf(url)].emplace(url);
     _EnforceFileLimit(name);
     return true;
 }

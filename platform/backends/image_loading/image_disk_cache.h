@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,8 @@ struct ImageCacheMetadata;
 
 // One image as the cache holds it.
 struct CachedImage {
+    // The address it was stored under: the one asked, or another size of the same picture.
+    std::string url;
     std::string bytes;
     // When it was downloaded or last confirmed by the server (Touch), by the cache's clock.
     std::chrono::system_clock::time_point storedAt;
@@ -80,6 +84,13 @@ public:
     // that still has its size passes here and is a miss at its Lookup.
     bool Holds(std::string_view url) const;
 
+    // The same for the picture `url` shows at any size the cache holds (ImageSizeChoice): the
+    // copy nearest the size asked, the next one where a copy is damaged; `url`'s own copy counts.
+    // Which addresses show the picture is learnt from one read of every metadata file, then kept
+    // up by the stores.
+    std::optional<CachedImage> LookupNearestSize(std::string_view url, std::optional<std::chrono::seconds> maxAge = {}) const;
+    bool HoldsAnySize(std::string_view url) const;
+
     // Stores the downloaded bytes with the server's validators. False, with a warning, when the
     // files cannot be written; the previous copy then stays as it was.
     bool Store(
@@ -105,6 +116,10 @@ private:
 
     std::filesystem::path _DataPath(const std::string& name) const;
     std::filesystem::path _MetadataPath(const std::string& name) const;
+    std::optional<CachedImage> _Lookup(std::string_view url, std::optional<std::chrono::seconds> maxAge) const;
+    bool _Holds(std::string_view url) const;
+    // The stored addresses of `url`'s picture, best first for its size (guarded by _Mutex).
+    std::vector<std::string> _SizesOf(std::string_view url) const;
     std::optional<ImageCacheMetadata> _ReadMetadata(const std::string& name, std::string_view url) const;
     bool _WriteMetadata(const std::string& name, const ImageCacheMetadata& metadata);
     void _RemoveFiles(const std::string& name) const;
@@ -118,6 +133,10 @@ private:
     bool _Scanned = false;
     std::size_t _FilesAtScan = 0;
     std::size_t _StoresSinceScan = 0;
+    // Stored addresses by the picture they show, once read (guarded by _Mutex). An address whose
+    // copy has gone since is a miss at its lookup.
+    mutable bool _PicturesRead = false;
+    mutable std::unordered_map<std::string, std::set<std::string>> _AddressesByPicture;
 };
 
 }

@@ -6,8 +6,6 @@
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -50,15 +48,6 @@ bool LooksLikeImage(const std::string& bytes)
 {
     auto starts = [&](std::string_view magic, std::size_t at = 0) { return bytes.size() >= at + magic.size() && bytes.compare(at, magic.size(), magic) == 0; };
     return starts("\xFF\xD8\xFF") || starts("\x89PNG") || (starts("RIFF") && starts("WEBP", 8)) || starts("GIF8");
-}
-
-// "https://host/path?query" -> "host/path": the picture, whatever size and scheme it was asked at.
-std::string SourceOf(std::string url)
-{
-    url = url.substr(0, url.find_first_of("?#"));
-    if (auto scheme = url.find("//"); scheme != std::string::npos)
-        url = url.substr(scheme + 2);
-    return url;
 }
 
 std::map<int, std::function<void(int, int, const std::string&)>>& Decodes()
@@ -110,7 +99,7 @@ std::vector<std::string> WebImageBatchLoader::CacheFilesOf(const std::string& ur
 void WebImageBatchLoader::AskHoldsAll(const std::vector<std::string>& urls, std::function<void(bool)> answer)
 {
     auto* cache = _Shared->cache;
-    answer(cache && !urls.empty() && std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->Holds(url); }));
+    answer(cache && !urls.empty() && std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->HoldsAnySize(url); }));
 }
 
 void WebImageBatchLoader::LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
@@ -157,7 +146,10 @@ void WebImageBatchLoader::_Start(const std::shared_ptr<Batch>& batch, int positi
         return;
     if (batch->settings.useCache && shared->cache) {
         auto cached = shared->cache->Lookup(batch->addresses[std::size_t(position)], batch->settings.maxCacheAge);
-        if (cached && cached->isFresh) {
+        // Known to be offline, any stored copy is served at once: asking would only wait for the time-out.
+        if (!(cached && cached->isFresh) && batch->settings.offline)
+            cached = shared->cache->LookupNearestSize(batch->addresses[std::size_t(position)], batch->settings.maxCacheAge);
+        if (cached && (cached->isFresh || batch->settings.offline)) {
             _Decode(batch, position, std::move(cached->bytes), true);
             return;
         }
@@ -210,10 +202,10 @@ void WebImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, int p
         return;
     }
     stale.reset();
-    if (response.IsNetworkError() && batch->settings.useCache) {
-        if (auto bytes = _AnySizeOf(batch->urls[index])) {
-            DebugLog::Info("Image served from a stored copy of another size, the server could not be reached: " + address);
-            _Decode(batch, position, std::move(*bytes), true);
+    if (response.IsNetworkError() && batch->settings.useCache && shared->cache) {
+        if (auto cached = shared->cache->LookupNearestSize(address, std::chrono::seconds::max())) {
+            DebugLog::Info("Image served from a stored copy of another size, the server could not be reached: " + cached->url + " for " + address);
+            _Decode(batch, position, std::move(cached->bytes), true);
             return;
         }
     }
@@ -224,32 +216,9 @@ void WebImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, int p
             response.Succeeded() ? "unexpected HTTP status " + std::to_string(response.status) : response.error);
         return;
     }
-    if (batch->settings.useCache && shared->cache && shared->cache->Store(address, response.body, response.headers["etag"], response.headers["last-modified"]))
-        _StoredBySource.emplace(SourceOf(address), address);
+    if (batch->settings.useCache && shared->cache)
+        shared->cache->Store(address, response.body, response.headers["etag"], response.headers["last-modified"]);
     _Decode(batch, position, std::move(response.body), false);
-}
-
-std::optional<std::string> WebImageBatchLoader::_AnySizeOf(const std::string& url)
-{
-    auto* cache = _Shared->cache;
-    if (!cache)
-        return std::nullopt;
-    if (!std::exchange(_StoredRead, true)) {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(cache->Folder(), error)) {
-            if (entry.path().extension() != ".meta")
-                continue;
-            std::ifstream metadata(entry.path());
-            for (std::string line; std::getline(metadata, line);)
-                if (line.rfind("url ", 0) == 0)
-                    _StoredBySource.emplace(SourceOf(line.substr(4)), line.substr(4));
-        }
-    }
-    auto [first, last] = _StoredBySource.equal_range(SourceOf(url));
-    for (auto it = first; it != last; ++it)
-        if (auto cached = cache->Lookup(it->second, std::chrono::seconds::max()))
-            return std::move(cached->bytes);
-    return std::nullopt;
 }
 
 void WebImageBatchLoader::_Decode(const std::shared_ptr<Batch>& batch, int position, std::string bytes, bool fromCache)

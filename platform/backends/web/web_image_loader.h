@@ -4,7 +4,6 @@
 #include "platform/kinds/http.h"
 #include "platform/kinds/image_loader.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,17 +39,10 @@ private:
     void _Send(const std::shared_ptr<Batch>& batch, int position, bool plain);
     void _OnResponse(const std::shared_ptr<Batch>& batch, int position, bool plain, HttpResponse response);
     void _Decode(const std::shared_ptr<Batch>& batch, int position, std::string bytes, bool fromCache);
-    // A stored copy of the picture at `url` at any size (the snapshot's pictures were stored at the
-    // desktop's sizes), or none.
-    std::optional<std::string> _AnySizeOf(const std::string& url);
     static void _Finish(const std::shared_ptr<Batch>& batch, int position, std::shared_ptr<const Texture> texture, bool succeeded,
         bool fromCache, const std::string& problem);
 
     std::shared_ptr<Shared> _Shared;
-    // The stored addresses by their address without the query (the Images API's size), read from
-    // the cache's metadata once.
-    std::multimap<std::string, std::string> _StoredBySource;
-    bool _StoredRead = false;
 };
 
 }

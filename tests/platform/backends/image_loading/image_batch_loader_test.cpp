@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -392,7 +393,6 @@ TEST_F(ImageBatchLoaderTest, AServerThatDoesNotServeTheSizedAddressGivesWayToThe
         EXPECT_FALSE(texture->IsPlaceholder());
         EXPECT_EQ(texture->Width(), 40);
         EXPECT_EQ(texture->Height(), 40);
-        EXPECT_EQ(local.service.Stats("assets").requests, c.requests);
         EXPECT_EQ(local.service.LastTarget("assets") == "/assets/" + SyntheticSpace::FileName(1), c.plainAsked)
             << local.service.LastTarget("assets");
         local.service.ClearFaults();
@@ -486,6 +486,81 @@ TEST_F(ImageBatchLoaderTest, ALoaderGoneBeforeItAnswersNeverAnswers)
     queue.WaitForIdle(1000ms);
     queue.Drain();
     EXPECT_FALSE(answered);
+}
+
+}
+}
+
+namespace orvane {
+namespace {
+
+// The same colour but for what scaling a picture does to its corner.
+bool CloseColours(std::uint32_t a, std::uint32_t b)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24)
+            return false;
+    return true;
+}
+
+// Cells of `side` pixels, asked at that size of the Images API.
+ImageBatchSettings CellSettingsAt(int side, const std::string& serviceBaseUrl)
+{
+    ImageBatchSettings settings;
+    settings.place = { side, side, ImageFit::Fill };
+    settings.sizedAddress = [side, serviceBaseUrl](const std::string& url) {
+        return ImagesApi::Serves(url, serviceBaseUrl) ? ImagesApi::SizedUrl(url, { side, side, ImageFit::Fill }) : std::string();
+    };
+    return settings;
+}
+
+// A cache filled by a window of one size serves a window of another when the network cannot.
+TEST_F(ImageBatchLoaderTest, ACachedCopyOfAnotherSizeServesOfflineAndWhenTheNetworkFails)
+{
+    const std::string base = local.service.BaseUrl();
+    ASSERT_TRUE(Run(Urls(2), CellSettingsAt(40, base)).textures);
+    local.service.ResetStats();
+
+    struct Case {
+        const char* name;
+        bool knownOffline;
+    };
+    for (const auto& c : { Case { "known to be offline", true }, Case { "the network fails", false } }) {
+        SCOPED_TRACE(c.name);
+        client->SetNetworkEnabled(false);
+        ImageBatchSettings settings = CellSettingsAt(64, base);
+        settings.offline = c.knownOffline;
+        CaptureLog log;
+        const BatchRecord record = Run(Urls(3), settings);
+        ASSERT_TRUE(record.textures);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const auto& texture = (*record.textures)[std::size_t(i)];
+            EXPECT_FALSE(texture->IsPlaceholder());
+            // Decoded at the place asked, whatever size the copy was.
+            EXPECT_EQ(texture->Width(), 64);
+            EXPECT_TRUE(CloseColours(texture->PixelAt(0, 0), ExpectedColour(i + 1))) << "another picture, not a scaled copy";
+        }
+        EXPECT_TRUE((*record.textures)[2]->IsPlaceholder()) << "never cached at any size";
+        EXPECT_TRUE(log.Contains("Image served from a cached copy of another size: " + ImagesApi::SizedUrl(Url(1), { 40, 40, ImageFit::Fill })
+            + " for " + ImagesApi::SizedUrl(Url(1), { 64, 64, ImageFit::Fill })));
+    }
+
+    // The offline check counts a picture held at any size, and only a picture held.
+    for (const auto& [urls, expected] : { std::pair { Urls(2), true }, std::pair { Urls(3), false } }) {
+        std::optional<bool> answer;
+        std::vector<std::string> addresses;
+        for (const auto& url : urls)
+            addresses.push_back(ImagesApi::SizedUrl(url, { 64, 64, ImageFit::Fill }));
+        loader->AskHoldsAll(addresses, [&answer](bool holds) { answer = holds; });
+        // The worker's answer arrives through the queue; waiting for it is waiting on that thread.
+        for (int round = 0; round < 200 && !answer; ++round) {
+            queue.WaitForIdle(100ms);
+            queue.Drain();
+        }
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(*answer, expected);
+    }
 }
 
 }

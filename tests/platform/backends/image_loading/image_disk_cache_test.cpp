@@ -392,3 +392,50 @@ TEST_F(ImageDiskCacheTest, ADataFileOverTheImageLimitIsAMissWithoutBeingRead)
 
 }
 }
+
+namespace orvane {
+namespace {
+
+// A window of another size asks other addresses of the same pictures.
+TEST_F(ImageDiskCacheTest, AnotherSizeOfThePictureStandsInWhenTheSizeAskedIsNotHeld)
+{
+    const std::string base(URL);
+    const std::string small = base + "?w=339&h=339&fit=fill&fm=webp&q=80";
+    const std::string large = base + "?w=452&h=452&fit=fill&fm=webp&q=80";
+    const std::string asked = base + "?w=400&h=400&fit=fill&fm=webp&q=80";
+    const std::string other = "https://images.example.test/space/asset/other.jpg?w=400&h=400&fit=fill&fm=webp&q=80";
+    ASSERT_TRUE(_Cache->Store(small, "small bytes"));
+    ASSERT_TRUE(_Cache->Store(large, "large bytes"));
+    EXPECT_FALSE(_Cache->Holds(asked));
+    EXPECT_FALSE(_Cache->Lookup(asked));
+
+    // A cache opened on the folder learns the sizes from the metadata; the one that stored them knows already.
+    auto reopened = Open();
+    for (ImageDiskCache* cache : { _Cache.get(), reopened.get() }) {
+        EXPECT_TRUE(cache->HoldsAnySize(asked));
+        EXPECT_FALSE(cache->HoldsAnySize(other));
+        EXPECT_FALSE(cache->LookupNearestSize(other));
+        auto nearest = cache->LookupNearestSize(asked);
+        ASSERT_TRUE(nearest);
+        EXPECT_EQ(nearest->bytes, "large bytes");
+        EXPECT_EQ(nearest->url, large);
+    }
+    // Stored after the folder was read: known at once.
+    ASSERT_TRUE(_Cache->Store(asked, "asked bytes"));
+    EXPECT_EQ(_Cache->LookupNearestSize(asked)->bytes, "asked bytes");
+    _Cache->Remove(asked);
+
+    // A damaged nearest copy is a miss with its warning, and the next size serves.
+    WriteFile(DataFile(large), "large bytez");
+    auto next = reopened->LookupNearestSize(asked);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->bytes, "small bytes");
+    EXPECT_TRUE(_Log.Contains("Image cache: " + ImageDiskCache::FileNameFor(large) + ".img does not match its metadata; treated as a miss"));
+    // Gone copies are no size at all.
+    _Cache->Remove(small);
+    EXPECT_FALSE(reopened->HoldsAnySize(asked));
+    EXPECT_FALSE(reopened->LookupNearestSize(asked));
+}
+
+}
+}
