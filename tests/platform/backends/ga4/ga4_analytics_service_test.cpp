@@ -501,12 +501,18 @@ TEST_F(Ga4AnalyticsServiceTest, AReportFromWorkRunWhileTheQuitDeliversIsDropped)
     AnalyticsController& analytics = StartReady(options);
     analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "before quit");
     // Main-thread work that the quit's delivery runs while it waits for the answer.
-    queue.Post([&] { analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "during quit"); });
+    bool ran = false;
+    queue.Post([&] {
+        ran = true;
+        analytics.LogEvent(AnalyticsController::CLICK_EVENT, AnalyticsProperty::SCREEN_REQUEST, "during quit");
+    });
     service.reset();
     const auto collected = local.service.CollectedEvents();
     ASSERT_EQ(collected.size(), 1u);
     EXPECT_EQ(collected[0].params["screen_request"], "before quit");
-    EXPECT_FALSE(queue.HasWork()) << "the quit ran the waiting work";
+    // Asked of the work itself: the queue may still hold the file writer's answer to the last
+    // append, which a loaded machine finishes after the quit.
+    EXPECT_TRUE(ran) << "the quit did not run the waiting work";
 }
 
 TEST_F(Ga4AnalyticsServiceTest, DestructionCutsOffAHangingRequestAndKeepsItsEvents)
