@@ -154,7 +154,12 @@ int main(int argc, char** argv)
         options.videoClock = orvane::VideoClock::Own;
     scene = orvane::Scene::Create(std::move(options));
 
-    if (!driverRun)
-        return orvane::RunWindowMode(*scene, *view, argc, argv, processStart);
+    if (!driverRun) {
+        const int code = orvane::RunWindowMode(*scene, *view, argc, argv, processStart);
+        // Made before the log file, the scene would go after it: what it logs as it shuts down
+        // (the analytics' last delivery, a failed last write) would miss orvane.log.
+        scene.reset();
+        return code;
+    }
     return orvane::RunScriptMode(scene, args.mode == orvane::RunMode::Offscreen ? view : nullptr, script, args.script.filename().string(), argc, argv);
 }
