@@ -157,10 +157,17 @@ void WebImageBatchLoader::_Start(const std::shared_ptr<Batch>& batch, int positi
         return;
     if (batch->settings.useCache && shared->cache) {
         auto cached = shared->cache->Lookup(batch->addresses[std::size_t(position)], batch->settings.maxCacheAge);
-        if (cached && cached->isFresh) {
+        // Known to be offline, an old copy (or one of another size) is served at once: asking
+        // again would only fail.
+        if (cached && (cached->isFresh || batch->settings.offline)) {
             _Decode(batch, position, std::move(cached->bytes), true);
             return;
         }
+        if (batch->settings.offline)
+            if (auto bytes = _AnySizeOf(batch->urls[std::size_t(position)])) {
+                _Decode(batch, position, std::move(*bytes), true);
+                return;
+            }
         batch->stale[std::size_t(position)] = std::move(cached);
     }
     _Send(batch, position, false);
