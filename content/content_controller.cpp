@@ -53,11 +53,18 @@ ContentController::~ContentController() = default;
 void ContentController::Init()
 {
     _Model->Init(_Files);
-    if (auto problem = _Contentful.Configure(_Services.settings))
+    if (_Services.settings.Get(Settings::CONTENT_BASE_URL).empty()) {
+        DebugLog::Info("No content service is set: the content is the snapshot's and the cache's");
+        if (auto problem = _Contentful.ConfigureWithoutService(_Services.settings))
+            DebugLog::Warning("Content settings: " + *problem);
+    } else if (auto problem = _Contentful.Configure(_Services.settings)) {
         DebugLog::Warning("Content service settings: " + *problem);
-    _BaseURL = _Contentful.EntriesUrl();
-    if (_GalleryImages)
-        _GalleryImages->SetServiceBaseUrl(_BaseURL);
+    }
+    _BaseURL = _Contentful.CONTENTFUL_BASE_URL().empty() ? std::string() : _Contentful.EntriesUrl();
+    if (_GalleryImages) {
+        _GalleryImages->SetServiceBaseUrl(_BaseURL.empty() ? std::string(GalleryImageSizes::EVERY_HOST) : _BaseURL);
+        _GalleryImages->SetStoredCopiesOnly(_BaseURL.empty());
+    }
     auto locale = _Services.settings.Get(Settings::CONTENT_LOCALE);
     if (locale == ContentLocale::AUTO)
         _LocaleChoice = LocaleChoice::FromSystem;

@@ -70,6 +70,17 @@ std::optional<std::string> ContentfulConstants::Configure(const Settings& settin
     return std::nullopt;
 }
 
+std::optional<std::string> ContentfulConstants::ConfigureWithoutService(const Settings& settings)
+{
+    auto spaceId = settings.Get(Settings::CONTENT_SPACE_ID);
+    if (!IsPlainToken(spaceId))
+        return "the content space identifier may hold only letters, digits, '-' and '_'";
+    _BaseUrl.clear();
+    _SpaceId = std::move(spaceId);
+    _AccessToken.clear();
+    return std::nullopt;
+}
+
 std::string ContentfulConstants::EntriesUrl() const
 {
     return CONTENTFUL_BASE_URL() + "/spaces/" + SPACE_ID() + "/environments/" + std::string(DEV_CONTENT) + "/entries";

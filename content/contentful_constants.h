@@ -27,6 +27,9 @@ public:
     // a service on this machine) without query or fragment; the space and the token may hold only
     // letters, digits, '-' and '_', so neither can change the address or a header they go into.
     std::optional<std::string> Configure(const Settings& settings);
+    // With no content service (content.base_url empty): only the space, which the snapshot and the
+    // cache are checked against; the base address stays empty, so nothing is ever asked.
+    std::optional<std::string> ConfigureWithoutService(const Settings& settings);
 
     // The delivery API's base address, without a trailing "/".
     const std::string& CONTENTFUL_BASE_URL() const { return _BaseUrl; }

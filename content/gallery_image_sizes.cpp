@@ -32,6 +32,15 @@ GalleryImageSizes GalleryImageSizes::For(float cellSide, ScreenPixels screen)
     return sizes;
 }
 
+namespace {
+
+bool Served(const std::string& url, const std::string& serviceBaseUrl)
+{
+    return ImagesApi::Serves(url, serviceBaseUrl == GalleryImageSizes::EVERY_HOST ? url : serviceBaseUrl);
+}
+
+}
+
 ImageBatchSettings GalleryImageSizes::BatchSettings(const ImageSize& place, const ImageSize& fetch, std::string serviceBaseUrl)
 {
     ImageBatchSettings settings;
@@ -40,14 +49,14 @@ ImageBatchSettings GalleryImageSizes::BatchSettings(const ImageSize& place, cons
     settings.maxCacheAge = std::chrono::seconds(86400);
     settings.place = place;
     settings.sizedAddress = [fetch, serviceBaseUrl = std::move(serviceBaseUrl)](const std::string& url) {
-        return ImagesApi::Serves(url, serviceBaseUrl) ? ImagesApi::SizedUrl(url, fetch) : std::string();
+        return Served(url, serviceBaseUrl) ? ImagesApi::SizedUrl(url, fetch) : std::string();
     };
     return settings;
 }
 
 std::string GalleryImageSizes::Address(const std::string& plainUrl, const ImageSize& fetch, const std::string& serviceBaseUrl)
 {
-    return ImagesApi::Serves(plainUrl, serviceBaseUrl) ? ImagesApi::SizedUrl(plainUrl, fetch) : plainUrl;
+    return Served(plainUrl, serviceBaseUrl) ? ImagesApi::SizedUrl(plainUrl, fetch) : plainUrl;
 }
 
 std::vector<std::string> GalleryImageSizes::Addresses(

@@ -35,6 +35,10 @@ struct GalleryImageSizes {
     // Cells of `cellSide` layout units and pages on a screen of `screen` pixels.
     static GalleryImageSizes For(float cellSide, ScreenPixels screen);
 
+    // As the service base: every picture's host serves the Images API. With no content service the
+    // pictures are the stored copies, which were asked at their sizes of the service that made them.
+    static constexpr std::string_view EVERY_HOST = "(every host)";
+
     // How a batch fetches pictures for a place: 3 in flight, the file cache with its one day,
     // decoded to `place`, asked at `fetch` of the Images API where it serves the address (the
     // content service's asset host, or the host of the service at `serviceBaseUrl` itself).

@@ -22,7 +22,7 @@ bool GalleryImages::LoadGrid(std::vector<std::string> addresses, Network network
         return false;
     ImageBatchSettings settings = GalleryImageSizes::BatchSettings(_Sizes.grid, _Sizes.gridFetch, _BaseUrl);
     settings.timeout = _Timeout;
-    settings.offline = network == Network::Unreachable;
+    settings.offline = network == Network::Unreachable || _StoredOnly;
     settings.hold = ImageBatchSettings::Hold::CallerOnly;
     // The identifiers of the batch's positions, taken now, so that the batch files its pictures
     // under the assets it asked for even when a later manifest has replaced them.
@@ -118,6 +118,7 @@ bool GalleryImages::Load(const std::string& assetId, Place place, Delivery onLoa
     ImageBatchSettings settings = place == Place::Grid ? GalleryImageSizes::BatchSettings(_Sizes.grid, _Sizes.gridFetch, _BaseUrl)
                                                        : GalleryImageSizes::BatchSettings(_Sizes.detail, _Sizes.detailFetch, _BaseUrl);
     settings.timeout = _Timeout;
+    settings.offline = _StoredOnly;
     std::weak_ptr<bool> alive = _Alive;
     _Loader->LoadBatch({ address }, std::move(settings), {},
         [alive, onLoaded = std::move(onLoaded)](std::vector<std::shared_ptr<const Texture>> textures) {

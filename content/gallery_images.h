@@ -36,6 +36,9 @@ public:
     // The content service's entries address; where its host serves the Images API, pictures are
     // asked of it at their size (see GalleryImageSizes).
     void SetServiceBaseUrl(std::string url) { _BaseUrl = std::move(url); }
+    // No content service: the pictures are the stored copies (the snapshot's, the cache's), served
+    // however old and never asked of their addresses, which no service answers.
+    void SetStoredCopiesOnly(bool only) { _StoredOnly = only; }
     // How long each picture's request may take before it counts as a network failure.
     void SetRequestTimeout(std::chrono::milliseconds timeout) { _Timeout = timeout; }
     // The grid's cells are `cellSide` layout units on a screen of `screen` pixels: later pictures
@@ -80,6 +83,7 @@ private:
     ContentModel& _Model;
     ImageBatchLoader* _Loader = nullptr;
     std::string _BaseUrl;
+    bool _StoredOnly = false;
     GalleryImageSizes _Sizes;
     std::chrono::milliseconds _Timeout { 30'000 };
     std::unordered_map<std::string, std::string> _Addresses;

@@ -49,6 +49,12 @@ HttpRequest ManifestFetcher::_Request(const std::string& url, std::chrono::milli
 std::shared_ptr<Pending<ManifestFetch>> ManifestFetcher::Fetch(std::string url, std::chrono::milliseconds timeout)
 {
     auto result = std::make_shared<Pending<ManifestFetch>>();
+    // No content service (none set, or its settings refused): the cache and the snapshot are the
+    // content, and no request goes out that can only fail.
+    if (_Contentful.CONTENTFUL_BASE_URL().empty()) {
+        result->Set({ ManifestFetch::Outcome::NetworkError, url, {}, "no content service is set" });
+        return result;
+    }
     _Services.loop.Start(_FetchPages(std::move(url), timeout, result));
     return result;
 }

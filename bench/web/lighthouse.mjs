@@ -27,7 +27,12 @@ try {
   for (const category of Object.values(categories))
     for (const ref of category.auditRefs) {
       const audit = audits[ref.id];
-      if (ref.weight > 0 && audit.score !== null && audit.score < 0.9) console.log(`  below 0.9 (${category.title}): ${audit.id} ${audit.score} ${audit.displayValue || ''}`);
+      if (ref.weight > 0 && audit.score !== null && audit.score < 0.9) {
+        console.log(`  below 0.9 (${category.title}): ${audit.id} ${audit.score} ${audit.displayValue || ''}`);
+        // What the audit found, so that a failure says which file or element it is about.
+        for (const item of audit.details?.items?.slice(0, 5) ?? [])
+          console.log('    ' + JSON.stringify(item, (key, value) => (key === 'node' ? value?.snippet : value)).slice(0, 300));
+      }
     }
 } finally {
   await browser.close();

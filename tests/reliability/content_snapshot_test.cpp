@@ -19,6 +19,18 @@ std::string AboutTitle(AppUnderFault& app)
     return about ? about->Fields.Title : std::string();
 }
 
+// The demo snapshot's About text and its whole gallery, every picture in, and no alert.
+void ExpectTheSnapshotsAboutAndGallery(AppUnderFault& app)
+{
+    EXPECT_EQ(AboutTitle(app), "About Orvane");
+    auto& gallery = app.scene->Inspect().Gallery();
+    ASSERT_TRUE(gallery.IsGalleryBuilt());
+    EXPECT_EQ(gallery.Cells().size(), 27u);
+    for (auto& cell : gallery.Cells())
+        EXPECT_FALSE(cell->ImageContainer().TextureRef()->IsPlaceholder());
+    EXPECT_FALSE(app.NoConnectionShown());
+}
+
 class ContentSnapshotTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -75,14 +87,23 @@ TEST_F(ContentSnapshotTest, AFirstStartOfflineReachesHomeAndOpensTheGalleryFromT
     app->Run("wait 3\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 4");
     ASSERT_TRUE(app->Logged("seeded the data folder"));
     EXPECT_TRUE(app->State().find("\"currentState\":\"AboutState\"") != std::string::npos) << app->State();
-    EXPECT_EQ(AboutTitle(*app), "About Orvane");
-    auto& gallery = app->scene->Inspect().Gallery();
-    ASSERT_TRUE(gallery.IsGalleryBuilt());
-    EXPECT_EQ(gallery.Cells().size(), 27u);
-    for (auto& cell : gallery.Cells())
-        EXPECT_FALSE(cell->ImageContainer().TextureRef()->IsPlaceholder());
-    EXPECT_FALSE(app->NoConnectionShown());
+    ExpectTheSnapshotsAboutAndGallery(*app);
     for (const char* route : { "entries", "locales", "assets", "probe" })
+        EXPECT_EQ(local->service.Stats(route).requests, 0) << route;
+}
+
+// With no content service set (a static site's demo), the snapshot and the cache are the content:
+// nothing is asked of the service's addresses, not even with the network up.
+TEST_F(ContentSnapshotTest, WithNoContentServiceSetTheSnapshotIsTheContentAndNothingIsAsked)
+{
+    auto app = std::make_unique<AppUnderFault>(*local, folder, true, SHORT_TIMEOUT, [&](Settings& settings) {
+        settings.Set(Settings::CONTENT_SNAPSHOT, snapshot->string());
+        settings.Set(Settings::CONTENT_BASE_URL, "");
+    });
+    app->Run("wait 3\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 4");
+    ASSERT_TRUE(app->Logged("No content service is set"));
+    ExpectTheSnapshotsAboutAndGallery(*app);
+    for (const char* route : { "entries", "locales", "assets" })
         EXPECT_EQ(local->service.Stats(route).requests, 0) << route;
 }
 

@@ -16,6 +16,8 @@ const skip = !(await builtSiteExists()) && `no built site in ${BUILT_SITE} (scri
 // Where the screenshots go: a fresh folder, or the one ORVANE_WEB_SHOTS names (the docs' pictures).
 let shots, ownShots;
 let browser, server, phone, finger;
+// What the page logged as faults while it started, before the walk's own.
+let startProblems = [];
 
 before(async () => {
   if (skip) return;
@@ -30,7 +32,7 @@ beforeEach(async () => {
   if (skip || !server?._server) return;
   await phone.page.goto(server.url, { waitUntil: 'load' });
   await finger.centreOfNamed('button', 'About', 30000);
-  phone.problems.length = 0;
+  startProblems = phone.problems.splice(0);
 });
 after(async () => {
   await browser?.close();
@@ -79,8 +81,8 @@ test('Home shows its title and two buttons, by name, without sideways scrolling'
   await readerFinds('heading', 'ORVANE');
   await noSidewaysScroll();
   await looksDrawn('home');
-  // The demo's content service is unreachable on purpose: its failed loads are not faults.
-  assert.deepEqual(phone.problems.filter((problem) => !problem.includes('Failed to load resource')), []);
+  // The demo has no content service: it starts on its snapshot and asks nothing that must fail.
+  assert.deepEqual([...startProblems, ...phone.problems], []);
 });
 
 test('tilting the phone moves the earth', { skip }, async () => {
@@ -212,6 +214,8 @@ test('the gallery: the grid, a picture, the pager by swipe, the information shee
   await finger.tapNamed('Close');
   await finger.centreOf(firstCell);
   await backHome();
+  // The pictures come from the snapshot's stored copies: none is asked of an address no one serves.
+  assert.deepEqual(phone.problems, []);
 });
 
 // A screen reader activates what it names with a click that no finger made: a button, and a link

@@ -100,24 +100,21 @@ std::string Escaped(const std::string& text)
 
 }
 
-WebAnalyticsService::WebAnalyticsService(MainThreadQueue& queue, std::string endpoint, std::string firebaseAppId)
-    : _MainThread(queue)
-    , _CollectUrl(endpoint.empty() || firebaseAppId.empty() ? std::string()
+WebAnalyticsService::WebAnalyticsService(MainThreadQueue&, std::string endpoint, std::string firebaseAppId)
+    : _CollectUrl(endpoint.empty() || firebaseAppId.empty() ? std::string()
                                                              : endpoint + (endpoint.find('?') == std::string::npos ? "?" : "&") + "firebase_app_id=" + Escaped(firebaseAppId))
 {
     if (!_CollectUrl.empty())
         orvane_analytics_start(_CollectUrl.c_str(), SEND_DELAY_MS);
 }
 
-WebAnalyticsService::~WebAnalyticsService() { *_Alive = false; }
+WebAnalyticsService::~WebAnalyticsService() = default;
 
 void WebAnalyticsService::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation)
 {
-    const auto status = _CollectUrl.empty() ? DependencyStatus::UnavailableMissing : DependencyStatus::Available;
-    _MainThread.Post([alive = std::weak_ptr<bool>(_Alive), continuation = std::move(continuation), status] {
-        if (alive.lock())
-            continuation(status);
-    });
+    // Answered at once: a page has nothing to resolve, and the first screen may be shown in the same
+    // frame (content from the snapshot, no request): its view must not come before the answer.
+    continuation(_CollectUrl.empty() ? DependencyStatus::UnavailableMissing : DependencyStatus::Available);
 }
 
 void WebAnalyticsService::SetCurrentScreen(const std::string& screenName, const std::string& screenClass)

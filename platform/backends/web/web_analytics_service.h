@@ -31,11 +31,9 @@ private:
     void _Queue(const std::string& name, const std::string& firstName, const std::string& firstValue,
         const std::string& secondName, const std::string& secondValue);
 
-    MainThreadQueue& _MainThread;
     const std::string _CollectUrl;
     bool _Enabled = true;
     std::chrono::seconds _SessionTimeout { 1800 };
-    std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
 };
 
 }
