@@ -26,7 +26,9 @@ class AboutScriptTest : public ::testing::Test {
 protected:
     AboutScriptTest()
     {
-        scene = MakeDemoScene(TestFolder("about-script")).scene;
+        auto made = MakeDemoScene(TestFolder("about-script"));
+        folder = std::move(made.folder);
+        scene = std::move(made.scene);
         scene->Start();
     }
     std::string Run(const std::string& script)
@@ -40,6 +42,7 @@ protected:
     const LoggingBrowser& Browser() { return static_cast<const LoggingBrowser&>(scene->Inspect().PlatformBrowser()); }
 
     CaptureLog log;
+    TestFolder folder;
     std::unique_ptr<Scene> scene;
 };
 

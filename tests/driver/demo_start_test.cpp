@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<Scene> DemoStartScene(const std::string& name) { return MakeDemoScene(TestFolder("demo-start-" + name)).scene; }
+DemoScene DemoStartScene(const std::string& name) { return MakeDemoScene(TestFolder("demo-start-" + name)); }
 
 std::string RunScript(Scene& scene, const std::string& script)
 {
@@ -31,7 +31,8 @@ std::string RunScript(Scene& scene, const std::string& script)
 
 TEST(DemoStart, WithNothingConfiguredTheAppServesItsDemoSpaceAndReachesHome)
 {
-    auto scene = DemoStartScene("online");
+    auto demo = DemoStartScene("online");
+    auto& scene = demo.scene;
     scene->Start();
     auto out = RunScript(*scene, "wait 2\ndump app\n");
     EXPECT_NE(out.find("\"currentState\":\"HomeState\""), std::string::npos) << out;
@@ -40,7 +41,8 @@ TEST(DemoStart, WithNothingConfiguredTheAppServesItsDemoSpaceAndReachesHome)
 
 TEST(DemoStart, AnOfflineFirstStartShowsTheNoConnectionScreenAndGotItRetries)
 {
-    auto scene = DemoStartScene("offline");
+    auto demo = DemoStartScene("offline");
+    auto& scene = demo.scene;
     scene->SetNetworkEnabled(false);
     scene->Start();
     auto out = RunScript(*scene, "wait 1\ndump app\n");

@@ -2,6 +2,7 @@
 
 #include "driver/demo_content.h"
 #include "scene/scene.h"
+#include "tests/support/test_folder.h"
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,8 @@ namespace orvane {
 // service it reads (which also records what the scene sent). The service is null, with a warning,
 // when it could not start. The scene holds the service until it has closed its connections.
 struct DemoScene {
+    // The data folder when the scene was made on one of its own; it goes after the scene.
+    TestFolder folder;
     std::shared_ptr<ContentService> service;
     std::unique_ptr<Scene> scene;
 };
@@ -26,6 +29,14 @@ inline DemoScene MakeDemoScene(const std::filesystem::path& dataDir)
     demo.service = ServeDemoContent(options, "demo");
     options.assetsDir = "assets";
     demo.scene = Scene::Create(std::move(options));
+    return demo;
+}
+
+// The same on a fresh folder that the scene keeps: it goes with the DemoScene, after the scene.
+inline DemoScene MakeDemoScene(TestFolder&& dataDir)
+{
+    DemoScene demo = MakeDemoScene(dataDir.Path());
+    demo.folder = std::move(dataDir);
     return demo;
 }
 
