@@ -6,12 +6,12 @@
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 #include "tests/support/demo_scene.h"
+#include "tests/support/script_run.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 namespace orvane {
 namespace {
@@ -19,15 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 DemoScene DemoStartScene(const std::string& name) { return MakeDemoScene(TestFolder("demo-start-" + name)); }
-
-std::string RunScript(Scene& scene, const std::string& script)
-{
-    std::ostringstream out;
-    ScriptRunner runner(scene, out);
-    std::istringstream in(script);
-    runner.Run(in);
-    return out.str();
-}
 
 TEST(DemoStart, WithNothingConfiguredTheAppServesItsDemoSpaceAndReachesHome)
 {

@@ -20,10 +20,10 @@ struct DemoScene {
 };
 
 // Made, not started. The cache files go to `dataDir`, taken as it is: a fresh TestFolder for a
-// first start, the same folder again for a start on what an earlier run left.
-inline DemoScene MakeDemoScene(const std::filesystem::path& dataDir)
+// first start, the same folder again for a start on what an earlier run left. `options` holds what
+// the test sets besides (settings); the folders and the service are filled in here.
+inline DemoScene MakeDemoScene(const std::filesystem::path& dataDir, SceneOptions options = {})
 {
-    SceneOptions options;
     options.dataDir = dataDir;
     DemoScene demo;
     demo.service = ServeDemoContent(options, "demo");
@@ -33,9 +33,9 @@ inline DemoScene MakeDemoScene(const std::filesystem::path& dataDir)
 }
 
 // The same on a fresh folder that the scene keeps: it goes with the DemoScene, after the scene.
-inline DemoScene MakeDemoScene(TestFolder&& dataDir)
+inline DemoScene MakeDemoScene(TestFolder&& dataDir, SceneOptions options = {})
 {
-    DemoScene demo = MakeDemoScene(dataDir.Path());
+    DemoScene demo = MakeDemoScene(dataDir.Path(), std::move(options));
     demo.folder = std::move(dataDir);
     return demo;
 }
