@@ -149,7 +149,7 @@ void CachedImageBatchLoader::_RequestLookup(const std::shared_ptr<Batch>& batch,
     slot.lookup = Batch::Slot::Lookup::Asked;
     ImageDiskCache* cache = parts->cache;
     parts->files.Run([batch, position, cache, url = slot.address, maxAge = batch->settings.maxCacheAge,
-                                offline = batch->settings.offline]() -> std::function<void()> {
+                         offline = batch->settings.offline]() -> std::function<void()> {
         std::optional<CachedImage> cached = offline ? cache->LookupNearestSize(url, maxAge) : cache->Lookup(url, maxAge);
         return [batch, position, cached = std::move(cached)]() mutable { _OnLookup(batch, position, std::move(cached)); };
     });
@@ -303,7 +303,7 @@ void CachedImageBatchLoader::_ServeAnySize(const std::shared_ptr<Batch>& batch, 
     if (!parts)
         return;
     parts->files.Run([batch, position, cache = parts->cache, url = batch->slots[std::size_t(position)].address,
-                                problem = std::move(problem)]() -> std::function<void()> {
+                         problem = std::move(problem)]() -> std::function<void()> {
         std::optional<CachedImage> cached = cache->LookupNearestSize(url, std::chrono::seconds::max());
         return [batch, position, cached = std::move(cached), problem]() mutable {
             if (batch->parts.expired())
@@ -353,7 +353,7 @@ void CachedImageBatchLoader::_Decode(
         }
         if (!slot.downloaded.empty() && parts->cache) {
             parts->files.Run([cache = parts->cache, url, bytes = std::move(slot.downloaded),
-                                        etag = std::move(slot.etag), modified = std::move(slot.lastModified)] {
+                                 etag = std::move(slot.etag), modified = std::move(slot.lastModified)] {
                 cache->Store(url, bytes, etag, modified);
                 return std::function<void()>();
             });
