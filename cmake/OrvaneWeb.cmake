@@ -25,7 +25,7 @@ macro(orvane_web_modules out)
   set(${out} platform content analytics screens video app scene view-web web/program)
   # The core's tests that need no desktop back-end, run under node.
   if(ORVANE_BUILD_TESTS)
-    list(APPEND ${out} tests/platform/core tests/platform/core/json tests/content tests/app tests/screens tests/video
+    list(APPEND ${out} tests/platform/core tests/platform/core/json tests/platform/backends/files tests/content tests/app tests/screens tests/video
       tests/web/program)
   endif()
 endmacro()

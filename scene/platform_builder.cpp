@@ -40,7 +40,8 @@ void BuildPlatformImageLoader(Scene::Parts& parts)
     auto resources = std::make_shared<Resources>();
     resources->decodePool = std::make_unique<ImageDecodePool>(parts.queue);
     resources->diskCache = OpenGalleryDiskCache(parts);
-    parts.gallery.imageLoader = std::make_unique<CachedImageBatchLoader>(parts.queue, *parts.http, *resources->decodePool, resources->diskCache.get());
+    parts.gallery.imageLoader = std::make_unique<CachedImageBatchLoader>(
+        parts.queue, *parts.http, *resources->decodePool, *parts.files, resources->diskCache.get());
     parts.gallery.loaderResources = std::move(resources);
 }
 

@@ -25,7 +25,7 @@ void BuildPlatform(Scene::Parts& parts)
 void BuildPlatformImageLoader(Scene::Parts& parts)
 {
     std::shared_ptr<ImageDiskCache> cache = OpenGalleryDiskCache(parts);
-    parts.gallery.imageLoader = std::make_unique<WebImageBatchLoader>(parts.queue, *parts.http, cache.get());
+    parts.gallery.imageLoader = std::make_unique<WebImageBatchLoader>(parts.queue, *parts.http, *parts.files, cache.get());
     parts.gallery.loaderResources = std::move(cache);
 }
 

@@ -74,7 +74,7 @@ bool RunGallery(LocalService& local, const std::filesystem::path& folder, Batch&
     options.folder = ImageDiskCache::FolderIn(rig.files->GetDataFolderPath());
     auto cache = ImageDiskCache::Open(options);
     ImageDecodePool pool { rig.queue };
-    CachedImageBatchLoader loader { rig.queue, *rig.http, pool, cache.get() };
+    CachedImageBatchLoader loader { rig.queue, *rig.http, pool, rig.writer, cache.get() };
     rig.images.SetLoader(&loader);
     Clock::time_point loadedAt {};
     bool loaded = false;

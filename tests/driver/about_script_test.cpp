@@ -9,12 +9,12 @@
 #include "screens/browser_fallback.h"
 #include "tests/support/scene_players.h"
 #include "tests/support/demo_scene.h"
+#include "tests/support/script_run.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 namespace orvane {
 namespace {
@@ -26,20 +26,16 @@ class AboutScriptTest : public ::testing::Test {
 protected:
     AboutScriptTest()
     {
-        scene = MakeDemoScene(TestFolder("about-script")).scene;
+        auto made = MakeDemoScene(TestFolder("about-script"));
+        folder = std::move(made.folder);
+        scene = std::move(made.scene);
         scene->Start();
     }
-    std::string Run(const std::string& script)
-    {
-        std::ostringstream out;
-        ScriptRunner runner(*scene, out);
-        std::istringstream in(script);
-        runner.Run(in);
-        return out.str();
-    }
+    std::string Run(const std::string& script) { return RunScript(*scene, script); }
     const LoggingBrowser& Browser() { return static_cast<const LoggingBrowser&>(scene->Inspect().PlatformBrowser()); }
 
     CaptureLog log;
+    TestFolder folder;
     std::unique_ptr<Scene> scene;
 };
 

@@ -27,8 +27,9 @@ namespace {
 // Home -> concert -> play -> close -> Home through the driver, with the real scene.
 TEST(ConcertScriptTest, HomeToConcertToVideoAndBackHome)
 {
+    const TestFolder folder("concert-script-test");
     SceneOptions options;
-    options.dataDir = TestFolder("concert-script-test");
+    options.dataDir = folder;
     options.assetsDir = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "assets";
     ServeDemoContent(options, {});
     auto scene = Scene::Create(options);
@@ -85,9 +86,9 @@ struct FilmRun {
 // Plays the film from the start for three seconds, then runs `more`.
 FilmRun PlayTheFilm(const std::string& name, const std::string& more)
 {
+    const TestFolder folder(name);
     SceneOptions options;
-    options.dataDir = ::testing::TempDir() + name;
-    std::filesystem::remove_all(options.dataDir);
+    options.dataDir = folder;
     options.assetsDir = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "assets";
     ServeDemoContent(options, {});
     auto scene = Scene::Create(options);

@@ -28,7 +28,7 @@ protected:
         ::stat(path.c_str(), &status);
         return status.st_mode & 0777;
     }
-    fs::path root;
+    TestFolder root;
 };
 
 TEST_F(DataFolderTest, IsMadeWithItsParentsAndIsPrivateToItsUser)

@@ -6,32 +6,24 @@
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
 #include "tests/support/demo_scene.h"
+#include "tests/support/script_run.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<Scene> DemoStartScene(const std::string& name) { return MakeDemoScene(TestFolder("demo-start-" + name)).scene; }
-
-std::string RunScript(Scene& scene, const std::string& script)
-{
-    std::ostringstream out;
-    ScriptRunner runner(scene, out);
-    std::istringstream in(script);
-    runner.Run(in);
-    return out.str();
-}
+DemoScene DemoStartScene(const std::string& name) { return MakeDemoScene(TestFolder("demo-start-" + name)); }
 
 TEST(DemoStart, WithNothingConfiguredTheAppServesItsDemoSpaceAndReachesHome)
 {
-    auto scene = DemoStartScene("online");
+    auto demo = DemoStartScene("online");
+    auto& scene = demo.scene;
     scene->Start();
     auto out = RunScript(*scene, "wait 2\ndump app\n");
     EXPECT_NE(out.find("\"currentState\":\"HomeState\""), std::string::npos) << out;
@@ -40,7 +32,8 @@ TEST(DemoStart, WithNothingConfiguredTheAppServesItsDemoSpaceAndReachesHome)
 
 TEST(DemoStart, AnOfflineFirstStartShowsTheNoConnectionScreenAndGotItRetries)
 {
-    auto scene = DemoStartScene("offline");
+    auto demo = DemoStartScene("offline");
+    auto& scene = demo.scene;
     scene->SetNetworkEnabled(false);
     scene->Start();
     auto out = RunScript(*scene, "wait 1\ndump app\n");

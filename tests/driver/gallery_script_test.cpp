@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 // The whole app on the demo space: Home, About, the gallery tab, a cell, a swipe in the pager.
 TEST(GalleryScript, TheDemoGalleryDownloadsOpensAnImageAndSwipesToTheNext)
 {
-    auto scene = MakeDemoScene(TestFolder("gallery-script")).scene;
+    auto demo = MakeDemoScene(TestFolder("gallery-script"));
+    auto& scene = demo.scene;
     scene->Start();
     std::ostringstream out;
     ScriptRunner runner(*scene, out);

@@ -1,21 +1,18 @@
-#include "driver/demo_content.h"
-#include "driver/script_runner.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/core/ui.h"
 #include "platform/core/ui_tree.h"
 #include "scene/scene.h"
+#include "tests/support/demo_scene.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/script_run.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
+#include <optional>
 
 namespace orvane {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The app's own texts on the demo space (which has en-US and nb-NO), for the system's language.
 class LanguageScriptTest : public ::testing::Test {
@@ -24,22 +21,12 @@ protected:
     {
         _Lang.emplace("LANG", lang);
         SceneOptions options;
-        options.dataDir = fs::path(::testing::TempDir()) / ("language-script-" + std::to_string(::getpid()));
-        fs::remove_all(options.dataDir);
         options.settings.Set(Settings::CONTENT_LOCALE, "auto");
-        ServeDemoContent(options, "demo");
-        options.assetsDir = "assets";
-        scene = Scene::Create(std::move(options));
+        demo = MakeDemoScene(TestFolder("language-script"), std::move(options));
+        scene = demo.scene.get();
         scene->Start();
     }
-    std::string Run(const std::string& script)
-    {
-        std::ostringstream out;
-        ScriptRunner runner(*scene, out);
-        std::istringstream in(script);
-        runner.Run(in);
-        return out.str();
-    }
+    std::string Run(const std::string& script) { return RunScript(*scene, script); }
     std::string Text(const std::string& path) { return scene->Ui().Find(path)->GetText()->Text(); }
     std::string Name(const std::string& path) { return scene->Ui().Find(path)->GetButton()->AccessibleName(); }
 
@@ -47,7 +34,8 @@ protected:
     ScopedEnvironment _Messages { "LC_MESSAGES", nullptr };
     std::optional<ScopedEnvironment> _Lang;
     CaptureLog log;
-    std::unique_ptr<Scene> scene;
+    DemoScene demo;
+    Scene* scene = nullptr;
 };
 
 TEST_F(LanguageScriptTest, NorwegianContentBringsTheNorwegianButtonsTabsAndMessages)

@@ -28,9 +28,7 @@ std::string Read(const fs::path& path)
 // the lines of info level and above.
 TEST(LogFile, KeepsTheLastTwoRunsAtInfoLevel)
 {
-    auto folder = fs::path(::testing::TempDir()) / "log-file-test";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const TestFolder folder("log-file-test");
     for (const char* run : { "first", "second", "third" }) {
         auto log = LogFile::Open(folder);
         ASSERT_TRUE(log);

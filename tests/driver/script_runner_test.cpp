@@ -40,7 +40,8 @@ protected:
     void SetUp() override
     {
         SceneOptions options;
-        options.dataDir = TestFolder("driver-test");
+        folder = TestFolder("driver-test");
+        options.dataDir = folder;
         ServeDemoContent(options, {});
         options.homeStandIn = &home;
         options.aboutStandIn = &about;
@@ -53,6 +54,7 @@ protected:
         home.ShowBackButton = false;
     }
 
+    TestFolder folder;
     std::unique_ptr<Scene> scene;
     SlowExitState home { "HomeState" };
     SlowExitState about { "AboutState" };
@@ -156,7 +158,8 @@ TEST_F(DriverTest, ScriptErrorsNameTheirLineAndRefuseWhatASliderOrKeyCannotTake)
 
 TEST(ScreenshotTarget, SaysWhyAFileCannotBeWritten)
 {
-    auto folder = TestFolder("screenshot-target").string();
+    const TestFolder target("screenshot-target");
+    const std::string folder = target.string();
     EXPECT_EQ(ScriptRunner::ScreenshotTargetProblem(folder + "/home.png"), "");
     EXPECT_EQ(ScriptRunner::ScreenshotTargetProblem(folder), folder + " is a folder");
     EXPECT_EQ(ScriptRunner::ScreenshotTargetProblem(folder + "/missing/home.png"), "the folder " + folder + "/missing does not exist");

@@ -54,6 +54,7 @@ protected:
         std::cout << "screenshots: " << fs::absolute(shots).string() << "\n";
 
         auto made = MakeDemoScene(TestFolder(std::string("e2e-view-") + info->name()));
+        dataFolder = std::move(made.folder);
         demo = std::move(made.service);
         scene = std::move(made.scene);
         QtViewOptions viewOptions;
@@ -126,6 +127,8 @@ protected:
     }
 
     std::ostringstream out;
+    // Made before the scene, gone after it.
+    TestFolder dataFolder;
     std::shared_ptr<ContentService> demo;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<OffscreenView> view;

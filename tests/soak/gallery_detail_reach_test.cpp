@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 TEST(GalleryDetailReachTest, TheOpenedImageClosesAndTheBackButtonLeadsHome)
 {
     CaptureLog log;
-    auto scene = MakeDemoScene(TestFolder("gallery-detail-reach")).scene;
+    auto demo = MakeDemoScene(TestFolder("gallery-detail-reach"));
+    auto& scene = demo.scene;
     scene->Start();
     std::ostringstream out;
     ScriptRunner runner(*scene, out);

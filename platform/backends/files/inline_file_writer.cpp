@@ -4,22 +4,24 @@ namespace orvane {
 
 void InlineFileWriter::Write(std::string path, std::string data, unsigned mode, Done onDone)
 {
-    _Report(AtomicFile::Write(path, data, mode), std::move(onDone));
+    _Post(Report(AtomicFile::Write(path, data, mode), std::move(onDone)));
 }
 
 void InlineFileWriter::Append(std::string path, std::string data, unsigned mode, Done onDone)
 {
-    _Report(AtomicFile::Append(path, data, mode), std::move(onDone));
+    _Post(Report(AtomicFile::Append(path, data, mode), std::move(onDone)));
 }
 
-void InlineFileWriter::Remove(std::string path, Done onDone) { _Report(AtomicFile::Remove(path), std::move(onDone)); }
+void InlineFileWriter::Remove(std::string path, Done onDone) { _Post(Report(AtomicFile::Remove(path), std::move(onDone))); }
 
-void InlineFileWriter::_Report(FileStatus status, Done onDone)
+void InlineFileWriter::Run(Work work) { _Post(work()); }
+
+void InlineFileWriter::_Post(std::function<void()> step)
 {
-    if (!onDone)
+    if (!step)
         return;
     WorkTicket ticket(_Queue);
-    ticket.Complete([onDone = std::move(onDone), status = std::move(status)] { onDone(status); });
+    ticket.Complete(std::move(step));
 }
 
 }

@@ -18,10 +18,11 @@ public:
     void Write(std::string path, std::string data, unsigned mode, Done onDone = {}) override;
     void Append(std::string path, std::string data, unsigned mode, Done onDone = {}) override;
     void Remove(std::string path, Done onDone = {}) override;
+    void Run(Work work) override;
     void Finish() override { }
 
 private:
-    void _Report(FileStatus status, Done onDone);
+    void _Post(std::function<void()> step);
 
     MainThreadQueue& _Queue;
 };

@@ -20,24 +20,28 @@ WorkerFileWriter::~WorkerFileWriter()
 
 void WorkerFileWriter::Write(std::string path, std::string data, unsigned mode, Done onDone)
 {
-    _Ask({ Kind::Write, std::move(path), std::move(data), mode, std::move(onDone), _Queue.StartWork() });
+    Run([path = std::move(path), data = std::move(data), mode, onDone = std::move(onDone)]() mutable {
+        return Report(AtomicFile::Write(path, data, mode), std::move(onDone));
+    });
 }
 
 void WorkerFileWriter::Append(std::string path, std::string data, unsigned mode, Done onDone)
 {
-    _Ask({ Kind::Append, std::move(path), std::move(data), mode, std::move(onDone), _Queue.StartWork() });
+    Run([path = std::move(path), data = std::move(data), mode, onDone = std::move(onDone)]() mutable {
+        return Report(AtomicFile::Append(path, data, mode), std::move(onDone));
+    });
 }
 
 void WorkerFileWriter::Remove(std::string path, Done onDone)
 {
-    _Ask({ Kind::Remove, std::move(path), {}, 0, std::move(onDone), _Queue.StartWork() });
+    Run([path = std::move(path), onDone = std::move(onDone)]() mutable { return Report(AtomicFile::Remove(path), std::move(onDone)); });
 }
 
-void WorkerFileWriter::_Ask(Job job)
+void WorkerFileWriter::Run(Work work)
 {
     {
         std::lock_guard lock(_Mutex);
-        _Jobs.push_back(std::move(job));
+        _Jobs.push_back({ std::move(work), _Queue.StartWork() });
     }
     _Changed.notify_all();
 }
@@ -59,13 +63,14 @@ void WorkerFileWriter::_Run()
         _Jobs.pop_front();
         _Busy = true;
         lock.unlock();
-        FileStatus status = job.kind == Kind::Remove ? AtomicFile::Remove(job.path)
-            : job.kind == Kind::Append              ? AtomicFile::Append(job.path, job.data, job.mode)
-                                                    : AtomicFile::Write(job.path, job.data, job.mode);
-        if (job.onDone)
-            job.ticket.Complete([onDone = std::move(job.onDone), status = std::move(status)] { onDone(status); });
+        std::function<void()> step = job.work();
+        if (step)
+            job.ticket.Complete(std::move(step));
         else
             job.ticket.Release();
+        // The work's captures go before the writer counts it done: Finish promises that nothing
+        // asked so far still holds what its owner is about to free.
+        job = {};
         lock.lock();
         _Busy = false;
         _Changed.notify_all();

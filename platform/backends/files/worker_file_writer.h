@@ -10,8 +10,8 @@
 
 namespace orvane {
 
-// The desktop's file writer: one worker thread takes the writes in order. Destruction finishes
-// what was asked first, so nothing asked before the exit is lost.
+// The desktop's file writer: one worker thread takes the writes and the other file work in order.
+// Destruction finishes what was asked first, so nothing asked before the exit is lost.
 class WorkerFileWriter final : public FileWriter {
 public:
     explicit WorkerFileWriter(MainThreadQueue& queue);
@@ -22,20 +22,15 @@ public:
     void Write(std::string path, std::string data, unsigned mode, Done onDone = {}) override;
     void Append(std::string path, std::string data, unsigned mode, Done onDone = {}) override;
     void Remove(std::string path, Done onDone = {}) override;
+    void Run(Work work) override;
     void Finish() override;
 
 private:
-    enum class Kind { Write, Append, Remove };
     struct Job {
-        Kind kind = Kind::Write;
-        std::string path;
-        std::string data;
-        unsigned mode = 0;
-        Done onDone;
+        Work work;
         WorkTicket ticket;
     };
 
-    void _Ask(Job job);
     void _Run();
 
     MainThreadQueue& _Queue;

@@ -1,7 +1,5 @@
 #include "platform/backends/image_loading/cached_image_batch_loader.h"
 
-#include "platform/backends/image_loading/image_cache_worker.h"
-
 #include "platform/core/log.h"
 
 #include <algorithm>
@@ -47,17 +45,17 @@ struct CachedImageBatchLoader::Batch {
 };
 
 CachedImageBatchLoader::CachedImageBatchLoader(
-    MainThreadQueue& queue, HttpClient& http, ImageDecodePool& pool, ImageDiskCache* cache)
-    : _Parts(std::make_shared<Parts>(Parts { queue, http, pool, cache, nullptr }))
+    MainThreadQueue& queue, HttpClient& http, ImageDecodePool& pool, FileWriter& files, ImageDiskCache* cache)
+    : _Parts(std::make_shared<Parts>(Parts { queue, http, pool, files, cache }))
 {
-    if (cache)
-        _Parts->cacheWorker = std::make_unique<ImageCacheWorker>(queue);
 }
 
 CachedImageBatchLoader::~CachedImageBatchLoader()
 {
-    // Batches hold the parts weakly and the worker's jobs never lock them, so this is the last
-    // owner: the worker is joined here, before the cache it writes to may go.
+    // The writer's jobs hold the cache by a plain pointer: they are done before the cache may go.
+    // Their steps still go to the queue, where they find their batch gone.
+    if (_Parts->cache)
+        _Parts->files.Finish();
     _Parts.reset();
 }
 
@@ -115,7 +113,7 @@ void CachedImageBatchLoader::AskHoldsAll(const std::vector<std::string>& urls, s
         return;
     }
     std::weak_ptr<Parts> parts = _Parts;
-    _Parts->cacheWorker->Run([cache = _Parts->cache, urls, parts, answer = std::move(answer)]() mutable -> std::function<void()> {
+    _Parts->files.Run([cache = _Parts->cache, urls, parts, answer = std::move(answer)]() mutable -> std::function<void()> {
         // Any size of a picture will do: a window resized since the cache was filled asks other sizes.
         const bool holds = std::all_of(urls.begin(), urls.end(), [cache](const std::string& url) { return cache->HoldsAnySize(url); });
         return [parts, holds, answer = std::move(answer)] {
@@ -150,8 +148,8 @@ void CachedImageBatchLoader::_RequestLookup(const std::shared_ptr<Batch>& batch,
         return;
     slot.lookup = Batch::Slot::Lookup::Asked;
     ImageDiskCache* cache = parts->cache;
-    parts->cacheWorker->Run([batch, position, cache, url = slot.address, maxAge = batch->settings.maxCacheAge,
-                                offline = batch->settings.offline]() -> std::function<void()> {
+    parts->files.Run([batch, position, cache, url = slot.address, maxAge = batch->settings.maxCacheAge,
+                         offline = batch->settings.offline]() -> std::function<void()> {
         std::optional<CachedImage> cached = offline ? cache->LookupNearestSize(url, maxAge) : cache->Lookup(url, maxAge);
         return [batch, position, cached = std::move(cached)]() mutable { _OnLookup(batch, position, std::move(cached)); };
     });
@@ -256,7 +254,7 @@ void CachedImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, in
             return found == response.headers.end() ? std::string() : found->second;
         };
         if (parts->cache) {
-            parts->cacheWorker->Run([cache = parts->cache, url, etag = header("etag"), modified = header("last-modified")] {
+            parts->files.Run([cache = parts->cache, url, etag = header("etag"), modified = header("last-modified")] {
                 cache->Touch(url, etag, modified);
                 return std::function<void()>();
             });
@@ -304,8 +302,8 @@ void CachedImageBatchLoader::_ServeAnySize(const std::shared_ptr<Batch>& batch, 
     auto parts = batch->parts.lock();
     if (!parts)
         return;
-    parts->cacheWorker->Run([batch, position, cache = parts->cache, url = batch->slots[std::size_t(position)].address,
-                                problem = std::move(problem)]() -> std::function<void()> {
+    parts->files.Run([batch, position, cache = parts->cache, url = batch->slots[std::size_t(position)].address,
+                         problem = std::move(problem)]() -> std::function<void()> {
         std::optional<CachedImage> cached = cache->LookupNearestSize(url, std::chrono::seconds::max());
         return [batch, position, cached = std::move(cached), problem]() mutable {
             if (batch->parts.expired())
@@ -342,9 +340,9 @@ void CachedImageBatchLoader::_Decode(
         if (!result.Succeeded()) {
             const std::string& cachedAs = slot.cachedAs.empty() ? url : slot.cachedAs;
             // A cached copy that no longer decodes would fail the same way every time. Removed on
-            // the worker, in order with the stores, like every other cache file operation.
+            // the file writer, in order with the stores, like every other cache file operation.
             if (fromCache && parts->cache) {
-                parts->cacheWorker->Run([cache = parts->cache, cachedAs] {
+                parts->files.Run([cache = parts->cache, cachedAs] {
                     cache->Remove(cachedAs);
                     return std::function<void()>();
                 });
@@ -354,8 +352,8 @@ void CachedImageBatchLoader::_Decode(
             return;
         }
         if (!slot.downloaded.empty() && parts->cache) {
-            parts->cacheWorker->Run([cache = parts->cache, url, bytes = std::move(slot.downloaded),
-                                        etag = std::move(slot.etag), modified = std::move(slot.lastModified)] {
+            parts->files.Run([cache = parts->cache, url, bytes = std::move(slot.downloaded),
+                                 etag = std::move(slot.etag), modified = std::move(slot.lastModified)] {
                 cache->Store(url, bytes, etag, modified);
                 return std::function<void()>();
             });

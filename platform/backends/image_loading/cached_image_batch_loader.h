@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/kinds/file_writer.h"
 #include "platform/kinds/http.h"
 #include "platform/kinds/image_loader.h"
 #include "platform/backends/image_decoding/image_decode_pool.h"
@@ -12,8 +13,6 @@
 #include <string_view>
 
 namespace orvane {
-
-class ImageCacheWorker;
 
 // The image batch loader on an HTTP client, the image disk cache and the decode pool.
 //
@@ -30,8 +29,9 @@ class ImageCacheWorker;
 class CachedImageBatchLoader final : public ImageBatchLoader {
 public:
     // `cache` may be null (the cache folder could not be made): every image is then downloaded.
-    // The queue, client, pool and cache must outlive the loader.
-    CachedImageBatchLoader(MainThreadQueue& queue, HttpClient& http, ImageDecodePool& pool, ImageDiskCache* cache);
+    // The cache's reads and writes run on `files`, the app's one ordered file writer, never on the
+    // main thread. The queue, client, pool, writer and cache must outlive the loader.
+    CachedImageBatchLoader(MainThreadQueue& queue, HttpClient& http, ImageDecodePool& pool, FileWriter& files, ImageDiskCache* cache);
     ~CachedImageBatchLoader() override;
     CachedImageBatchLoader(const CachedImageBatchLoader&) = delete;
     CachedImageBatchLoader& operator=(const CachedImageBatchLoader&) = delete;
@@ -39,7 +39,7 @@ public:
     void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,
         CompletionCallback onComplete) override;
     std::vector<std::string> CacheFilesOf(const std::string& url) const override;
-    // Asked of the cache on its worker thread, answered through the main-thread queue.
+    // Asked of the cache on the file writer, answered through the main-thread queue.
     void AskHoldsAll(const std::vector<std::string>& urls, std::function<void(bool holds)> answer) override;
 
     // The warning written for an image that yields the placeholder.
@@ -51,9 +51,10 @@ private:
         MainThreadQueue& queue;
         HttpClient& http;
         ImageDecodePool& pool;
+        // Where the cache's reads and writes run, in order with every other file of the app, so
+        // a store is on disk before a later lookup of the same address.
+        FileWriter& files;
         ImageDiskCache* cache;
-        // Set when there is a cache: its reads and writes run there, never on the main thread.
-        std::unique_ptr<ImageCacheWorker> cacheWorker;
     };
 
     static void _StartNext(const std::shared_ptr<Batch>& batch);

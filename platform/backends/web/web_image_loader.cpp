@@ -63,6 +63,7 @@ int nextDecode = 1;
 struct WebImageBatchLoader::Shared {
     MainThreadQueue& queue;
     HttpClient& http;
+    FileWriter& files;
     ImageDiskCache* cache;
 };
 
@@ -82,8 +83,8 @@ struct WebImageBatchLoader::Batch {
     int finished = 0;
 };
 
-WebImageBatchLoader::WebImageBatchLoader(MainThreadQueue& queue, HttpClient& http, ImageDiskCache* cache)
-    : _Shared(std::make_shared<Shared>(Shared { queue, http, cache }))
+WebImageBatchLoader::WebImageBatchLoader(MainThreadQueue& queue, HttpClient& http, FileWriter& files, ImageDiskCache* cache)
+    : _Shared(std::make_shared<Shared>(Shared { queue, http, files, cache }))
 {
 }
 
@@ -192,10 +193,14 @@ void WebImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, int p
         return;
     }
     if (stale && (response.status == 304 || response.IsNetworkError())) {
-        if (response.status == 304 && shared->cache)
-            shared->cache->Touch(address, response.headers["etag"], response.headers["last-modified"]);
-        else
+        if (response.status == 304 && shared->cache) {
+            shared->files.Run([cache = shared->cache, address, etag = response.headers["etag"], modified = response.headers["last-modified"]] {
+                cache->Touch(address, etag, modified);
+                return std::function<void()>();
+            });
+        } else {
             DebugLog::Warning("Image served from an expired cache copy, the server could not be reached: " + address + " (" + response.error + ")");
+        }
         std::string bytes = std::move(stale->bytes);
         stale.reset();
         _Decode(batch, position, std::move(bytes), true);
@@ -216,8 +221,13 @@ void WebImageBatchLoader::_OnResponse(const std::shared_ptr<Batch>& batch, int p
             response.Succeeded() ? "unexpected HTTP status " + std::to_string(response.status) : response.error);
         return;
     }
-    if (batch->settings.useCache && shared->cache)
-        shared->cache->Store(address, response.body, response.headers["etag"], response.headers["last-modified"]);
+    if (batch->settings.useCache && shared->cache) {
+        shared->files.Run([cache = shared->cache, address, bytes = response.body, etag = response.headers["etag"],
+                              modified = response.headers["last-modified"]] {
+            cache->Store(address, bytes, etag, modified);
+            return std::function<void()>();
+        });
+    }
     _Decode(batch, position, std::move(response.body), false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/main_thread_queue.h"
+#include "platform/kinds/file_writer.h"
 #include "platform/kinds/http.h"
 #include "platform/kinds/image_loader.h"
 
@@ -16,10 +17,12 @@ class ImageDiskCache;
 // The image batch loader in the browser: pictures come from the image cache of the data folder
 // (the desktop's format, kept in IndexedDB with the folder, and seeded from the site's snapshot)
 // or through the HTTP client, and the browser decodes them (createImageBitmap), brought to the
-// place's size on a canvas. Everything runs on the main thread, as the page's callbacks do.
+// place's size on a canvas. Everything runs on the main thread, as the page's callbacks do. The
+// cache's writes go through the app's file writer, in order with its other files; the page's writer
+// has done every write asked when it returns, so a lookup reads the cache at once.
 class WebImageBatchLoader final : public ImageBatchLoader {
 public:
-    WebImageBatchLoader(MainThreadQueue& queue, HttpClient& http, ImageDiskCache* cache);
+    WebImageBatchLoader(MainThreadQueue& queue, HttpClient& http, FileWriter& files, ImageDiskCache* cache);
     ~WebImageBatchLoader() override;
 
     void LoadBatch(std::vector<std::string> urls, ImageBatchSettings settings, ProgressCallback onProgress,

@@ -52,7 +52,7 @@ protected:
         ImageDiskCacheOptions options;
         options.folder = ImageDiskCache::FolderIn(rig.files->GetDataFolderPath());
         cache = ImageDiskCache::Open(options);
-        loader = std::make_unique<CachedImageBatchLoader>(rig.queue, *rig.http, pool, cache.get());
+        loader = std::make_unique<CachedImageBatchLoader>(rig.queue, *rig.http, pool, rig.writer, cache.get());
         rig.images.SetLoader(loader.get());
         rig.controller->OnLoadProgress.Subscribe([this](float progress) { events.push_back("progress " + std::to_string(progress)); });
         rig.controller->OnGalleryImagesLoaded.Subscribe([this] {

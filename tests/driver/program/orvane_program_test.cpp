@@ -49,7 +49,7 @@ protected:
     }
 
     std::unique_ptr<testing::PulseDaemon> pulse;
-    fs::path folder;
+    TestFolder folder;
 };
 
 // A plain windowed start that reaches Home prints nothing; --log-level info prints what the app

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace orvane {
 namespace {
@@ -39,10 +40,27 @@ protected:
         return rect.x + radius + (rect.width - 2 * radius) * value / 10;
     }
 
+    // A pager of three full-width pages on an area below the slider, attached to the router.
+    SwipePager& AttachThreePages()
+    {
+        auto& area = tree.Create("Pager");
+        area.Rect().SetFrame({ 0, 600, 1080, 800 });
+        attachedPager = std::make_unique<SwipePager>(loop);
+        attachedPager->SetPageWidth(1080);
+        for (int i = 0; i < 3; ++i) {
+            auto& page = tree.Create("Pager/Page" + std::to_string(i), &area);
+            page.Rect().SetFrame({ 0, 0, 1080, 800 });
+            attachedPager->AddPage(page.Rect());
+        }
+        router.AttachPager(area, *attachedPager);
+        return *attachedPager;
+    }
+
     FrameLoop loop;
     Device device;
     UiTree tree;
     InputRouter router;
+    std::unique_ptr<SwipePager> attachedPager;
     Element* button;
     Element* slider;
     int clicks = 0;
@@ -244,18 +262,9 @@ TEST_F(InputRouterTest, TheSliderPointForAValueGivesThatValue)
 
 TEST_F(InputRouterTest, SidewaysDragsOnAPagerAreaTurnItsPages)
 {
-    auto& area = tree.Create("Pager");
-    area.Rect().SetFrame({ 0, 600, 1080, 800 });
-    SwipePager pager(loop);
-    pager.SetPageWidth(1080);
-    for (int i = 0; i < 3; ++i) {
-        auto& page = tree.Create("Pager/Page" + std::to_string(i), &area);
-        page.Rect().SetFrame({ 0, 0, 1080, 800 });
-        pager.AddPage(page.Rect());
-    }
+    auto& pager = AttachThreePages();
     int dragBegins = 0;
     pager.OnDragBegin.Subscribe([&] { ++dragBegins; });
-    router.AttachPager(area, pager);
 
     router.Press({ 800, 1000 });
     router.Move({ 600, 1010 });
@@ -313,16 +322,7 @@ TEST_F(InputRouterTest, TabReachesTheSliderAndTheArrowsAndTheWheelMoveIt)
 
 TEST_F(InputRouterTest, LeftRightAndTheSidewaysWheelTurnThePagerOnScreen)
 {
-    auto& area = tree.Create("Pager");
-    area.Rect().SetFrame({ 0, 600, 1080, 800 });
-    SwipePager pager(loop);
-    pager.SetPageWidth(1080);
-    for (int i = 0; i < 3; ++i) {
-        auto& page = tree.Create("Pager/Page" + std::to_string(i), &area);
-        page.Rect().SetFrame({ 0, 0, 1080, 800 });
-        pager.AddPage(page.Rect());
-    }
-    router.AttachPager(area, pager);
+    auto& pager = AttachThreePages();
     router.PressKey("right");
     router.PressKey("right");
     router.PressKey("right");
@@ -340,7 +340,7 @@ TEST_F(InputRouterTest, LeftRightAndTheSidewaysWheelTurnThePagerOnScreen)
     loop.Advance(1);
     EXPECT_EQ(pager.CurrentPage(), 2) << "outside the pager the wheel turns nothing";
 
-    area.SetActive(false);
+    tree.Find("Pager")->SetActive(false);
     router.PressKey("left");
     loop.Advance(1);
     EXPECT_EQ(pager.CurrentPage(), 2) << "a pager not on screen is left alone";

@@ -72,6 +72,7 @@ public:
         _Writer.Append(std::move(path), std::move(data), mode, std::move(onDone));
     }
     void Remove(std::string path, Done onDone) override { _Writer.Remove(std::move(path), std::move(onDone)); }
+    void Run(Work work) override { _Writer.Run(std::move(work)); }
     void Finish() override { _Writer.Finish(); }
 
 private:

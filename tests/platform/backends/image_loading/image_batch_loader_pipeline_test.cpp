@@ -1,5 +1,6 @@
 #include "platform/backends/image_loading/cached_image_batch_loader.h"
 
+#include "tests/support/test_file_writer.h"
 #include "tools/content-service/test_support.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,7 @@ protected:
 
     LocalService local { SyntheticSpace::Gallery(IMAGE_COUNT) };
     MainThreadQueue queue;
+    TestFileWriter files { queue };
     std::unique_ptr<CurlHttpClient> client = local.MakeClient(queue);
     std::filesystem::path folder;
     std::unique_ptr<ImageDiskCache> cache;
@@ -122,7 +124,7 @@ TEST_F(ImageBatchLoaderPipelineTest, AnArrivedBodyFreesItsPlaceWhileTheImageStil
     std::vector<ImageLoadResult> progress;
     std::vector<std::size_t> decodedAtSend;
     watching.onSend = [&] { decodedAtSend.push_back(progress.size()); };
-    loader = std::make_unique<CachedImageBatchLoader>(queue, watching, *pool, nullptr);
+    loader = std::make_unique<CachedImageBatchLoader>(queue, watching, *pool, files, nullptr);
     // Long enough that the first three answers overlap on the server even under the sanitizers.
     local.service.SetFault("assets", Fault::Delay(300ms));
 
@@ -149,7 +151,7 @@ TEST_F(ImageBatchLoaderPipelineTest, AnArrivedBodyFreesItsPlaceWhileTheImageStil
 
 TEST_F(ImageBatchLoaderPipelineTest, ABatchRightAfterAnImageFinishedFindsItInTheCache)
 {
-    loader = std::make_unique<CachedImageBatchLoader>(queue, *client, *pool, cache.get());
+    loader = std::make_unique<CachedImageBatchLoader>(queue, *client, *pool, files, cache.get());
 
     // As each image of the first batch reports, a batch of that same address starts at once: its
     // lookup is handed in after the first batch's store and must see it.
@@ -175,7 +177,7 @@ TEST_F(ImageBatchLoaderPipelineTest, ABatchRightAfterAnImageFinishedFindsItInThe
 
 TEST_F(ImageBatchLoaderPipelineTest, DestroyingTheLoaderKeepsTheImagesItHadDownloaded)
 {
-    loader = std::make_unique<CachedImageBatchLoader>(queue, *client, *pool, cache.get());
+    loader = std::make_unique<CachedImageBatchLoader>(queue, *client, *pool, files, cache.get());
     bool shutDown = false;
     loader->LoadBatch(Urls(IMAGE_COUNT), {}, {}, [&](std::vector<std::shared_ptr<const Texture>> textures) {
         EXPECT_EQ(textures.size(), std::size_t(IMAGE_COUNT));
@@ -192,7 +194,7 @@ TEST_F(ImageBatchLoaderPipelineTest, DestroyingTheLoaderKeepsTheImagesItHadDownl
     // A new start of the app: a new cache and loader over the same folder.
     cache = OpenCache();
     ASSERT_NE(cache, nullptr);
-    loader = std::make_unique<CachedImageBatchLoader>(queue, *client, *pool, cache.get());
+    loader = std::make_unique<CachedImageBatchLoader>(queue, *client, *pool, files, cache.get());
     std::vector<ImageLoadResult> progress;
     bool completed = false;
     loader->LoadBatch(Urls(IMAGE_COUNT), {}, [&](const ImageLoadResult& result) { progress.push_back(result); },

@@ -3,15 +3,20 @@
 #include "content/images_api.h"
 #include "platform/core/log.h"
 #include "tests/platform/backends/image_decoding/test_image_encoder.h"
+#include "tests/support/test_file_writer.h"
 #include "tools/content-service/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -89,7 +94,7 @@ protected:
         options.now = [this] { return now; };
         cache = ImageDiskCache::Open(options);
         ASSERT_NE(cache, nullptr);
-        loader = std::make_unique<CachedImageBatchLoader>(queue, *client, pool, cache.get());
+        loader = std::make_unique<CachedImageBatchLoader>(queue, *client, pool, files, cache.get());
     }
     void TearDown() override
     {
@@ -143,6 +148,7 @@ protected:
 
     LocalService local { SpaceWithBadFiles() };
     MainThreadQueue queue;
+    TestFileWriter files { queue };
     std::unique_ptr<CurlHttpClient> client = local.MakeClient(queue);
     ImageDecodePool pool { queue };
     std::filesystem::path folder;
@@ -165,7 +171,7 @@ TEST_F(ImageBatchLoaderTest, OutOfOrderImagesAreFiledUnderTheirPositions)
 {
     // Image 1 finishes after images 2 and 3.
     HoldBackClient holdBack(*client, Url(1));
-    loader = std::make_unique<CachedImageBatchLoader>(queue, holdBack, pool, cache.get());
+    loader = std::make_unique<CachedImageBatchLoader>(queue, holdBack, pool, files, cache.get());
     const BatchRecord record = Run(Urls(3), {}, [&](std::size_t reports) {
         if (reports == 2)
             holdBack.Release();
@@ -561,6 +567,140 @@ TEST_F(ImageBatchLoaderTest, ACachedCopyOfAnotherSizeServesOfflineAndWhenTheNetw
         ASSERT_TRUE(answer);
         EXPECT_EQ(*answer, expected);
     }
+}
+
+}
+}
+
+namespace orvane {
+namespace {
+
+// Passes requests to the real client, calling `onFirstSend` as the first one goes out.
+class FirstSendClient final : public HttpClient {
+public:
+    FirstSendClient(HttpClient& inner, std::function<void()> onFirstSend)
+        : _Inner(inner)
+        , _OnFirstSend(std::move(onFirstSend))
+    {
+    }
+    void Send(HttpRequest request, Completion onDone) override
+    {
+        if (auto hook = std::exchange(_OnFirstSend, nullptr))
+            hook();
+        _Inner.Send(std::move(request), std::move(onDone));
+    }
+    void SetNetworkEnabled(bool enabled) override { _Inner.SetNetworkEnabled(enabled); }
+    bool IsNetworkEnabled() const override { return _Inner.IsNetworkEnabled(); }
+
+private:
+    HttpClient& _Inner;
+    std::function<void()> _OnFirstSend;
+};
+
+// Holds the file writer at the work it put there until Open (or its end), so that work asked
+// meanwhile queues up behind it.
+class WriterGate {
+public:
+    ~WriterGate() { Open(); }
+    void Hold(FileWriter& files)
+    {
+        files.Run([state = _State] {
+            std::unique_lock lock(state->mutex);
+            state->changed.wait(lock, [&state] { return state->open; });
+            return std::function<void()>();
+        });
+    }
+    void Open()
+    {
+        {
+            std::lock_guard lock(_State->mutex);
+            _State->open = true;
+        }
+        _State->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    std::shared_ptr<State> _State = std::make_shared<State>();
+};
+
+// Writes past `bytes` into any file fail (EFBIG) while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &_Before);
+        _Signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = _Before;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &_Before);
+        std::signal(SIGXFSZ, _Signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit _Before {};
+    void (*_Signal)(int) = SIG_DFL;
+};
+
+// The cache's stores and lookups share the app's one ordered file writer: a lookup asked after a
+// store of the same address finds the picture, even while that store still waits its turn.
+TEST_F(ImageBatchLoaderTest, ALookupAskedAfterAStoreOfTheSameAddressFindsThePicture)
+{
+    WriterGate gate;
+    // The first batch's lookup has been answered when it sends; its store queues up behind the gate.
+    FirstSendClient gated(*client, [&] { gate.Hold(files); });
+    loader = std::make_unique<CachedImageBatchLoader>(queue, gated, pool, files, cache.get());
+    const BatchRecord first = Run(Urls(1));
+    ASSERT_TRUE(first.textures);
+    ASSERT_FALSE(cache->Holds(Url(1))) << "the store has not landed yet";
+
+    // The second batch's lookup is asked before the gate opens, so behind the store.
+    queue.Post([&gate] { gate.Open(); });
+    const BatchRecord second = Run(Urls(1));
+    ASSERT_EQ(second.progress.size(), 1u);
+    EXPECT_TRUE(second.progress[0].fromCache);
+    EXPECT_EQ(second.progress[0].texture->PixelAt(0, 0), ExpectedColour(1));
+    EXPECT_EQ(local.service.Stats("assets").requests, 1);
+}
+
+// A newer picture that cannot be written (the disk refuses the file) leaves the copy that was
+// there whole: it is what the next offline start shows.
+TEST_F(ImageBatchLoaderTest, AStoreThatFailsKeepsTheOldCopy)
+{
+    ASSERT_TRUE(Run(Urls(1)).textures);
+    now += 2 * ImageBatchSettings::DEFAULT_MAX_CACHE_AGE;
+    const std::string& newer = local.service.Space().Files.at(SyntheticSpace::FileName(2)).bytes;
+    local.service.SetFault("assets", Fault::Replaced(newer));
+    CaptureLog log;
+    {
+        FileSizeLimit limit(newer.size() / 2);
+        const BatchRecord refreshed = Run(Urls(1));
+        ASSERT_EQ(refreshed.progress.size(), 1u);
+        EXPECT_FALSE(refreshed.progress[0].fromCache);
+        EXPECT_EQ(refreshed.progress[0].texture->PixelAt(0, 0), ExpectedColour(2));
+        files.Finish();
+    }
+    EXPECT_TRUE(log.Contains("Image cache: could not store " + ImageDiskCache::FileNameFor(Url(1)) + " in " + cache->Folder().string()))
+        << testing::PrintToString(log.Texts(LogLevel::Warning));
+
+    local.service.ClearFaults();
+    ImageBatchSettings offline;
+    offline.offline = true;
+    const BatchRecord again = Run(Urls(1), offline);
+    ASSERT_EQ(again.progress.size(), 1u);
+    EXPECT_TRUE(again.progress[0].fromCache);
+    EXPECT_EQ(again.progress[0].texture->PixelAt(0, 0), ExpectedColour(1));
+    EXPECT_EQ(local.service.Stats("assets").requests, 2);
 }
 
 }
