@@ -1,0 +1,89 @@
+"""The desktop's own habits around the video and the window: the MPRIS player on the suite's own
+session bus (read and driven with gdbus), the screen saver held off while the video plays, links
+reached with the keyboard, and a maximised window kept maximised."""
+
+import subprocess
+import time
+
+import pictures
+import places
+from checks import check, expect, open_about, open_module, start_concert, video_is_playing
+from desktop_checks import desktop_entry, xprop
+from desktop_habit_checks import closed_by_key
+from screen_checks import clipboard
+from suite import inset, is_primary_button, no_browser_env
+
+MPRIS_NAME = "org.mpris.MediaPlayer2.orvane"
+MPRIS_PATH = "/org/mpris/MediaPlayer2"
+PLAYER = "org.mpris.MediaPlayer2.Player"
+
+
+def gdbus(app, *arguments, check_status=True):
+    result = subprocess.run(["gdbus", "call", "--session", "--dest", MPRIS_NAME, "--object-path", MPRIS_PATH, *arguments],
+                            env=app.env, capture_output=True, text=True, timeout=30)
+    expect(not check_status or result.returncode == 0, f"gdbus {' '.join(arguments)}: {result.stderr.strip()}")
+    return result.stdout.strip()
+
+
+def mpris_property(app, interface, name):
+    return gdbus(app, "--method", "org.freedesktop.DBus.Properties.Get", interface, name)
+
+
+def name_owned(app):
+    result = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+                             "--method", "org.freedesktop.DBus.NameHasOwner", MPRIS_NAME],
+                            env=app.env, capture_output=True, text=True, timeout=30)
+    return "true" in result.stdout
+
+
+def wait_until(condition, seconds, what):
+    """Waits on the app's answer over the bus or in its log (real time: the app runs on the real clock)."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.1)
+    raise AssertionError(f"not within {seconds} s: {what}")
+
+
+def still_for(check_, app, area, what):
+    """Two shots a second apart show the same picture in `area`."""
+    first = app.layout_crop(check_.shot(app, what), area)
+    time.sleep(1.0)
+    second = app.layout_crop(check_.shot(app, what + " a second later"), area)
+    moved = pictures.changed_share(first, second, level=16)
+    expect(moved < 0.002, f"{what}: the picture still changes (changed share {moved:.4f})")
+
+
+@check("media-keys")
+def media_keys(check_):
+    """While the concert plays the app is an MPRIS player named Orvane, with the desktop entry's id
+    and the video's title; Pause stops the picture, Play starts it again, Stop closes the video and
+    the name goes with it."""
+    entry_id, _ = desktop_entry(check_.run.root)
+    app = check_.launch()
+    expect(not name_owned(app), f"{MPRIS_NAME} is on the bus before any video plays")
+    start_concert(check_, app)
+    wait_until(lambda: name_owned(app), 20, f"{MPRIS_NAME} on the session bus while the concert plays")
+    expect("'Orvane'" in mpris_property(app, "org.mpris.MediaPlayer2", "Identity"), "the player's Identity is not Orvane")
+    desktop = mpris_property(app, "org.mpris.MediaPlayer2", "DesktopEntry")
+    expect(f"'{entry_id}'" in desktop, f"the player's DesktopEntry is {desktop}, not {entry_id}")
+    metadata = mpris_property(app, PLAYER, "Metadata")
+    expect("'xesam:title': <'star_field_fly_v03.mp4'>" in metadata and "mpris:trackid" in metadata, f"the player's Metadata: {metadata}")
+    for name in ("CanPlay", "CanPause", "CanControl"):
+        expect("true" in mpris_property(app, PLAYER, name), f"the player's {name} is not true")
+    video_is_playing(check_, app, places.VIDEO_PICTURE, "the concert video")
+    expect("'Playing'" in mpris_property(app, PLAYER, "PlaybackStatus"), "the player does not say Playing")
+
+    gdbus(app, "--method", f"{PLAYER}.Pause")
+    wait_until(lambda: "'Paused'" in mpris_property(app, PLAYER, "PlaybackStatus"), 10, "the player Paused")
+    time.sleep(0.5)  # the last frame asked before the pause may still arrive
+    still_for(check_, app, places.VIDEO_PICTURE, "the paused video")
+    gdbus(app, "--method", f"{PLAYER}.PlayPause")
+    wait_until(lambda: "'Playing'" in mpris_property(app, PLAYER, "PlaybackStatus"), 10, "the player Playing again")
+    video_is_playing(check_, app, places.VIDEO_PICTURE, "the video after PlayPause")
+
+    gdbus(app, "--method", f"{PLAYER}.Stop")
+    check_.wait_for_home(app, 15, "Home after the player's Stop")
+    wait_until(lambda: not name_owned(app), 10, f"{MPRIS_NAME} released once the video closed")
+    check_.stop(app)
