@@ -87,3 +87,21 @@ def media_keys(check_):
     check_.wait_for_home(app, 15, "Home after the player's Stop")
     wait_until(lambda: not name_owned(app), 10, f"{MPRIS_NAME} released once the video closed")
     check_.stop(app)
+
+
+@check("screen-saver")
+def screen_saver(check_):
+    """The suite's session bus has neither the ScreenSaver service nor a desktop portal: during the
+    video the screen saver is held off through X11's reset, and the hold ends with the video."""
+    app = check_.launch()
+    start_concert(check_, app)
+    wait_until(lambda: "screen saver is held off through X11's screen saver reset" in app.log_text(), 20,
+               "the log naming X11's screen saver reset")
+    log = app.log_text()
+    expect("org.freedesktop.ScreenSaver" in log and "desktop portal" in log, "the log does not say the bus's ways were tried first")
+    app.move((960, 540))
+    app.key("space")
+    app.key("Escape")
+    check_.wait_for_home(app, 15, "Home after Escape in the video")
+    wait_until(lambda: "screen saver is no longer held off" in app.log_text(), 10, "the hold released with the video")
+    check_.stop(app)
