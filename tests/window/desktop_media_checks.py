@@ -105,3 +105,38 @@ def screen_saver(check_):
     check_.wait_for_home(app, 15, "Home after Escape in the video")
     wait_until(lambda: "screen saver is no longer held off" in app.log_text(), 10, "the hold released with the video")
     check_.stop(app)
+
+
+# The first link of the demo space's credits, the first text of the Credits module.
+FIRST_CREDITS_LINK = "https://www.inesmarlow.com"
+
+
+@check("keyboard-links")
+def keyboard_links(check_):
+    """Tab reaches the volume slider with a ring around it; in the credits Tab goes from the back
+    button to the first link, which shows a ring, and Enter opens it (with no browser to start: the
+    message, and the address on the clipboard)."""
+    app = check_.launch(env=no_browser_env(check_))
+    check_.changes(app, lambda: app.click(places.CONCERT_BUTTON), places.CONCERT_BUTTON, "the concert start screen")
+    check_.wait_for(app, lambda shot: is_primary_button(app.layout_crop(shot, inset(places.PLAY_BUTTON, 40))), 10, "the Play button", settle=0.5)
+    app.move(places.HOME_TITLE[:2])
+    around_slider = inset(places.VOLUME_SLIDER, -24)
+    # Reading order on this screen: the back button, Play, the volume slider.
+    app.key("Tab")
+    app.key("Tab")
+    check_.changes(app, lambda: app.key("Tab"), around_slider, "the ring around the volume slider", share=0.01)
+    app.key("Escape")
+    check_.wait_for_home(app, 10, "Home again")
+
+    open_about(check_, app)
+    open_module(check_, app, "Credits")
+    app.move((1060, 1000))
+    check_.wait_still(app, places.MODULE_AREA, "the credits shown")
+    app.key("Tab")
+    time.sleep(0.3)
+    # The back button's ring lies above the module: the module's picture changes by the link's ring.
+    check_.changes(app, lambda: app.key("Tab"), places.MODULE_AREA, "the ring around the first link", share=0.0005)
+    app.key("Return")
+    wait_until(lambda: clipboard(app.env) == FIRST_CREDITS_LINK, 10, f"{FIRST_CREDITS_LINK} on the clipboard after Enter")
+    expect("link click" in app.log_text(), "the app's log has no link click")
+    check_.stop(app)
