@@ -140,3 +140,30 @@ def keyboard_links(check_):
     wait_until(lambda: clipboard(app.env) == FIRST_CREDITS_LINK, 10, f"{FIRST_CREDITS_LINK} on the clipboard after Enter")
     expect("link click" in app.log_text(), "the app's log has no link click")
     check_.stop(app)
+
+
+MAXIMISED = ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ")
+
+
+def net_wm_state(app):
+    return xprop(app, "_NET_WM_STATE")
+
+
+@check("window-maximised")
+def window_maximised(check_):
+    """A window left maximised opens maximised the next time, and keeps the size it had before for
+    its restore. The suite runs without a window manager, and Qt takes a window's maximised state
+    only from one (setting _NET_WM_STATE by hand does not reach it): the check starts from the place
+    a maximised window left, and reads what the window asks of the window manager with xprop."""
+    folder = check_.folder / "data"
+    folder.mkdir()
+    normal = ("200", "60", "450", "800")
+    (folder / "window.txt").write_text(" ".join(normal) + " maximised\n")
+    for launch in ("first", "second"):
+        app = check_.launch(data_dir=folder)
+        state = net_wm_state(app)
+        expect(all(atom in state for atom in MAXIMISED), f"the {launch} window does not ask to be maximised: {state.strip()}")
+        check_.shot(app, f"the {launch} start")
+        closed_by_key(check_, app, "ctrl+q")
+        kept = (folder / "window.txt").read_text().split()
+        expect(kept == [*normal, "maximised"], f"after the {launch} start the window place kept is {kept}, not the normal place and maximised")
