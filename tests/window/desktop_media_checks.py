@@ -107,8 +107,10 @@ def screen_saver(check_):
     check_.stop(app)
 
 
-# The first link of the demo space's credits, the first text of the Credits module.
+# The first link of the demo space's credits ("Ines Marlow", below "Directed by"), and the layout
+# area its ring is drawn in.
 FIRST_CREDITS_LINK = "https://www.inesmarlow.com"
+FIRST_LINK_AREA = (60, 620, 420, 110)
 
 
 @check("keyboard-links")
@@ -134,8 +136,7 @@ def keyboard_links(check_):
     check_.wait_still(app, places.MODULE_AREA, "the credits shown")
     app.key("Tab")
     time.sleep(0.3)
-    # The back button's ring lies above the module: the module's picture changes by the link's ring.
-    check_.changes(app, lambda: app.key("Tab"), places.MODULE_AREA, "the ring around the first link", share=0.0005)
+    check_.changes(app, lambda: app.key("Tab"), FIRST_LINK_AREA, "the ring around the first link", share=0.02)
     app.key("Return")
     wait_until(lambda: clipboard(app.env) == FIRST_CREDITS_LINK, 10, f"{FIRST_CREDITS_LINK} on the clipboard after Enter")
     expect("link click" in app.log_text(), "the app's log has no link click")
