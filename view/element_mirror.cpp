@@ -95,6 +95,7 @@ void ElementMirror::_SyncElement(Element& element, QQuickItem& parentItem, const
     _SyncSlider(mirror);
     _SyncAccessibility(mirror);
     _SyncButtonState(mirror);
+    _SyncLinkFocus(mirror);
     // Extension point: a swipe pager's pages are child elements placed by the pager model, so they
     // need nothing more here; a look of their own goes in the style table under "pager".
 
@@ -228,6 +229,11 @@ void ElementMirror::_SyncLabel(_Mirror& mirror)
                 return std::nullopt;
             return LinkAt(element, point);
         });
+        label->SetLinkAreaLocator([this, alive, &element](Rect visible) -> std::vector<LinkArea> {
+            if (!alive.lock())
+                return {};
+            return _LinkAreas(element, visible);
+        });
     }
     const auto& look = *mirror.look;
     if (created || mirror.lookChanged) {
@@ -281,6 +287,7 @@ void ElementMirror::_SyncSlider(_Mirror& mirror)
     mirror.slider->setProperty("handleRadius", SliderGeometry::HandleRadius(mirror.element->Rect().WorldRect()));
     if (Changed(mirror.sliderFraction, std::optional(SliderGeometry::Fraction(*slider))))
         mirror.slider->setProperty("fraction", *mirror.sliderFraction);
+    mirror.slider->setProperty("focused", slider->Focused());
 }
 
 void ElementMirror::_SyncButtonState(_Mirror& mirror)

@@ -2,6 +2,7 @@
 
 #include "platform/core/geometry.h"
 #include "platform/core/rich_text.h"
+#include "platform/core/text_label.h"
 
 #include <QRectF>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QQuickItem;
 
@@ -25,6 +27,7 @@ class InputRouter;
 class MediaPlayer;
 class Texture;
 class VideoFrame;
+struct DrawnLink;
 class UiTree;
 struct StyleLook;
 
@@ -76,6 +79,12 @@ private:
     void _AfterAccessibleRequest();
     // A button's pressed and hover shades and its focus ring, as the input router marks them.
     void _SyncButtonState(_Mirror& mirror);
+    // The label's links as drawn, measured again when its text or size changed.
+    const std::vector<DrawnLink>& _DrawnLinks(_Mirror& mirror);
+    // The links of `element`'s label drawn inside `visible` (layout units), in reading order.
+    std::vector<LinkArea> _LinkAreas(const Element& element, Rect visible);
+    // The ring around the link the keyboard's focus is on.
+    void _SyncLinkFocus(_Mirror& mirror);
 
     UiTree& _Tree;
     InputRouter& _Input;

@@ -116,41 +116,22 @@ void ElementMirror::_AfterAccessibleRequest()
         AfterAccessibleRequest();
 }
 
-// Where each link of a rich label is drawn, found by asking the label's own layout at points
-// half a line apart: the rectangles and press points a reader gets are those of the drawn text.
-// A link that wraps gets the box around all its lines.
+// The rectangles and press points a reader gets are those of the drawn text; a link that wraps gets
+// the box around all its lines.
 void ElementMirror::_SyncAccessibleLinks(_Mirror& mirror)
 {
     auto* label = mirror.label;
-    auto key = std::make_pair(mirror.element->GetText()->Text(), label->size());
-    if (!Changed(mirror.linksMeasuredFor, std::optional(key)))
+    const auto& drawn = _DrawnLinks(mirror);
+    if (!Changed(mirror.accessibleLinksFor, mirror.linksMeasuredFor))
         return;
     const auto& links = mirror.richText.Links();
     std::vector<QRectF> boxes(links.size());
     mirror.linkPoints.assign(links.size(), QPointF());
-    int linkAtIndex = label->metaObject()->indexOfMethod("linkAt(double,double)");
-    if (!links.empty() && linkAtIndex >= 0) {
-        auto linkAt = label->metaObject()->method(linkAtIndex);
-        qreal step = std::max<qreal>(4, mirror.look->fontPixelSize / 2);
-        // Text stands from the top: below its content there is nothing to find.
-        qreal height = std::min(label->height(), label->property("contentHeight").toReal() + step);
-        for (qreal y = step / 2; y < height; y += step) {
-            for (qreal x = step / 2; x < label->width(); x += step) {
-                QString href;
-                linkAt.invoke(label, Qt::DirectConnection, Q_RETURN_ARG(QString, href), Q_ARG(qreal, x), Q_ARG(qreal, y));
-                if (href.isEmpty())
-                    continue;
-                auto id = RichTextMarkup::LinkIdForHref(mirror.richText, href);
-                auto found = std::find_if(links.begin(), links.end(), [&](const RichTextLink& link) { return id && link.Id == *id; });
-                if (found == links.end())
-                    continue;
-                auto index = static_cast<std::size_t>(found - links.begin());
-                auto cell = label->mapRectToItem(mirror.item, QRectF(x - step / 2, y - step / 2, step, step));
-                if (boxes[index].isNull())
-                    mirror.linkPoints[index] = cell.center();
-                boxes[index] = boxes[index].isNull() ? cell : boxes[index].united(cell);
-            }
-        }
+    for (std::size_t i = 0; i < drawn.size() && i < links.size(); ++i) {
+        if (!drawn[i].Drawn())
+            continue;
+        boxes[i] = label->mapRectToItem(mirror.item, drawn[i].box);
+        mirror.linkPoints[i] = label->mapToItem(mirror.item, drawn[i].point);
     }
     QVariantList areas;
     for (std::size_t i = 0; i < links.size(); ++i) {

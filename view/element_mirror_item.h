@@ -4,6 +4,7 @@
 // Private to the mirror's sources.
 
 #include "view/element_mirror.h"
+#include "view/label_links.h"
 #include "platform/core/input_router.h"
 #include "platform/core/rich_text.h"
 
@@ -66,9 +67,15 @@ struct ElementMirror::_Mirror {
     std::optional<float> sliderFraction;
     std::optional<std::pair<int, std::string>> accessibility;
     std::optional<std::tuple<float, float, float>> accessibleValue;
-    // The label's links as a reader finds them, and the layout they were measured in.
+    // The label's links as drawn (label coordinates), and the text and size they were measured in.
     std::optional<std::pair<std::string, QSizeF>> linksMeasuredFor;
+    std::vector<DrawnLink> drawnLinks;
+    // The measurement the screen reader's links were last given from.
+    std::optional<std::pair<std::string, QSizeF>> accessibleLinksFor;
     std::vector<QPointF> linkPoints; // a point on each link, in the element's layout units
+    // The keyboard's ring around a link: the part, and where it was last put (none: hidden).
+    QQuickItem* linkRing = nullptr;
+    std::optional<std::optional<QRectF>> linkRingPlace;
     std::optional<std::pair<PointerState, bool>> pointerAndFocus;
 };
 

@@ -17,11 +17,12 @@ constexpr const char* PART_FILES[] = {
     "qrc:/orvane/view/SliderPart.qml",
     "qrc:/orvane/view/AccessiblePart.qml",
     "qrc:/orvane/view/ButtonStatePart.qml",
+    "qrc:/orvane/view/LinkRingPart.qml",
 };
 
 // Parts stack below the element's children, which keep z 0; a button's pressed shade lies over
-// its box, picture and caption.
-constexpr qreal PART_Z[] = { -5, -4, -3, -2, -1, -0.5 };
+// its box, picture and caption. A link's ring is a part of the label, over its letters.
+constexpr qreal PART_Z[] = { -5, -4, -3, -2, -1, -0.5, 1 };
 
 }
 

@@ -14,7 +14,7 @@ namespace orvane {
 
 // The drawn parts an element may have, in the order they stack inside the element's item, below
 // the element's children.
-enum class PartKind { Background, Picture, Label, Slider, Accessible, ButtonState };
+enum class PartKind { Background, Picture, Label, Slider, Accessible, ButtonState, LinkRing };
 
 // Makes the parts from the view's embedded QML components, compiled once per engine.
 class ElementParts {
@@ -31,7 +31,7 @@ private:
     QQmlComponent& _Component(std::size_t index);
 
     QQmlEngine& _Engine;
-    std::array<std::unique_ptr<QQmlComponent>, 6> _Components;
+    std::array<std::unique_ptr<QQmlComponent>, 7> _Components;
 };
 
 // Carries what a screen reader asks of an accessible part to the core: a press, a press of one of

@@ -5,6 +5,7 @@
 #include "view/desktop_identity.h"
 #include "view/display_check.h"
 #include "view/graphics_choice.h"
+#include "view/media_player_bus.h"
 #include "view/qt_app_host.h"
 #include "view/qt_browser.h"
 #include "view/quit_signals.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -102,6 +104,10 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
     AttachToScene(view, scene);
     Subscription<> closeKeys(scene.Input().OnCloseRequested, [&view] { static_cast<QQuickWindow*>(view.Window())->close(); });
     QtAppHost host(scene.Loop(), scene.DeviceServices(), view);
+    std::vector<MediaPlayer*> players;
+    for (auto [element, player] : scene.VideoSurfaces())
+        players.push_back(player);
+    MediaPlayerBus mediaPlayerBus(players, DesktopIdentity::Id(), [&scene] { scene.Input().PressKey("escape"); }, [&host] { host.Wake(); });
     qint64 startUp = 0;
     if (startScene) {
         QElapsedTimer start;

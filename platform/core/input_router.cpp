@@ -346,36 +346,6 @@ void InputRouter::_Back()
         _TapCentre(*topmost);
 }
 
-// The buttons on view that a finger could tap now, in reading order: top to bottom, then left to
-// right. A faded-out button (the video's hidden close button) would carry an unseen ring.
-std::vector<Element*> InputRouter::_FocusOrder() const
-{
-    std::vector<Element*> order;
-    for (auto* element : _Tree.DrawOrder())
-        if (Visible(*element) && ((element->GetButton() && _Tappable(*element)) || (element->GetSlider() && _Reachable(*element))))
-            order.push_back(element);
-    std::stable_sort(order.begin(), order.end(), [](const Element* a, const Element* b) {
-        auto ra = a->Rect().WorldRect();
-        auto rb = b->Rect().WorldRect();
-        return ra.y != rb.y ? ra.y < rb.y : ra.x < rb.x;
-    });
-    return order;
-}
-
-void InputRouter::_MoveFocus(int step)
-{
-    auto order = _FocusOrder();
-    if (order.empty()) {
-        _SetFocused(nullptr);
-        return;
-    }
-    auto at = std::find(order.begin(), order.end(), _Focused);
-    auto count = static_cast<long>(order.size());
-    // Without a focus among them the first Tab goes to the first button, Shift+Tab to the last.
-    long index = at == order.end() ? (step > 0 ? 0 : count - 1) : ((at - order.begin()) + step + count) % count;
-    _SetFocused(order[static_cast<std::size_t>(index)]);
-}
-
 // Moves one of the pointer's marks (_Pressed, _Hovered) to `button`; both buttons it touched show
 // their new state.
 void InputRouter::_Mark(Element*& mark, Element* button)
@@ -393,21 +363,6 @@ void InputRouter::_ShowPointer(Element* button)
         return;
     auto state = button == _Pressed ? PointerState::Pressed : button == _Hovered ? PointerState::Hovered : PointerState::Rest;
     button->GetButton()->SetPointer(state);
-}
-
-void InputRouter::_SetFocused(Element* button)
-{
-    if (_Focused == button)
-        return;
-    auto mark = [](Element* element, bool focused) {
-        if (element && element->GetButton())
-            element->GetButton()->SetFocused(focused);
-        if (element && element->GetSlider())
-            element->GetSlider()->SetFocused(focused);
-    };
-    mark(_Focused, false);
-    _Focused = button;
-    mark(_Focused, true);
 }
 
 }

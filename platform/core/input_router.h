@@ -4,8 +4,10 @@
 #include "platform/core/event.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/geometry.h"
+#include "platform/core/text_label.h"
 #include "platform/core/ui_tree.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,8 @@ enum class ReleaseSpeed { Measured, AtRest };
 // button under a held press or the mouse (Button::Pointer) and the keyboard's focus
 // (Button::Focused); Ctrl+Q and Ctrl+W ask for the window's close; the back keys tap the close button of what is open or the back button, Tab moves the
 // focus over the reachable buttons, Enter and Space tap the focused one: every tap, whatever
-// started it, is a press and a release here.
+// started it, is a press and a release here. The links of a label that takes taps are Tab stops
+// too, in reading order among the controls; Enter opens the focused one with a tap on it.
 class InputRouter {
 public:
     // A press that moves further than this (layout units) is a drag, not a tap.
@@ -83,7 +86,7 @@ public:
     // Fingers on the screen, as the device reports them.
     void SetTouchCount(int touches);
     // A key by the device's name ("space", "escape", "tab", "shift+tab", "return", "left",
-    // "pageup", "home", "ctrl+q"). Tab reaches the buttons and sliders; the arrows move a focused
+    // "pageup", "home", "ctrl+q"). Tab reaches the buttons, sliders and links; the arrows move a focused
     // slider, else Left and Right turn the swipe pager on screen; Page Up, Page Down, Home and End
     // scroll the topmost scroll view on screen.
     void PressKey(const std::string& key);
@@ -107,6 +110,8 @@ public:
     // The scroll view a let-go drag is carrying on, if any.
     const ScrollView* Gliding() const { return _Gliding; }
     const Element* Focused() const { return _Focused; }
+    // The link of the focused label the focus is on, if it is on a link.
+    const std::optional<LinkArea>& FocusedLink() const { return _FocusedLink; }
 
 private:
     enum class Mode { Idle, Pressed, SliderDrag, ScrollDrag, PagerDrag };
@@ -129,10 +134,18 @@ private:
     SwipePager* _PagerOnScreen() const;
     ScrollView* _ScrollOnScreen() const;
     bool _ScrollKey(const std::string& key);
+    // One stop of the keyboard's focus: a button, a slider, or one link of a label.
+    struct _FocusStop {
+        Element* element;
+        std::optional<LinkArea> link;
+        Rect place;
+    };
     void _MoveFocus(int step);
-    std::vector<Element*> _FocusOrder() const;
+    std::vector<_FocusStop> _FocusOrder() const;
+    std::vector<LinkArea> _ReachableLinks(Element& label) const;
+    void _OpenFocusedLink();
     void _Mark(Element*& mark, Element* button);
-    void _SetFocused(Element* button);
+    void _SetFocused(Element* element, std::optional<LinkArea> link = std::nullopt);
     void _ShowPointer(Element* button);
     double _Now() const;
     void _StartGlide(ScrollView& scroll);
@@ -165,6 +178,8 @@ private:
     Element* _Pressed = nullptr;
     Element* _Hovered = nullptr;
     Element* _Focused = nullptr;
+    // The link of the focused label the focus is on.
+    std::optional<LinkArea> _FocusedLink;
 };
 
 }

@@ -24,4 +24,6 @@ void Slider::SetRange(float min, float max)
     _Assign(_Value);
 }
 
+void Slider::SetFocused(bool focused) { AssignField(_Owner, _Focused, focused); }
+
 }

@@ -29,7 +29,7 @@ public:
 
     // Set by the input router: the slider the keyboard's arrows move.
     bool Focused() const { return _Focused; }
-    void SetFocused(bool focused) { _Focused = focused; }
+    void SetFocused(bool focused);
     Event<float> OnValueChanged;
     Event<> OnDragStart;
     Event<> OnDragEnd;

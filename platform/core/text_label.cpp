@@ -29,4 +29,13 @@ std::optional<std::string> TextLabel::FindLinkAt(Vec2 screenPoint) const
     return _LinkLocator(screenPoint);
 }
 
+std::vector<LinkArea> TextLabel::LinkAreas(Rect visible) const
+{
+    if (!_LinkAreaLocator || !_RichText)
+        return {};
+    return _LinkAreaLocator(visible);
+}
+
+void TextLabel::SetFocusedLink(std::optional<LinkArea> link) { AssignField(_Owner, _FocusedLink, link); }
+
 }

@@ -3,6 +3,7 @@
 #include "app/about_state.h"
 #include "content/file_utility.h"
 #include "platform/backends/local/logging_browser.h"
+#include "platform/core/input_router.h"
 #include "platform/core/rich_text.h"
 #include "screens/about_info_module.h"
 #include "screens/about_screen.h"
@@ -314,6 +315,68 @@ TEST_F(AboutTest, ACreditsLinkIsBlueBoldAndATapOnItReportsAndOpensIt)
     EXPECT_TRUE(TakeReports().empty());
     EXPECT_EQ(browser.Opened().size(), 1u);
     EXPECT_EQ(log.Count("link click"), 2u);
+}
+
+// The keyboard reaches the credits' links as a finger does: each where the label's layout draws
+// it, in reading order among the controls around it, and Enter opens the one with the ring.
+TEST_F(AboutTest, TabReachesTheCreditsLinksInReadingOrderAndEnterOpensOne)
+{
+    const std::string second = "https://credits.example/sound";
+    const std::string below = "https://credits.example/below";
+    model.SetCreditsContent(CreditsModel { {}, { "credits", "Credits", "The people",
+        "Crew by [Studio](" + LINK + ")\n\n[Sound](" + second + ")\n\n[Far below](" + below + ")" } });
+    // The view's layout, reduced: "Studio" at the end of the first line, "Sound" at the start of
+    // the next, the last link past the screen's bottom (scrolled out of view).
+    auto areas = [&] {
+        return std::vector<LinkArea> { { LINK, { 600, 410, 200, 50 } }, { second, { 20, 480, 180, 50 } }, { below, { 20, 2100, 200, 50 } } };
+    };
+    auto& label = *creditsList.GetText();
+    label.SetLinkAreaLocator([&](Rect) { return areas(); });
+    label.SetLinkLocator([&](Vec2 point) -> std::optional<std::string> {
+        for (auto& link : areas())
+            if (link.Area.Contains(point))
+                return link.Id;
+        return std::nullopt;
+    });
+    ui.SetScreenSize({ 1080, 1920 });
+    // Controls around the text: one above it, one on the second link's line to its right, one below.
+    for (auto [path, frame] : { std::pair { "Above", Rect { 20, 100, 200, 100 } }, { "Beside", Rect { 700, 480, 300, 50 } },
+             { "Below", Rect { 20, 1500, 200, 100 } } }) {
+        auto& control = ui.Create(path);
+        control.Rect().SetFrame(frame);
+        control.AddButton();
+    }
+    InputRouter router(ui, &device, &loop);
+    EnterAboutAndSettle();
+    navBar.OnNavButtonClick(creditsItem);
+    loop.Advance(1.1);
+    TakeReports();
+
+    auto stop = [&] {
+        if (router.FocusedLink())
+            return router.FocusedLink()->Id;
+        return router.Focused() ? router.Focused()->Path() : std::string("none");
+    };
+    std::vector<std::string> order;
+    // One round of Tab, back to where it began.
+    for (router.PressKey("tab"); order.size() < 12 && (order.empty() || stop() != order.front()); router.PressKey("tab"))
+        order.push_back(stop());
+    // The link past the screen's bottom is no stop.
+    EXPECT_EQ(order, (std::vector<std::string> { "Above", LINK, second, "Beside", "Below" }));
+
+    while (stop() != second)
+        router.PressKey("tab");
+    ASSERT_TRUE(label.FocusedLink());
+    EXPECT_EQ(label.FocusedLink()->Area, (Rect { 20, 480, 180, 50 })) << "the view draws the ring here";
+    router.PressKey("return");
+    EXPECT_EQ(browser.Opened(), (std::vector<std::string> { second }));
+    EXPECT_EQ(TakeReports(), (std::vector<std::string> { "click website_request=" + second }));
+
+    router.PressKey("shift+tab");
+    EXPECT_EQ(stop(), LINK);
+    EXPECT_FALSE(label.FocusedLink() && label.FocusedLink()->Id == second) << "one ring at a time";
+    router.PressKey("space");
+    EXPECT_EQ(browser.Opened(), (std::vector<std::string> { second, LINK }));
 }
 
 TEST_F(AboutTest, ShowingCreditsAgainRefillsAndReportsAgain)

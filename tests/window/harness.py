@@ -23,6 +23,7 @@ import content_checks  # noqa: E402,F401
 import accessibility_checks  # noqa: E402,F401
 import desktop_checks  # noqa: E402,F401
 import desktop_habit_checks  # noqa: E402,F401
+import desktop_media_checks  # noqa: E402,F401
 import wayland_checks  # noqa: E402,F401
 import readme_pictures  # noqa: E402
 import window_soak  # noqa: E402
