@@ -30,7 +30,8 @@ protected:
 
     // Before the window: Qt wants its application first.
     QGuiApplication& application = test::QtApplication();
-    std::string file = (TestFolder("window-place") / WindowPlacement::FILE_NAME).string();
+    TestFolder folder { "window-place" };
+    std::string file = (folder / WindowPlacement::FILE_NAME).string();
     QWindow window;
     WindowPlaceKeeper keeper { window, file, std::nullopt };
 };
