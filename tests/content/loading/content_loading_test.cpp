@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace orvane {
 namespace {
@@ -141,6 +143,21 @@ TEST_F(ContentLoadingTest, FirstStartOfflineWithoutCacheReportsAConnectionFailur
     rig.Load();
     EXPECT_EQ(rig.loaded, 1);
     EXPECT_TRUE(fs::exists(Gallery()));
+}
+
+// Home waits for both manifests: the gallery's is asked for at once, not after the about
+// manifest's answer. Here the about answer never ends, so only a request made beside it comes.
+TEST_F(ContentLoadingTest, TheGalleryManifestIsAskedForBesideTheAboutManifest)
+{
+    local.service.SetFault("entries:aboutSections", Fault::Endless());
+    ContentRig rig(local, dataDir);
+    rig.controller->LoadManifest();
+    // The requests go out on the client's own thread: waited for in real time, up to a limit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (local.service.Stats("entries:galleryItem").requests == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(local.service.Stats("entries:galleryItem").requests, 1);
+    EXPECT_EQ(local.service.Stats("entries:aboutSections").requests, 1);
 }
 
 TEST_F(ContentLoadingTest, ARateLimitedRequestIsTriedAgainAfterTheResetTime)
