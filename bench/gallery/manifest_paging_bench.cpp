@@ -3,9 +3,10 @@
 // 1000 and 10 000 items and every entries answer held back by a round trip (100 ms by default).
 // Counted beside the time: the gallery manifest's requests and the child's peak resident set at Home.
 //
-//   floor: the same two manifests fetched in this process over one TLS client, in pages of 1000 (the
-//          most the Content Delivery API answers, so the fewest requests it allows) one after
-//          another, bodies dropped: the round trips a start to Home cannot do without.
+//   floor: the same two manifests fetched in this process, side by side over a TLS client each, the
+//          gallery in pages of 1000 (the most the Content Delivery API answers, so the fewest
+//          requests it allows) one after another, bodies dropped: the round trips a start to Home
+//          cannot do without.
 //
 // Each round runs the floor, the build before (--before, when given) and --orvane in turn; the
 // table gives medians.
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <spawn.h>
@@ -73,11 +75,15 @@ Figures RunFloor(LocalService& local)
 {
     Figures out;
     out.ok = true;
+    LocalClient aboutClient(local), galleryClient(local);
+    bool aboutOk = true;
     const auto start = Clock::now();
-    LocalClient client(local);
-    FetchAllPages(local, client, "aboutSections", out.ok);
-    out.requests = FetchAllPages(local, client, "galleryItem", out.ok);
+    // The two manifests at once, as the app asks for them.
+    std::thread about([&] { FetchAllPages(local, aboutClient, "aboutSections", aboutOk); });
+    out.requests = FetchAllPages(local, galleryClient, "galleryItem", out.ok);
+    about.join();
     out.ms = Ms(Clock::now() - start);
+    out.ok = out.ok && aboutOk;
     return out;
 }
 
