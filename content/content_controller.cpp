@@ -99,7 +99,11 @@ Routine ContentController::_BeginLoad()
     }
     OnLocaleChosen.Raise(_Locale);
     _SeedFromSnapshot();
-    _Services.loop.Start(_LoadManifestOf(ABOUT_MANIFEST, _BaseURL));
+    // Both manifests are asked for at once: Home waits for the two, and one round trip is shorter
+    // than two in a row. The gallery's answer is still taken up after the about manifest's.
+    auto about = _FetchManifest(ABOUT_MANIFEST, _BaseURL);
+    _GalleryPrefetch = _FetchManifest(GALLERY_MANIFEST, _BaseURL);
+    _Services.loop.Start(_LoadManifestOf(ABOUT_MANIFEST, std::move(about)));
 }
 
 void ContentController::_SeedFromSnapshot()
@@ -132,7 +136,11 @@ std::vector<std::string> ContentController::SnapshotFiles() const
     return files;
 }
 
-void ContentController::LoadGalleryManifest() { _StartGalleryLoad(); }
+void ContentController::LoadGalleryManifest()
+{
+    _GalleryPrefetch.reset();
+    _StartGalleryLoad();
+}
 
 const ContentController::ManifestKind ContentController::ABOUT_MANIFEST { ContentfulConstants::ABOUT_CONTENT_TYPE, FileUtility::MANIFEST_FILE,
     "about manifest", "About manifest", "Entries parsed:", &ContentController::_Apply<AboutManifestParse>, &ContentController::_StartGalleryLoad };
@@ -140,14 +148,18 @@ const ContentController::ManifestKind ContentController::GALLERY_MANIFEST { Cont
     FileUtility::GALLERY_MANIFEST_FILE, "gallery manifest", "Gallery manifest", "", &ContentController::_Apply<GalleryManifestParse>,
     &ContentController::_RaiseContentLoaded };
 
-Routine ContentController::_LoadManifestOf(const ManifestKind& kind, std::string url)
+std::shared_ptr<Pending<ManifestFetch>> ContentController::_FetchManifest(const ManifestKind& kind, const std::string& url)
 {
-    // Built before the co_await: GCC 12 frees a conditional's temporaries in an awaited expression twice.
     // A stable order, so that the pages of one load do not shift under it when content is published.
     std::string address = url + "?content_type=" + std::string(kind.contentType) + "&order=sys.createdAt,sys.id";
     if (!_Locale.empty())
         address += "&locale=" + _Locale;
-    auto fetch = co_await *_Fetcher.Fetch(std::move(address), RequestTimeout);
+    return _Fetcher.Fetch(std::move(address), RequestTimeout);
+}
+
+Routine ContentController::_LoadManifestOf(const ManifestKind& kind, std::shared_ptr<Pending<ManifestFetch>> pending)
+{
+    auto fetch = co_await *pending;
     DebugLog::Info(fetch.url);
     if (fetch.outcome == ManifestFetch::Outcome::Ok) {
         DebugLog::Debug(LoggedBody(fetch.body));
@@ -195,7 +207,14 @@ bool ContentController::_Apply(const ManifestKind& kind, const std::string& body
     return true;
 }
 
-void ContentController::_StartGalleryLoad() { _Services.loop.Start(_LoadManifestOf(GALLERY_MANIFEST, _BaseURL)); }
+void ContentController::_StartGalleryLoad()
+{
+    // The answer asked for beside the about manifest's, when this load asked for one.
+    auto fetch = std::exchange(_GalleryPrefetch, nullptr);
+    if (!fetch)
+        fetch = _FetchManifest(GALLERY_MANIFEST, _BaseURL);
+    _Services.loop.Start(_LoadManifestOf(GALLERY_MANIFEST, std::move(fetch)));
+}
 
 void ContentController::_RaiseContentLoaded() { OnContentLoaded.Raise(); }
 

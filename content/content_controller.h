@@ -109,9 +109,11 @@ private:
     std::string _CacheFileOf(const ManifestKind& kind) const;
     // The manifests' cache files of the locale, relative to the data folder: about, then gallery.
     std::vector<std::string> _ManifestFiles() const;
+    // Asks the service at `url` for one manifest, in the locale chosen.
+    std::shared_ptr<Pending<ManifestFetch>> _FetchManifest(const ManifestKind& kind, const std::string& url);
     // The load of either manifest: the service's answer, or else the cached copy, or else
     // OnConnectionFailure. Only a body that parsed is applied, and only a fresh one is saved.
-    Routine _LoadManifestOf(const ManifestKind& kind, std::string url);
+    Routine _LoadManifestOf(const ManifestKind& kind, std::shared_ptr<Pending<ManifestFetch>> pending);
     template <typename Parser>
     bool _Apply(const ManifestKind& kind, const std::string& body, Save save);
     void _StartGalleryLoad();
@@ -124,6 +126,8 @@ private:
     ContentfulConstants _Contentful;
     // After _Contentful: its requests carry the token the constants hold.
     ManifestFetcher _Fetcher;
+    // The gallery manifest's answer, asked for with the about manifest's and taken up after it.
+    std::shared_ptr<Pending<ManifestFetch>> _GalleryPrefetch;
     std::string _BaseURL;
     std::string _Locale;
     enum class LocaleChoice { Fixed, FromSystem, Resolved };

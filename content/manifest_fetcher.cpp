@@ -23,6 +23,16 @@ constexpr double RATE_LIMIT_WAIT_CAP = 10.0;
 // A service that pages without end is not followed past this many pages.
 constexpr int MAX_PAGES = 200;
 
+// The address of one page: `url` asking for the most entries the Content Delivery API gives for
+// one request, so a large gallery costs the fewest round trips before Home.
+std::string PageUrl(const std::string& url, std::int64_t skip)
+{
+    std::string page = url + (url.find('?') == std::string::npos ? "?" : "&") + "limit=" + std::to_string(ManifestFetcher::PAGE_SIZE);
+    if (skip > 0)
+        page += "&skip=" + std::to_string(skip);
+    return page;
+}
+
 }
 
 ManifestFetcher::ManifestFetcher(Services& services, const ContentfulConstants& contentful)
@@ -63,7 +73,7 @@ Routine ManifestFetcher::_FetchPages(std::string url, std::chrono::milliseconds 
 {
     std::vector<std::string> pages;
     std::size_t received = 0;
-    std::string pageUrl = url;
+    std::string pageUrl = PageUrl(url, 0);
     for (int page = 0; page < MAX_PAGES; ++page) {
         HttpResponse response;
         for (int attempt = 0;; ++attempt) {
@@ -109,7 +119,7 @@ Routine ManifestFetcher::_FetchPages(std::string url, std::chrono::milliseconds 
         auto next = read->NextSkip();
         if (!next)
             break;
-        pageUrl = url + "&skip=" + std::to_string(*next) + "&limit=" + std::to_string(read->Limit);
+        pageUrl = PageUrl(url, *next);
     }
     if (pages.size() == 1) {
         result->Set({ ManifestFetch::Outcome::Ok, url, std::move(pages.front()), {} });

@@ -22,13 +22,17 @@ struct ManifestFetch {
     std::string error;
 };
 
-// Fetches an entries address from the content service page by page and merges the pages: a
-// rate-limited request is tried again after the service's reset time (a few times, with jitter),
-// a service that pages without end is not followed past a limit, and an answer that is not a
-// manifest page ends the fetch with the reason. The access token travels in a header. The pages
-// of one manifest together are held to what a cache file may hold, as they arrive.
+// Fetches an entries address from the content service in pages of PAGE_SIZE, in the address's own
+// order, and merges the pages: a rate-limited request is tried again after the service's reset
+// time (a few times, with jitter), a service that pages without end is not followed past a limit,
+// and an answer that is not a manifest page ends the fetch with the reason. The access token
+// travels in a header. The pages of one manifest together are held to what a cache file may hold,
+// as they arrive.
 class ManifestFetcher {
 public:
+    // Entries asked per request: the most the Content Delivery API answers (its `limit` cap).
+    static constexpr int PAGE_SIZE = 1000;
+
     // `contentful` gives the token and the space; it outlives the fetcher.
     ManifestFetcher(Services& services, const ContentfulConstants& contentful);
 

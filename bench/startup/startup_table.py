@@ -5,7 +5,10 @@ Each round runs a floor and the app in turn (alternating, so a drift of the shar
 both alike) and the table gives medians. Times are taken from outside the process: from just
 before it is started to the moment its marker line is read, so dynamic loading counts.
 
-    bench/startup/startup_table.py --build build/release [--rounds 7]
+    bench/startup/startup_table.py --build build/release [--before OTHER_BUILD] [--rounds 7]
+
+With --before, each round also runs the other build's `orvane` right before this one's, and the
+table gives both beside the same floor.
 """
 
 import argparse
@@ -102,11 +105,12 @@ def median(values):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=str(ROOT / "build" / "release"))
+    parser.add_argument("--before", help="another build folder, run beside this one in every round")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--idle-seconds", type=float, default=5.0)
     args = parser.parse_args()
     build = Path(args.build)
-    orvane = str(build / "driver" / "orvane")
+    builds = ([("before", str(Path(args.before) / "driver" / "orvane"))] if args.before else []) + [("app", str(build / "driver" / "orvane"))]
     minimal = str(build / "bench" / "qt" / "minimal_quick")
     hello = str(build / "bench" / "startup" / "hello_libs")
 
@@ -118,50 +122,56 @@ def main():
     script = data / "home-then-quit.txt"
     script.write_text("wait 2\ndump app\nquit\n")
 
-    rows = {key: ([], []) for key in ("offscreen", "xvfb", "xvfb-home", "xvfb-gl", "before-main", "headless-home", "quit")}
+    # Per figure: the floor's times and, per build, the app's.
+    rows = {key: ([], {name: [] for name, _ in builds})
+            for key in ("offscreen", "xvfb", "xvfb-home", "xvfb-gl", "before-main", "headless-home", "quit")}
     with Xvfb() as xvfb:
         windowed = dict(base, DISPLAY=xvfb.display) if xvfb.display else None
         # Warm the cache once: the headless figure is the start of a returning user.
-        run_to_marker([orvane, "--headless", "--script", str(script), "--data-dir", str(data / "warm")], base, ["Home state show"])
+        for _, orvane in builds:
+            run_to_marker([orvane, "--headless", "--script", str(script), "--data-dir", str(data / "warm")], base, ["Home state show"])
         for _ in range(args.rounds):
             rows["offscreen"][0].append(run_to_marker([minimal, "--qml"], offscreen, ["first frame after"])["first frame after"])
-            rows["offscreen"][1].append(run_to_marker([orvane, "--data-dir", str(data / "window")],
-                                                      dict(offscreen, ORVANE_MEASURE_STARTUP="first-frame"),
-                                                      ["view: first frame after"])["view: first frame after"])
+            for name, orvane in builds:
+                rows["offscreen"][1][name].append(run_to_marker([orvane, "--data-dir", str(data / "window")],
+                                                                dict(offscreen, ORVANE_MEASURE_STARTUP="first-frame"),
+                                                                ["view: first frame after"])["view: first frame after"])
             if windowed:
                 # The fairest floor draws as the app does under Xvfb: with Qt Quick's software
                 # renderer (view/graphics_choice.cpp); the OpenGL one (llvmpipe) is shown beside it.
                 software = run_to_marker([minimal, "--qml"], dict(windowed, QT_QUICK_BACKEND="software"),
                                          ["first frame after"])["first frame after"]
-                app = run_to_marker([orvane, "--data-dir", str(data / "window")], dict(windowed, ORVANE_MEASURE_STARTUP="exit"),
-                                    ["view: first frame after", "startup: Home first frame after"])
-                gl = run_to_marker([minimal, "--qml"], windowed, ["first frame after"])["first frame after"]
                 rows["xvfb"][0].append(software)
-                rows["xvfb"][1].append(app["view: first frame after"])
                 rows["xvfb-home"][0].append(software)
-                rows["xvfb-home"][1].append(app["startup: Home first frame after"])
-                rows["xvfb-gl"][0].append(gl)
-                rows["xvfb-gl"][1].append(app["view: first frame after"])
-            hello_run = run_to_marker([hello], base, [])["exit"]
-            rows["before-main"][0].append(hello_run)
-            rows["before-main"][1].append(run_to_marker([orvane, "--bogus"], base, [])["exit"])
+                for name, orvane in builds:
+                    app = run_to_marker([orvane, "--data-dir", str(data / "window")], dict(windowed, ORVANE_MEASURE_STARTUP="exit"),
+                                        ["view: first frame after", "startup: Home first frame after"])
+                    rows["xvfb"][1][name].append(app["view: first frame after"])
+                    rows["xvfb-home"][1][name].append(app["startup: Home first frame after"])
+                    rows["xvfb-gl"][1][name].append(app["view: first frame after"])
+                rows["xvfb-gl"][0].append(run_to_marker([minimal, "--qml"], windowed, ["first frame after"])["first frame after"])
+            rows["before-main"][0].append(run_to_marker([hello], base, [])["exit"])
+            for name, orvane in builds:
+                rows["before-main"][1][name].append(run_to_marker([orvane, "--bogus"], base, [])["exit"])
             rows["headless-home"][0].append(run_to_marker([hello], base, [])["exit"])
-            headless = run_to_marker([orvane, "--headless", "--script", str(script), "--data-dir", str(data / "warm")], base,
-                                     ["Home state show", "currentState"])
-            rows["headless-home"][1].append(headless["Home state show"])
-            rows["quit"][1].append(headless["exit"] - headless["currentState"])
+            for name, orvane in builds:
+                headless = run_to_marker([orvane, "--headless", "--script", str(script), "--data-dir", str(data / "warm")], base,
+                                         ["Home state show", "currentState"])
+                rows["headless-home"][1][name].append(headless["Home state show"])
+                rows["quit"][1][name].append(headless["exit"] - headless["currentState"])
         idle = None
         if windowed:
             idle = (main_thread_wakeups([minimal, "--qml", "--stay"], windowed, 3, args.idle_seconds),
-                    main_thread_wakeups([orvane, "--data-dir", str(data / "window")], windowed, 8, args.idle_seconds))
+                    main_thread_wakeups([builds[-1][1], "--data-dir", str(data / "window")], windowed, 8, args.idle_seconds))
     shutil.rmtree(data, ignore_errors=True)
 
     def ms(value):
         return f"{value * 1000:.0f} ms"
 
     print(f"Medians of {args.rounds} rounds, floor and app alternating; times from just before the process starts.\n")
-    print("| Figure | Floor | App | Ratio | Goal |")
-    print("|---|---|---|---|---|")
+    names = [name for name, _ in builds]
+    print("| Figure | Floor | " + " | ".join(("Before" if name == "before" else "App") + " | Ratio" for name in names) + " | Goal |")
+    print("|---|---|" + "---|---|" * len(names) + "---|")
     labels = {
         "offscreen": ("first frame, offscreen", "minimal QML window", "<= 1.5x"),
         "xvfb": ("first frame, Xvfb", "minimal QML window, software renderer", "<= 1.3x"),
@@ -171,15 +181,18 @@ def main():
         "headless-home": ("headless start to Home, warm cache", "hello_libs", "<= 3x"),
     }
     for key, (label, floor_name, goal) in labels.items():
-        floor, app = rows[key]
-        if not app:
+        floor, apps = rows[key]
+        if not floor:
             continue
-        print(f"| {label} | {ms(median(floor))} ({floor_name}) | {ms(median(app))} | {median(app) / median(floor):.1f}x | {goal} |")
-    print(f"| quit done after `quit` (headless) | | {ms(median(rows['quit'][1]))} | | <= 50 ms |")
+        cells = " | ".join(f"{ms(median(apps[name]))} | {median(apps[name]) / median(floor):.1f}x" for name in names)
+        print(f"| {label} | {ms(median(floor))} ({floor_name}) | {cells} | {goal} |")
+    quits = "".join(f" {ms(median(rows['quit'][1][name]))} | |" for name in names)
+    print(f"| quit done after `quit` (headless) | |{quits} <= 50 ms |")
     if idle:
         (floor_wakeups, floor_cpu), (app_wakeups, app_cpu) = idle
-        print(f"| idle at Home, main-thread wakeups | {floor_wakeups:.1f}/s (minimal QML window) | {app_wakeups:.1f}/s | | 0/s |")
-        print(f"| idle at Home, CPU | {floor_cpu * 100:.2f}% of a core | {app_cpu * 100:.2f}% of a core | | |")
+        pad = " | |" * (len(names) - 1)
+        print(f"| idle at Home, main-thread wakeups (this build) | {floor_wakeups:.1f}/s (minimal QML window){pad} | {app_wakeups:.1f}/s | | 0/s |")
+        print(f"| idle at Home, CPU (this build) | {floor_cpu * 100:.2f}% of a core{pad} | {app_cpu * 100:.2f}% of a core | | |")
     return 0
 
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace orvane {
 namespace {
@@ -22,12 +24,13 @@ protected:
 
     fs::path Manifest() const { return dataDir / "manifest.txt"; }
     fs::path Gallery() const { return dataDir / "galleryManifest.txt"; }
-    // The body the service gives for a content type, fetched on the side.
+    // The body the service gives for a content type, asked for as the app asks (one page of 1000),
+    // fetched on the side.
     std::string BodyOf(const std::string& type)
     {
         LocalClient client(local);
         auto request = local.AuthorizedRequest(type);
-        request.url = local.service.EntriesUrl(type, "dev");
+        request.url = local.service.EntriesUrl(type, "dev") + "&order=sys.createdAt,sys.id&limit=1000";
         return client.Fetch(request).body;
     }
     void LoadOnce()
@@ -142,6 +145,21 @@ TEST_F(ContentLoadingTest, FirstStartOfflineWithoutCacheReportsAConnectionFailur
     EXPECT_TRUE(fs::exists(Gallery()));
 }
 
+// Home waits for both manifests: the gallery's is asked for at once, not after the about
+// manifest's answer. Here the about answer never ends, so only a request made beside it comes.
+TEST_F(ContentLoadingTest, TheGalleryManifestIsAskedForBesideTheAboutManifest)
+{
+    local.service.SetFault("entries:aboutSections", Fault::Endless());
+    ContentRig rig(local, dataDir);
+    rig.controller->LoadManifest();
+    // The requests go out on the client's own thread: waited for in real time, up to a limit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (local.service.Stats("entries:galleryItem").requests == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(local.service.Stats("entries:galleryItem").requests, 1);
+    EXPECT_EQ(local.service.Stats("entries:aboutSections").requests, 1);
+}
+
 TEST_F(ContentLoadingTest, ARateLimitedRequestIsTriedAgainAfterTheResetTime)
 {
     local.service.SetFault("entries:galleryItem", Fault::Status(429).Times(2));
@@ -152,43 +170,53 @@ TEST_F(ContentLoadingTest, ARateLimitedRequestIsTriedAgainAfterTheResetTime)
     EXPECT_GE(rig.loop.Time(), 2.0);
 }
 
-TEST(PagedGallery, TwoHundredFiftyItemsArriveWholeThroughPaging)
+// The gallery comes in pages of the most entries the service answers (1000): one request up to
+// 1000 items, one more from the 1001st, and the pages merged whole.
+TEST(PagedGallery, ItemsArriveWholeInPagesOfOneThousand)
 {
-    LocalService big(SyntheticSpace::Gallery(250));
-    auto dataDir = fs::path(::testing::TempDir()) / ("content-paging-" + std::to_string(::getpid()));
-    fs::remove_all(dataDir);
-    {
-        ContentRig rig(big, dataDir);
-        rig.Load();
-        ASSERT_EQ(rig.loaded, 1);
-        ASSERT_EQ(rig.model.GalleryItems().size(), 250u);
-        EXPECT_EQ(rig.model.AssetData().size(), 250u);
-        EXPECT_EQ(rig.model.GalleryItems()[249].Title, "Gallery image 250");
-        EXPECT_GE(big.service.Stats("entries:galleryItem").requests, 3);
-        // Every page in one stable order, so that a publish between two requests cannot reorder them.
-        EXPECT_NE(big.service.LastTarget("entries:galleryItem").find("order=sys.createdAt,sys.id"), std::string::npos)
-            << big.service.LastTarget("entries:galleryItem");
+    struct Case {
+        int items;
+        int requests;
+        const char* lastQuery;
+    };
+    for (const Case c : { Case { 1000, 1, "&limit=1000" }, Case { 1001, 2, "&limit=1000&skip=1000" }, Case { 2001, 3, "&limit=1000&skip=2000" } }) {
+        SCOPED_TRACE(c.items);
+        LocalService big(SyntheticSpace::Gallery(c.items));
+        auto dataDir = fs::path(::testing::TempDir()) / ("content-paging-" + std::to_string(::getpid()) + "-" + std::to_string(c.items));
+        fs::remove_all(dataDir);
+        {
+            ContentRig rig(big, dataDir);
+            rig.Load();
+            ASSERT_EQ(rig.loaded, 1);
+            ASSERT_EQ(rig.model.GalleryItems().size(), std::size_t(c.items));
+            EXPECT_EQ(rig.model.AssetData().size(), std::size_t(c.items));
+            EXPECT_EQ(rig.model.GalleryItems().back().Title, "Gallery image " + std::to_string(c.items));
+            EXPECT_EQ(big.service.Stats("entries:galleryItem").requests, c.requests);
+            // Every page in one stable order, so that a publish between two requests cannot reorder them.
+            const std::string last = big.service.LastTarget("entries:galleryItem");
+            EXPECT_NE(last.find("order=sys.createdAt,sys.id"), std::string::npos) << last;
+            EXPECT_TRUE(last.ends_with(c.lastQuery)) << last;
+        }
+        // The merged document is what was saved: an offline start finds every item in it.
+        ContentRig offline(big, dataDir);
+        offline.http->SetNetworkEnabled(false);
+        offline.Load();
+        EXPECT_EQ(offline.model.GalleryItems().size(), std::size_t(c.items));
+        fs::remove_all(dataDir);
     }
-    // The merged document is what was saved: an offline start finds every item in it.
-    ContentRig offline(big, dataDir);
-    offline.http->SetNetworkEnabled(false);
-    offline.Load();
-    EXPECT_EQ(offline.model.GalleryItems().size(), 250u);
-    fs::remove_all(dataDir);
 }
 
-
 // Pages of one manifest are held together to what a cache file may hold: each page here is under
-// the limit (a first page of a 250-item gallery padded to 40 MB), but two of them are not, and the
+// the limit (a first page of a 1001-item gallery padded to 40 MB), but two of them are not, and the
 // merged manifest would be saved and then refused when read back.
 TEST(PagedGallery, PagesThatTogetherPassTheCacheLimitAreRefusedBeforeTheyAreMerged)
 {
-    LocalService big(SyntheticSpace::Gallery(250));
+    LocalService big(SyntheticSpace::Gallery(1001));
     LocalClient client(big);
     auto request = big.AuthorizedRequest("galleryItem");
-    request.url = big.service.EntriesUrl("galleryItem", "dev");
+    request.url = big.service.EntriesUrl("galleryItem", "dev") + "&limit=1000";
     const std::string firstPage = client.Fetch(request).body;
-    ASSERT_NE(firstPage.find("\"total\":250"), std::string::npos) << firstPage.substr(0, 200);
+    ASSERT_NE(firstPage.find("\"total\":1001"), std::string::npos) << firstPage.substr(0, 200);
     big.service.ResetStats();
     big.service.SetFault("entries:galleryItem", Fault::Replaced(firstPage + std::string(40u * 1000u * 1000u, ' ')));
     auto dataDir = fs::path(::testing::TempDir()) / ("content-paging-limit-" + std::to_string(::getpid()));
