@@ -1,5 +1,6 @@
 // The site on one origin reading the local content service on another, as a phone's site reads the
-// Content Delivery and Images APIs: the service's own text shows.
+// Content Delivery and Images APIs: the service's own text shows, and what the site stored of it is
+// there when the page is reloaded at once with the service out of reach.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchChromium, openPhone } from './support/phone.mjs';
@@ -46,6 +47,16 @@ async function freshPhone() {
   phone.page.on('console', (message) => phone.lines.push(message.text()));
   phone.finger = new Finger(phone.page, phone.session);
   phone.close = () => context.close();
+  // Until the page has logged a line like this.
+  phone.logged = (like) => new Promise((resolve) => {
+    if (phone.lines.some(like)) return resolve();
+    const listen = (message) => {
+      if (!like(message.text())) return;
+      phone.page.off('console', listen);
+      resolve();
+    };
+    phone.page.on('console', listen);
+  });
   return phone;
 }
 
@@ -61,6 +72,23 @@ test('the site reads the content service on another origin and shows its text', 
     await aboutShows(phone, TITLE);
     assert.deepEqual(phone.problems, [], phone.lines.join('\n'));
     assert.ok(!phone.lines.some((line) => /CORS|Access-Control/.test(line)), phone.lines.join('\n'));
+  } finally {
+    await phone.close();
+  }
+});
+
+test('the manifests written by a content load are there when the page is reloaded at once', { skip, timeout: 120000 }, async () => {
+  const phone = await freshPhone();
+  try {
+    await phone.session.send('Network.enable');
+    await phone.page.goto(server.url, { waitUntil: 'load' });
+    // The app logs a manifest's address when its answer is in and writes it in the same turn, long
+    // before anyone opens About: the reload comes at once after the last of the load (the gallery's).
+    await phone.logged((line) => line.startsWith(service.baseUrl) && line.includes('content_type=galleryItem'));
+    await phone.session.send('Network.setBlockedURLs', { urls: [`${service.baseUrl}/*`] });
+    await phone.page.reload({ waitUntil: 'load' });
+    // The service is out of reach: the title can only come from what the first visit stored.
+    await aboutShows(phone, TITLE);
   } finally {
     await phone.close();
   }
