@@ -1,6 +1,7 @@
 // The site on one origin reading the local content service on another, as a phone's site reads the
-// Content Delivery and Images APIs: the service's own text shows, and what the site stored of it is
-// there when the page is reloaded at once with the service out of reach.
+// Content Delivery and Images APIs: the service's own text and pictures show (a blocked cross-origin
+// answer would be a console error), and what the site stored of it is there when the page is
+// reloaded at once with the service out of reach.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchChromium, openPhone } from './support/phone.mjs';
@@ -65,11 +66,20 @@ async function aboutShows(phone, title) {
   await phone.page.waitForFunction((title) => document.body.innerText.includes(title), { timeout: 30000, polling: 'raf' }, title);
 }
 
-test('the site reads the content service on another origin and shows its text', { skip, timeout: 120000 }, async () => {
+test('the site reads the content service on another origin and shows its text and pictures', { skip, timeout: 120000 }, async () => {
   const phone = await freshPhone();
+  const pictures = [];
+  phone.page.on('response', (response) => {
+    if (response.url().startsWith(`${service.baseUrl}/assets/`)) pictures.push({ url: response.url(), status: response.status() });
+  });
   try {
     await phone.page.goto(server.url, { waitUntil: 'load' });
     await aboutShows(phone, TITLE);
+    // The gallery's pictures through the Images API, read by the page's own fetch.
+    await phone.finger.tapNamed('Gallery');
+    await phone.page.waitForFunction(() => [...document.querySelectorAll('img.pic')].filter((img) => img.complete && img.naturalWidth > 1).length >= 6,
+      { timeout: 30000, polling: 200 });
+    assert.ok(pictures.some((picture) => picture.status === 200 && /[?&]w=\d+/.test(picture.url)), JSON.stringify(pictures));
     assert.deepEqual(phone.problems, [], phone.lines.join('\n'));
     assert.ok(!phone.lines.some((line) => /CORS|Access-Control/.test(line)), phone.lines.join('\n'));
   } finally {
