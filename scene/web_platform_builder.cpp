@@ -1,7 +1,7 @@
 #include "scene/scene_builders.h"
 
 #include "content/file_utility.h"
-#include "platform/backends/files/inline_file_writer.h"
+#include "platform/backends/web/web_file_writer.h"
 #include "platform/backends/image_loading/image_disk_cache.h"
 #include "platform/backends/web/fetch_http_client.h"
 #include "platform/backends/web/web_analytics_service.h"
@@ -13,7 +13,7 @@ namespace orvane {
 // the program gives (the logging one without).
 void BuildPlatform(Scene::Parts& parts)
 {
-    parts.files = std::make_unique<InlineFileWriter>(parts.queue);
+    parts.files = std::make_unique<WebFileWriter>(parts.queue);
     parts.fileUtility = std::make_unique<FileUtility>(parts.options.dataDir.string(), *parts.files);
     parts.http = std::make_unique<FetchHttpClient>(parts.queue);
     parts.services = std::unique_ptr<Services>(new Services { parts.loop, parts.tweener, parts.ui, parts.device, parts.settings, *parts.http });

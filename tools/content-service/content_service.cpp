@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "tools/content-service/content_routes.h"
+#include "tools/content-service/cross_origin.h"
 #include "tools/content-service/growing_thread_pool.h"
 #include "tools/content-service/self_signed_certificate.h"
 #include "tools/content-service/service_error.h"
@@ -112,6 +113,7 @@ struct ContentService::Server {
     {
         const std::string requestId = NewRequestId();
         response.set_header(REQUEST_ID_HEADER, requestId);
+        CrossOrigin::Allow(response);
         RouteMonitor::Visit visit(owner._Monitor, route);
         owner._Monitor.Record(route, RecordedHeaders(request), request.target);
         const std::optional<Fault> fault = owner._Monitor.TakeFault(route);
@@ -216,11 +218,22 @@ struct ContentService::Server {
         http.Post("/mp/collect", [this](const httplib::Request& request, httplib::Response& response) {
             Serve("collect", request, response, [&](const std::string&) { return routes->Collect(request.params, request.body); });
         });
+        // Every route's preflight; a fault of "*" fails it too, as a service that is down would.
+        http.Options(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+            Serve("preflight", request, response, [&](const std::string&) {
+                Reply reply;
+                reply.status = 204;
+                return reply;
+            });
+            if (response.status == 204)
+                CrossOrigin::AnswerPreflight(request, response);
+        });
         http.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request&, httplib::Response& response) {
             if (response.has_header(REQUEST_ID_HEADER))
                 return httplib::Server::HandlerResponse::Unhandled;
             const std::string requestId = NewRequestId();
             response.set_header(REQUEST_ID_HEADER, requestId);
+            CrossOrigin::Allow(response);
             response.set_content(ServiceError::Body(response.status, requestId), "application/json");
             return httplib::Server::HandlerResponse::Handled;
         }));

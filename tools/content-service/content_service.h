@@ -69,7 +69,7 @@ public:
     const std::string& ApiSecret() const { return _ApiSecret; }
 
     // Faults and counters per route: "entries:<content_type>", "entries" (every content type),
-    // "assets", "probe", "collect", "*" (everything).
+    // "assets", "probe", "collect", "preflight" (OPTIONS of any path), "*" (everything).
     void SetFault(const std::string& route, Fault fault) { _Monitor.SetFault(route, std::move(fault)); }
     void ClearFault(const std::string& route) { _Monitor.ClearFault(route); }
     void ClearFaults() { _Monitor.ClearFaults(); }

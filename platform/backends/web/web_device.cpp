@@ -1,6 +1,7 @@
 #include "platform/backends/web/web_device.h"
 
 #include "platform/backends/web/web_frame_host.h"
+#include "platform/core/log.h"
 
 #include <emscripten.h>
 #include <emscripten/bind.h>
@@ -33,23 +34,48 @@ EM_JS(void, orvane_device_listen, (), {
 EM_JS(int, orvane_viewport_width, (), { return Math.round(innerWidth * (devicePixelRatio || 1)); });
 EM_JS(int, orvane_viewport_height, (), { return Math.round(innerHeight * (devicePixelRatio || 1)); });
 
-// Full screen and a sideways lock are each refused by some browsers (and outside a user's
-// gesture); the app works on without them.
+// Full screen and a sideways lock are each the browser's to grant (a desktop refuses the lock, iOS
+// has neither for a page, and both want a user's gesture not long before): a refusal is logged and
+// the app works on without it. A grant that comes after the app has asked for portrait again is
+// given back at once, so a quick Close never leaves the page full screen.
 EM_JS(void, orvane_device_orient, (int landscape), {
-    const root = document.documentElement;
-    if (landscape) {
-        const locked = () => { if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {}); };
-        if (!document.fullscreenElement && root.requestFullscreen)
-            root.requestFullscreen({ navigationUI: 'hide' }).then(locked, locked);
-        else
-            locked();
-    } else {
-        if (screen.orientation && screen.orientation.unlock)
-            try { screen.orientation.unlock(); } catch (e) {}
+    const state = Module['orvaneOrientation'] = Module['orvaneOrientation'] || { landscape: false };
+    const refused = (what, error) => Module['orvaneOrientationRefused'](what, error && error.name ? error.name + ': ' + error.message : "" + error);
+    const orientation = screen.orientation;
+    const release = () => {
+        if (orientation && orientation.unlock)
+            try { orientation.unlock(); } catch (e) {}
         if (document.fullscreenElement && document.exitFullscreen)
-            document.exitFullscreen().catch(() => {});
+            document.exitFullscreen().catch((error) => refused('to leave full screen', error));
+    };
+    const lock = () => {
+        if (!state.landscape)
+            return release();
+        if (!orientation || !orientation.lock)
+            return refused('the landscape lock', 'this browser has no orientation lock');
+        orientation.lock('landscape').then(() => { if (!state.landscape) release(); }, (error) => refused('the landscape lock', error));
+    };
+    state.landscape = landscape !== 0;
+    if (!state.landscape)
+        return release();
+    const root = document.documentElement;
+    if (document.fullscreenElement)
+        return lock();
+    if (!root.requestFullscreen) {
+        refused('full screen', 'this browser has no full screen for a page');
+        return lock();
     }
+    // Most browsers lock the orientation only of a page that is full screen: the lock comes after.
+    root.requestFullscreen({ navigationUI: 'hide' }).then(lock, (error) => {
+        refused('full screen', error);
+        lock();
+    });
 });
+
+void OrientationRefused(const std::string& what, const std::string& error)
+{
+    DebugLog::Info("The browser refused " + what + " (" + error + "); the app goes on without it");
+}
 
 }
 
@@ -108,6 +134,7 @@ void WebDevice::_OnOrientation(double alpha, double beta, double gamma)
 EMSCRIPTEN_BINDINGS(orvane_web_device)
 {
     emscripten::function("orvaneDeviceOrientation", &WebDevice::_OnOrientation);
+    emscripten::function("orvaneOrientationRefused", &OrientationRefused);
 }
 
 }

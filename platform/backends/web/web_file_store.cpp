@@ -5,6 +5,8 @@
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
+#include <map>
+
 namespace orvane {
 
 namespace {
@@ -14,6 +16,15 @@ std::function<void()>& OnReady()
     static std::function<void()> onReady;
     return onReady;
 }
+
+// The stores in flight by id, answered by the page.
+std::map<int, std::function<void(const std::string&)>>& Storing()
+{
+    static std::map<int, std::function<void(const std::string&)>> storing;
+    return storing;
+}
+
+int nextStore = 1;
 
 EM_JS(void, orvane_file_store_open, (const char* folder, int persistMs), {
     const path = UTF8ToString(folder);
@@ -68,12 +79,56 @@ EM_JS(void, orvane_file_store_open, (const char* folder, int persistMs), {
             // A copy of a folder that could not be read would delete what is stored.
             Module['orvanePersistFiles'] = () => {};
         } else {
+            IDBFS.getDB(path, (failure, db) => { if (!failure) Module['orvaneFileStoreDb'] = db; });
             setInterval(persist, persistMs);
             addEventListener('pagehide', persist);
             document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') persist(); });
         }
         Module['orvaneFileStoreOpened'](error ? "" + (error.message || error.errno || error) : "");
     });
+});
+
+// One file (or its absence) and its folders into IndexedDB, as IDBFS keeps them (the path as the
+// key; the time, the mode and for a file its bytes), in a transaction of its own started now: the
+// browser commits it even if the page goes away right after this task.
+EM_JS(void, orvane_file_store_put, (int id, const char* file, const char* folder), {
+    const path = UTF8ToString(file);
+    const mount = UTF8ToString(folder);
+    let answered = false;
+    const answer = (error) => {
+        if (answered)
+            return;
+        answered = true;
+        Module['orvaneFileStored'](id, error ? "" + (error.message || error.name || error) : "");
+    };
+    const db = Module['orvaneFileStoreDb'];
+    if (!db)
+        return answer('the storage is not open');
+    let transaction;
+    try {
+        transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        const names = path.slice(mount.length + 1).split('/');
+        let at = mount;
+        for (let i = 0; i + 1 < names.length; ++i) {
+            at += '/' + names[i];
+            const stat = FS.stat(at);
+            store.put({ timestamp: stat.mtime, mode: stat.mode }, at);
+        }
+        let stat = null;
+        try { stat = FS.stat(path); } catch (e) {}
+        if (stat && FS.isFile(stat.mode))
+            store.put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+        else
+            store.delete(path);
+    } catch (error) {
+        if (transaction)
+            try { transaction.abort(); } catch (e) {}
+        return answer(error);
+    }
+    transaction.oncomplete = () => answer(null);
+    transaction.onerror = (event) => { event.preventDefault(); answer(transaction.error || 'the transaction failed'); };
+    transaction.onabort = () => answer(transaction.error || 'the transaction was aborted');
 });
 
 EM_JS(void, orvane_file_store_persist, (), {
@@ -96,6 +151,29 @@ void WebFileStore::Open(std::function<void()> onReady)
 
 void WebFileStore::Persist() { orvane_file_store_persist(); }
 
+bool WebFileStore::Holds(const std::string& path)
+{
+    const std::string folder = std::string(FOLDER) + "/";
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+}
+
+void WebFileStore::Store(const std::string& path, std::function<void(const std::string& error)> onStored)
+{
+    const int id = nextStore++;
+    Storing()[id] = std::move(onStored);
+    orvane_file_store_put(id, path.c_str(), FOLDER);
+}
+
+void WebFileStore::_Stored(int id, const std::string& error)
+{
+    auto found = Storing().find(id);
+    if (found == Storing().end())
+        return;
+    auto onStored = std::move(found->second);
+    Storing().erase(found);
+    onStored(error);
+}
+
 void WebFileStore::_Opened(const std::string& error)
 {
     if (!error.empty())
@@ -108,6 +186,7 @@ EMSCRIPTEN_BINDINGS(orvane_web_file_store)
 {
     emscripten::function("orvaneFileStoreOpened", &WebFileStore::_Opened);
     emscripten::function("orvaneFileStoreFailed", &Failed);
+    emscripten::function("orvaneFileStored", &WebFileStore::_Stored);
 }
 
 }

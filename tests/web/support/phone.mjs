@@ -19,9 +19,10 @@ const FLAGS = [
   '--mute-audio', '--autoplay-policy=no-user-gesture-required', '--hide-scrollbars',
 ];
 
-export async function launchChromium() {
+// `extraFlags` adds to the suite's own (a certificate to trust, for example).
+export async function launchChromium(extraFlags = []) {
   const profile = await mkdtemp(path.join(os.tmpdir(), 'orvane-chromium-'));
-  const args = [...FLAGS, `--user-data-dir=${profile}`];
+  const args = [...FLAGS, ...extraFlags, `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: CHROMIUM, pipe: true, headless: true, args, defaultViewport: null });
   const close = browser.close.bind(browser);
