@@ -27,7 +27,7 @@ constexpr int MAX_PAGES = 200;
 // one request, so a large gallery costs the fewest round trips before Home.
 std::string PageUrl(const std::string& url, std::int64_t skip)
 {
-    std::string page = url + (url.find('?') == std::string::npos ? "?" : "&") + "limit=" + std::to_string(ManifestFetcher::PAGE_SIZE);
+    std::string page = url + (url.find('?') == std::string::npos ? "?" : "&") + "limit=" + std::to_string(ManifestFetcher::ENTRIES_PER_PAGE);
     if (skip > 0)
         page += "&skip=" + std::to_string(skip);
     return page;

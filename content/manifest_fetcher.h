@@ -22,7 +22,7 @@ struct ManifestFetch {
     std::string error;
 };
 
-// Fetches an entries address from the content service in pages of PAGE_SIZE, in the address's own
+// Fetches an entries address from the content service in pages of ENTRIES_PER_PAGE, in the address's own
 // order, and merges the pages: a rate-limited request is tried again after the service's reset
 // time (a few times, with jitter), a service that pages without end is not followed past a limit,
 // and an answer that is not a manifest page ends the fetch with the reason. The access token
@@ -31,7 +31,7 @@ struct ManifestFetch {
 class ManifestFetcher {
 public:
     // Entries asked per request: the most the Content Delivery API answers (its `limit` cap).
-    static constexpr int PAGE_SIZE = 1000;
+    static constexpr int ENTRIES_PER_PAGE = 1000;
 
     // `contentful` gives the token and the space; it outlives the fetcher.
     ManifestFetcher(Services& services, const ContentfulConstants& contentful);
