@@ -53,7 +53,13 @@ ElementMirror::~ElementMirror() { *_Alive = false; }
 void ElementMirror::Sync()
 {
     auto screen = _Tree.ScreenSize();
-    _SyncElement(_Tree.Root(), _Stage, Rect { 0, 0, screen.x, screen.y });
+    // A new screen size may move anything; the first sync makes everything.
+    bool everything = Changed(_Screen, std::optional<Vec2>(screen));
+    _ElementsSynced = 0;
+    _SyncElement(_Tree.Root(), _Stage, Rect { 0, 0, screen.x, screen.y }, { .everything = everything });
+    _SyncedRevision = _Tree.Revision();
+    // A video surface whose element did not change still shows its player's newest picture.
+    SyncVideo();
 }
 
 ElementMirror::_Mirror& ElementMirror::_MirrorFor(Element& element, QQuickItem& parentItem)
@@ -66,12 +72,13 @@ ElementMirror::_Mirror& ElementMirror::_MirrorFor(Element& element, QQuickItem& 
         slot->item->setParent(&parentItem);
         slot->item->setParentItem(&parentItem);
         slot->item->setObjectName(QString::fromStdString(element.Path()));
+        _PlaceAmongSiblings(element, *slot->item);
         ++_ItemsCreated;
     }
     return *slot;
 }
 
-void ElementMirror::_SyncElement(Element& element, QQuickItem& parentItem, const Rect& parentWorld)
+void ElementMirror::_SyncElement(Element& element, QQuickItem& parentItem, const Rect& parentWorld, _Walk walk)
 {
     auto existing = _Mirrors.find(&element);
     if (!element.ActiveSelf()) {
@@ -81,26 +88,52 @@ void ElementMirror::_SyncElement(Element& element, QQuickItem& parentItem, const
         return;
     }
     auto& mirror = _MirrorFor(element, parentItem);
-    if (Changed(mirror.visible, std::optional<bool>(true)))
+    // A subtree shown again, or made anew, may have changed in any part while it was not drawn.
+    if (Changed(mirror.visible, std::optional<bool>(true))) {
         mirror.item->setVisible(true);
-    mirror.lookChanged = Changed(mirror.style, std::optional<std::string>(element.Style()));
-    if (mirror.lookChanged)
-        mirror.look = &StyleTable::Look(element.Style());
-
-    auto world = element.Rect().WorldRect();
-    _SyncGeometry(mirror, world, parentWorld);
-    _SyncBackground(mirror);
-    _SyncPicture(mirror);
-    _SyncLabel(mirror);
-    _SyncSlider(mirror);
-    _SyncAccessibility(mirror);
-    _SyncButtonState(mirror);
-    _SyncLinkFocus(mirror);
+        walk.everything = true;
+    }
+    bool changedItself = element.ChangeSerial() > _SyncedRevision;
+    auto world = element.Rect().WorldRectIn(parentWorld);
+    // The facades are read only when they changed, or when the frame may have moved with the parent.
+    bool moved = false;
+    if (walk.everything || walk.parentMoved || changedItself) {
+        ++_ElementsSynced;
+        mirror.lookChanged = Changed(mirror.style, std::optional<std::string>(element.Style()));
+        if (mirror.lookChanged)
+            mirror.look = &StyleTable::Look(element.Style());
+        bool resized = Changed(mirror.size, std::optional<Vec2>(Vec2 { world.width, world.height }));
+        _SyncGeometry(mirror, world, parentWorld);
+        _SyncBackground(mirror);
+        _SyncPicture(mirror);
+        _SyncLabel(mirror);
+        _SyncSlider(mirror);
+        _SyncAccessibility(mirror);
+        _SyncButtonState(mirror);
+        _SyncLinkFocus(mirror);
+        // Children stretch with their parent's size; a scroll view's content moves with its position.
+        moved = resized || changedItself;
+    }
     // Extension point: a swipe pager's pages are child elements placed by the pager model, so they
     // need nothing more here; a look of their own goes in the style table under "pager".
 
-    for (auto* child : element.Children())
-        _SyncElement(*child, *mirror.item, world);
+    // A scroll view's content keeps items only for the children near its view, so the items and
+    // the scene graph stay the same size however long the content is.
+    auto near = _NearArea(element, world, parentWorld);
+    bool nearMoved = near && Changed(mirror.nearArea, std::optional(std::make_pair(near->y - world.y, near->height)));
+    _Walk inner { .everything = walk.everything, .parentMoved = moved };
+    for (auto* child : element.Children()) {
+        if (!inner.everything && !moved && !nearMoved && child->SubtreeSerial() <= _SyncedRevision)
+            continue;
+        if (near) {
+            auto place = child->Rect().WorldRectIn(world);
+            if (place.y + place.height < near->y || place.y > near->y + near->height) {
+                _Release(*child);
+                continue;
+            }
+        }
+        _SyncElement(*child, *mirror.item, world, inner);
+    }
 }
 
 void ElementMirror::_SyncGeometry(_Mirror& mirror, const Rect& world, const Rect& parentWorld)

@@ -33,8 +33,10 @@ struct StyleLook;
 
 // The Qt items that mirror a UI tree, one plain item per element nested like the tree, with the
 // parts (background, picture, label, slider, accessibility) its facades call for. Items are made
-// when an element is first shown and live with the mirror. Everything is in layout units; the
-// stage the mirror draws into scales them to the window.
+// when an element is first shown; the children of a scroll view's content have them only while
+// they are near its view. A sync walks only the elements that changed since the last one, and a
+// scroll moves the content's item alone. Everything is in layout units; the stage the mirror
+// draws into scales them to the window.
 class ElementMirror {
 public:
     // A screen reader's presses and values go to `input`, the one input path, as a finger's do.
@@ -57,6 +59,10 @@ public:
     // The link identifier under a point (layout units) of a rich label, from its drawn layout.
     std::optional<std::string> LinkAt(const Element& element, Vec2 point) const;
     std::uint64_t ItemsCreated() const { return _ItemsCreated; }
+    // The elements that have items now.
+    std::size_t ElementsMirrored() const { return _Mirrors.size(); }
+    // The elements whose facades the last Sync read; those it only passed through are not counted.
+    std::uint64_t ElementsSynced() const { return _ElementsSynced; }
 
     // Called before a link is looked up, so the layout is the tree's current one.
     std::function<void()> BeforeLookup;
@@ -66,8 +72,21 @@ public:
 private:
     struct _Mirror;
 
-    void _SyncElement(Element& element, QQuickItem& parentItem, const Rect& parentWorld);
+    // How much of an element a walk looks at: everything below it (it is new, or shown again), or
+    // its own frame because its parent moved or changed size.
+    struct _Walk {
+        bool everything = false;
+        bool parentMoved = false;
+    };
+    void _SyncElement(Element& element, QQuickItem& parentItem, const Rect& parentWorld, _Walk walk);
+    // Where the children of a scroll view's content keep their items (screen layout units), given
+    // the content's frame and its view's; none for any other element, whose children all keep theirs.
+    std::optional<Rect> _NearArea(const Element& element, const Rect& world, const Rect& view) const;
+    // Gives back the items of `element` and everything below it; they are made again when shown.
+    void _Release(const Element& element);
+    void _Forget(const Element& element);
     _Mirror& _MirrorFor(Element& element, QQuickItem& parentItem);
+    void _PlaceAmongSiblings(const Element& element, QQuickItem& item);
     void _SyncGeometry(_Mirror& mirror, const Rect& world, const Rect& parentWorld);
     void _SyncBackground(_Mirror& mirror);
     void _SyncPicture(_Mirror& mirror);
@@ -95,6 +114,10 @@ private:
     // The video surfaces and the players whose pictures they draw.
     std::unordered_map<const Element*, MediaPlayer*> _Videos;
     std::uint64_t _ItemsCreated = 0;
+    std::uint64_t _ElementsSynced = 0;
+    // The tree's revision the items were last brought up to: only later changes are walked.
+    std::uint64_t _SyncedRevision = 0;
+    std::optional<Vec2> _Screen;
     // Link locators installed in labels outlive the mirror; they check this first.
     std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
 };

@@ -65,7 +65,6 @@ void ElementMirror::_SyncAccessibility(_Mirror& mirror)
             return;
         mirror.accessible->setProperty("stage", QVariant::fromValue(&_Stage));
         std::weak_ptr<bool> alive = _Alive;
-        auto* owner = &mirror;
         new AccessibleRelay(*mirror.accessible,
             AccessibleRelay::Handlers {
                 .press = [this, alive, &element] {
@@ -76,11 +75,15 @@ void ElementMirror::_SyncAccessibility(_Mirror& mirror)
                 },
                 // The link's own label takes the tap at a point of the link, even where the link
                 // is scrolled under the navigation bar.
-                .pressLink = [this, alive, &element, owner](int link) {
-                    if (!alive.lock() || link < 0 || static_cast<std::size_t>(link) >= owner->linkPoints.size())
+                // The mirror is looked up again: the element's items may have been given back since.
+                .pressLink = [this, alive, &element](int link) {
+                    if (!alive.lock())
+                        return;
+                    auto owner = _Mirrors.find(&element);
+                    if (owner == _Mirrors.end() || link < 0 || static_cast<std::size_t>(link) >= owner->second->linkPoints.size())
                         return;
                     auto world = element.Rect().WorldRect();
-                    auto point = owner->linkPoints[static_cast<std::size_t>(link)];
+                    auto point = owner->second->linkPoints[static_cast<std::size_t>(link)];
                     _Input.AccessiblePress(element, { world.x + static_cast<float>(point.x()), world.y + static_cast<float>(point.y()) });
                     _AfterAccessibleRequest();
                 },

@@ -52,6 +52,10 @@ struct ElementMirror::_Mirror {
 
     // What was last given to the items, so only changes reach Qt.
     std::optional<QRectF> geometry;
+    std::optional<Vec2> size; // the frame's size, which stretching children follow
+    // The part of a scroll content's frame whose children keep items: its top (in the content's
+    // own units) and height.
+    std::optional<std::pair<float, float>> nearArea;
     std::optional<qreal> rotation;
     std::optional<qreal> opacity;
     std::optional<bool> visible;

@@ -18,6 +18,7 @@ QtAppHost::QtAppHost(FrameLoop& loop, Device& device, QtView& view)
     , _View(view)
 {
     _Timer.setTimerType(Qt::PreciseTimer);
+    _Rhythm.start();
     connect(&_Timer, &QTimer::timeout, this, [this] { Tick(); });
     _WakeTimer.setSingleShot(true);
     _WakeTimer.setTimerType(Qt::PreciseTimer);
@@ -53,7 +54,9 @@ QtAppHost::~QtAppHost()
 void QtAppHost::_ApplyDeviceSettings()
 {
     int rate = _Device.TargetFrameRate() > 0 ? _Device.TargetFrameRate() : DEFAULT_FRAME_RATE;
-    _Timer.setInterval(std::max(1, static_cast<int>(std::lround(1000.0 / rate))));
+    _IntervalMs = std::max(1, static_cast<int>(std::lround(1000.0 / rate)));
+    _Period = 1'000'000'000 / std::max(1, rate);
+    _Timer.setInterval(_IntervalMs);
     _Inhibitor.SetInhibited(_Device.ScreenSleep() == SleepTimeout::NeverSleep);
 }
 
@@ -78,6 +81,8 @@ void QtAppHost::Tick()
     _SinceFrame.start();
     // This is the frame a wake asked for, whoever runs it.
     _FirstFrameTimer.stop();
+    if (_Timer.isActive())
+        _Timer.start(NextTickDelay(_Rhythm.nsecsElapsed(), _NextSlot, _Period));
     _Loop.RunFrame(std::clamp(seconds, 0.0, MAX_FRAME_SECONDS));
     _View.Sync();
     _SleepIfIdle();
@@ -87,7 +92,7 @@ void QtAppHost::_SleepIfIdle()
 {
     double idle = _Loop.SecondsUntilWork();
     // Within a frame or two the timer's own tick is as good as a sleep.
-    if (!_Timer.isActive() || idle <= 2.0 * _Timer.interval() / 1000.0)
+    if (!_Timer.isActive() || idle <= 2.0 * _IntervalMs / 1000.0)
         return;
     _Timer.stop();
     _Sleeping = true;
@@ -106,9 +111,18 @@ void QtAppHost::Wake()
     _Timer.start();
     // Sooner than the frame timer's first tick, which the first frame then restarts. A zero delay
     // still runs after the event being filtered has been delivered, so that frame shows the input.
-    int delay = FirstFrameDelay(_SinceFrame.isValid() ? _SinceFrame.elapsed() : _Timer.interval(), _Timer.interval());
-    if (delay < _Timer.interval())
+    int delay = FirstFrameDelay(_SinceFrame.isValid() ? _SinceFrame.elapsed() : _IntervalMs, _IntervalMs);
+    if (delay < _IntervalMs)
         _FirstFrameTimer.start(delay);
+}
+
+int QtAppHost::NextTickDelay(qint64 now, qint64& slot, qint64 period)
+{
+    slot += period;
+    if (slot <= now || slot > now + 2 * period)
+        slot = now + period;
+    // Rounded down: a tick a little early keeps to the rhythm, as the next slot is counted from this one.
+    return static_cast<int>((slot - now) / 1'000'000);
 }
 
 int QtAppHost::FirstFrameDelay(qint64 sinceLastFrame, int interval)

@@ -227,6 +227,8 @@ void QtView::Sync()
     impl.statistics.lastSyncMicroseconds = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
     impl.statistics.itemsCreated = impl.mirror->ItemsCreated();
+    impl.statistics.elementsMirrored = impl.mirror->ElementsMirrored();
+    impl.statistics.elementsSynced = impl.mirror->ElementsSynced();
 }
 
 void QtView::RenderNow()

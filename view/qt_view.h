@@ -61,6 +61,8 @@ struct QtViewStatistics {
     std::uint64_t itemsCreated = 0;   // Qt items made for elements
     std::uint64_t videoFrames = 0;    // video pictures handed to the items
     std::uint64_t lastSyncMicroseconds = 0; // how long the last full sync took
+    std::uint64_t elementsMirrored = 0; // elements with Qt items now (those near the screen)
+    std::uint64_t elementsSynced = 0;   // elements the last sync read, those that changed
 };
 
 // A Qt Quick window mirroring one UiTree. Needs a QGuiApplication (OffscreenView and

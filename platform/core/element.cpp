@@ -14,7 +14,7 @@ T& Attach(Element& owner, std::unique_ptr<T>& slot)
 {
     if (!slot) {
         slot = std::make_unique<T>(owner);
-        owner.Tree().MarkChanged();
+        owner.MarkChanged();
     }
     return *slot;
 }
@@ -26,7 +26,7 @@ void RectTransform::SetFrame(Rect frame)
     if (_Frame == frame)
         return;
     _Frame = frame;
-    _Owner.Tree().MarkChanged();
+    _Owner.MarkChanged();
 }
 
 Vec2 RectTransform::Size() const
@@ -49,11 +49,13 @@ void RectTransform::SetOffsetMax(Vec2 offset) { AssignField(_Owner, _OffsetMax, 
 
 Rect RectTransform::WorldRect() const
 {
-    Rect parent;
     if (auto* up = _Owner.Parent())
-        parent = up->Rect().WorldRect();
-    else
-        parent = { 0, 0, _Owner.Tree().ScreenSize().x, _Owner.Tree().ScreenSize().y };
+        return WorldRectIn(up->Rect().WorldRect());
+    return WorldRectIn({ 0, 0, _Owner.Tree().ScreenSize().x, _Owner.Tree().ScreenSize().y });
+}
+
+Rect RectTransform::WorldRectIn(const Rect& parent) const
+{
     Rect world = parent;
     if (_Frame) {
         world = { parent.x + _Frame->x, parent.y + _Frame->y, _Frame->width, _Frame->height };
@@ -100,6 +102,15 @@ bool Element::ActiveInHierarchy() const
 }
 
 void Element::SetActive(bool active) { AssignField(*this, _Active, active); }
+void Element::SetStyle(std::string style) { AssignField(*this, _Style, style); }
+
+void Element::MarkChanged()
+{
+    _Tree.MarkChanged();
+    _ChangeSerial = _Tree.Revision();
+    for (auto* e = this; e; e = e->_Parent)
+        e->_SubtreeSerial = _ChangeSerial;
+}
 
 Panel& Element::AddPanel() { return Attach(*this, _Panel); }
 Button& Element::AddButton() { return Attach(*this, _Button); }

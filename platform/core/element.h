@@ -2,6 +2,7 @@
 
 #include "platform/core/geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,9 @@ public:
 
     // The frame in screen layout units, after the parents' frames and the anchored position.
     Rect WorldRect() const;
+    // The same, given the parent's world frame: a walk down the tree passes it on instead of each
+    // element walking up again.
+    Rect WorldRectIn(const Rect& parentWorld) const;
 
 private:
     Element& _Owner;
@@ -83,7 +87,14 @@ public:
 
     // The view's look for this element ("title", "primary-button", "sheet"...).
     const std::string& Style() const { return _Style; }
-    void SetStyle(std::string style) { _Style = std::move(style); }
+    void SetStyle(std::string style);
+
+    // Tells the tree that this element's facades or frame changed.
+    void MarkChanged();
+    // The tree's revision at this element's last change, and at the last change of it or of anything
+    // below it: a view walks only the parts of the tree that changed since it last looked.
+    std::uint64_t ChangeSerial() const { return _ChangeSerial; }
+    std::uint64_t SubtreeSerial() const { return _SubtreeSerial; }
 
     RectTransform& Rect() { return _Rect; }
     const RectTransform& Rect() const { return _Rect; }
@@ -117,6 +128,8 @@ private:
     Element* _Parent = nullptr;
     std::vector<Element*> _Children;
     bool _Active = true;
+    std::uint64_t _ChangeSerial = 0;
+    std::uint64_t _SubtreeSerial = 0;
     RectTransform _Rect;
     std::unique_ptr<Panel> _Panel;
     std::unique_ptr<Button> _Button;

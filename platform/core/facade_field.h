@@ -13,7 +13,7 @@ bool AssignField(Element& owner, T& field, const T& value)
     if (field == value)
         return false;
     field = value;
-    owner.Tree().MarkChanged();
+    owner.MarkChanged();
     return true;
 }
 

@@ -11,7 +11,7 @@ void ImageView::SetTexture(std::shared_ptr<const Texture> texture)
     if (_Texture == texture)
         return;
     _Texture = std::move(texture);
-    _Owner.Tree().MarkChanged();
+    _Owner.MarkChanged();
 }
 
 void ImageView::SetSource(std::string source)
@@ -19,7 +19,7 @@ void ImageView::SetSource(std::string source)
     if (_Source == source)
         return;
     _Source = std::move(source);
-    _Owner.Tree().MarkChanged();
+    _Owner.MarkChanged();
 }
 
 void ImageView::SetTint(Color tint) { AssignField(_Owner, _Tint, tint); }

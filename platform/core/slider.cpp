@@ -19,9 +19,13 @@ void Slider::SetAccessibleName(std::string name) { AssignField(_Owner, _Accessib
 
 void Slider::SetRange(float min, float max)
 {
+    if (min == _Min && max == _Max)
+        return;
     _Min = min;
     _Max = max;
-    _Assign(_Value);
+    // A screen reader is told the range, so a new range is a change even when the value stays.
+    if (!_Assign(_Value))
+        _Owner.MarkChanged();
 }
 
 void Slider::SetFocused(bool focused) { AssignField(_Owner, _Focused, focused); }

@@ -9,7 +9,7 @@ void TextLabel::SetText(std::string text)
     if (_Text == text)
         return;
     _Text = std::move(text);
-    _Owner.Tree().MarkChanged();
+    _Owner.MarkChanged();
 }
 
 void TextLabel::SetRichText(bool rich) { AssignField(_Owner, _RichText, rich); }
@@ -19,7 +19,7 @@ void TextLabel::SetTextColor(Color color)
     if (_TextColor == color)
         return;
     _TextColor = color;
-    _Owner.Tree().MarkChanged();
+    _Owner.MarkChanged();
 }
 
 std::optional<std::string> TextLabel::FindLinkAt(Vec2 screenPoint) const

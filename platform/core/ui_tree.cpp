@@ -19,7 +19,7 @@ Element& UiTree::Create(const std::string& path, Element* parent)
     element._Parent = parent ? parent : _Root;
     element._Parent->_Children.push_back(&element);
     Alias(path, element);
-    MarkChanged();
+    element.MarkChanged();
     return element;
 }
 
@@ -55,7 +55,7 @@ void UiTree::SetScreenSize(Vec2 size)
     if (_Screen == size)
         return;
     _Screen = size;
-    MarkChanged();
+    _Root->MarkChanged();
 }
 
 void UiTree::SetTapTarget(Element& element, bool target)

@@ -128,6 +128,31 @@ TEST(QtAppHostFirstFrame, ComesAtTheNextFrameSlot)
         EXPECT_EQ(QtAppHost::FirstFrameDelay(since, 17), expected) << since << " ms after the last frame";
 }
 
+// The frame timer keeps the display's rate, 60 a second, not the 58.8 of a 17 ms timer: each tick
+// waits for the next slot of the rhythm, whenever within its frame the tick itself ran.
+TEST(QtAppHostRhythm, TicksKeepTheDisplaysRateAndStartAgainAfterALateOne)
+{
+    constexpr qint64 MS = 1'000'000;
+    constexpr qint64 PERIOD = 1'000'000'000 / 60;
+    qint64 slot = 0;
+    qint64 now = 0;
+    // Sixty ticks, each run as its timer fires (up to a millisecond early, as whole milliseconds do)
+    // or up to 3 ms late: sixty frames take a second, to within a frame.
+    for (int tick = 0; tick < 60; ++tick) {
+        now += (tick % 4) * MS;
+        int wait = QtAppHost::NextTickDelay(now, slot, PERIOD);
+        EXPECT_GE(wait, 0);
+        EXPECT_LE(wait, 17);
+        now += wait * MS;
+    }
+    EXPECT_NEAR(static_cast<double>(now), 1e9, 17e6);
+
+    // A tick a whole frame late does not bring a burst of catch-up frames: the rhythm starts again.
+    slot = 100 * MS;
+    EXPECT_EQ(QtAppHost::NextTickDelay(200 * MS, slot, PERIOD), 16);
+    EXPECT_EQ(slot, 200 * MS + PERIOD);
+}
+
 TEST_F(QtAppHostSleepTest, AWakeRunsOneFrameAndTheFrameTimerRunsOn)
 {
     QtAppHost host(loop, device, view);

@@ -583,6 +583,9 @@ TEST_F(QtViewTest, VideoSurfaceDrawsThePlayersCurrentPicture)
     EXPECT_EQ(tree.Revision(), revision);
     EXPECT_EQ(view->Statistics().videoFrames, 1u) << "a new picture reaches the items without a tree change";
     EXPECT_TRUE(Near(At(Grab(), { 540, 1350 }), QColor(10, 10, 250)));
+    player.Show(10, 250, 10);
+    half->GetPanel()->SetAlpha(0.3f);
+    EXPECT_TRUE(Near(At(Grab(), { 540, 1350 }), QColor(10, 250, 10))) << "and in a frame that changed something else";
 
     player.Clear();
     EXPECT_TRUE(Near(At(Grab(), { 540, 1350 }), NAVY_DEEP)) << "a cleared picture draws nothing";

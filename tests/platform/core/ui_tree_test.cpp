@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace orvane {
 namespace {
 
@@ -106,6 +110,89 @@ TEST(UiTree, AButtonScrolledOutOfItsViewTakesNoTapAndNoneDrawnAboveTheCentreIsSt
     small.AddButton();
     EXPECT_EQ(tree.CheckTap(top).reason, "covered by Small") << "a finger at Top's centre reaches Small, drawn above it";
     EXPECT_TRUE(tree.Tap(top).Accepted()) << "a screen reader's press goes to the element itself";
+}
+// A view walks only what changed since it last looked: every kind of change marks the element
+// and the elements above it, and nothing beside it.
+TEST(UiTree, AChangeMarksTheElementAndTheElementsAboveItOnly)
+{
+    UiTree tree;
+    auto& list = tree.Create("List");
+    auto& row = tree.Create("List/Row", &list);
+    auto& label = tree.Create("List/Row/Label", &row);
+    label.AddText();
+    auto& other = tree.Create("List/Other", &list);
+    other.AddImage();
+    auto& slider = tree.Create("Slider");
+    slider.AddSlider();
+
+    struct Case {
+        const char* change;
+        Element* element;
+        std::function<void()> apply;
+    };
+    std::vector<Case> cases {
+        { "text", &label, [&] { label.GetText()->SetText("Hello"); } },
+        { "frame", &label, [&] { label.Rect().SetFrame({ 0, 0, 10, 10 }); } },
+        { "active", &label, [&] { label.SetActive(false); } },
+        { "style", &label, [&] { label.SetStyle("title"); } },
+        { "picture", &other, [&] { other.GetImage()->SetSource("earth.png"); } },
+        { "slider range", &slider, [&] { slider.GetSlider()->SetRange(0, 100); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto before = tree.Revision();
+        std::vector<std::pair<Element*, std::uint64_t>> untouched;
+        for (auto* e : tree.DrawOrder())
+            if (e != c.element && !e->IsAncestorOf(*c.element))
+                untouched.emplace_back(e, e->SubtreeSerial());
+        c.apply();
+        EXPECT_GT(tree.Revision(), before);
+        EXPECT_EQ(c.element->ChangeSerial(), tree.Revision());
+        for (auto* up = c.element; up; up = up->Parent())
+            EXPECT_EQ(up->SubtreeSerial(), tree.Revision()) << up->Path();
+        EXPECT_LT(c.element->Parent()->ChangeSerial(), tree.Revision()) << "the parent itself did not change";
+        for (auto [e, serial] : untouched)
+            EXPECT_EQ(e->SubtreeSerial(), serial) << e->Path();
+    }
+
+    auto revision = tree.Revision();
+    label.GetText()->SetText("Hello");
+    slider.GetSlider()->SetRange(0, 100);
+    EXPECT_EQ(tree.Revision(), revision) << "setting what is already there is no change";
+}
+
+TEST(UiTree, ANewElementMarksItsParentsSubtree)
+{
+    UiTree tree;
+    auto& list = tree.Create("List");
+    auto serial = list.SubtreeSerial();
+    auto& row = tree.Create("List/Row", &list);
+    EXPECT_GT(list.SubtreeSerial(), serial);
+    EXPECT_EQ(row.ChangeSerial(), tree.Revision());
+    EXPECT_EQ(tree.Root().SubtreeSerial(), tree.Revision());
+}
+
+TEST(UiTree, TheWorldRectFromTheParentsMatchesTheOneFoundWalkingUp)
+{
+    UiTree tree;
+    auto& viewport = tree.Create("View");
+    viewport.Rect().SetFrame({ 10, 100, 1000, 800 });
+    auto& content = tree.Create("View/Content", &viewport);
+    content.Rect().SetFrame({ 0, 0, 1000, 3000 });
+    viewport.AddScroll().SetContent(&content);
+    viewport.GetScroll()->SetVerticalNormalizedPosition(0.25f);
+    auto& stretched = tree.Create("View/Content/Fill", &content);
+    stretched.Rect().SetOffsetMax({ -20, -30 });
+    stretched.Rect().SetAnchoredPosition({ 5, 7 });
+    for (auto* e : { &viewport, &content, &stretched }) {
+        auto parent = e->Parent()->Rect().WorldRect();
+        auto walked = e->Rect().WorldRect();
+        auto given = e->Rect().WorldRectIn(parent);
+        EXPECT_EQ(given.x, walked.x);
+        EXPECT_EQ(given.y, walked.y);
+        EXPECT_EQ(given.width, walked.width);
+        EXPECT_EQ(given.height, walked.height);
+    }
 }
 }
 }
