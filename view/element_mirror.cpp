@@ -155,10 +155,17 @@ void ElementMirror::_SyncPicture(_Mirror& mirror)
     }
     if (!image && !fill)
         return;
-    if (!mirror.picture)
-        mirror.picture = _Parts.Create(PartKind::Picture, *mirror.item);
-    if (!mirror.picture)
-        return;
+    // A plain picture needs no QML: its picture item stands in the element's item, where the part
+    // would. Fills and tint bars take the picture part, which draws the bar; an element keeps the
+    // kind it was first shown with.
+    if (!mirror.picture && !mirror.pictureItem) {
+        if (image && !fill && !mirror.look->tintBar) {
+            mirror.pictureItem = new PictureItem(mirror.item);
+            mirror.pictureItem->setZ(ElementParts::ZOf(PartKind::Picture));
+        } else if (!(mirror.picture = _Parts.Create(PartKind::Picture, *mirror.item))) {
+            return;
+        }
+    }
 
     Color tint;
     if (image) {
@@ -169,7 +176,7 @@ void ElementMirror::_SyncPicture(_Mirror& mirror)
     auto picture = std::make_tuple(mirror.texture, image && !mirror.texture ? image->Source() : std::string(),
         image ? ToQColor(Color { tint.r, tint.g, tint.b, 1 }) : QColor());
     if (Changed(mirror.pictureDrawn, std::optional(picture))) {
-        if (!mirror.pictureItem && image)
+        if (!mirror.pictureItem && image && mirror.picture)
             if (auto* holder = mirror.picture->findChild<QQuickItem*>(QStringLiteral("picture")))
                 mirror.pictureItem = new PictureItem(holder);
         QImage drawn = !image ? QImage()
@@ -178,7 +185,8 @@ void ElementMirror::_SyncPicture(_Mirror& mirror)
         mirror.hasPicture = !drawn.isNull();
         if (mirror.pictureItem)
             mirror.pictureItem->SetPicture(std::move(drawn));
-        mirror.picture->setProperty("hasPicture", mirror.hasPicture);
+        if (mirror.picture)
+            mirror.picture->setProperty("hasPicture", mirror.hasPicture);
     }
 
     // A tint bar is an image without a picture drawn as a full bar of its tint.
@@ -190,6 +198,10 @@ void ElementMirror::_SyncPicture(_Mirror& mirror)
     if (stateChanged || barChanged || mirror.lookChanged) {
         if (mirror.pictureItem)
             mirror.pictureItem->SetPreserveAspect(std::get<0>(state));
+        if (!mirror.picture) {
+            mirror.pictureItem->setOpacity(std::get<3>(state));
+            return;
+        }
         mirror.picture->setProperty("filled", std::get<1>(state));
         mirror.picture->setProperty("fillAmount", std::get<2>(state));
         mirror.picture->setProperty("pictureOpacity", std::get<3>(state));
