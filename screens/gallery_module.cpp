@@ -221,7 +221,9 @@ void GalleryModule::_UpdateResidentCells()
 void GalleryModule::_TakePicture(std::size_t index)
 {
     if (_Cells[index]->HasTexture()) {
-        _GalleryTextures.Release(_GalleryDataCollection[index].AssetID, GalleryTextures::Place::Grid, _Cells[index]->ImageContainer().TextureRef());
+        // A later manifest may hold fewer items than the grid has cells.
+        if (index < _GalleryDataCollection.size())
+            _GalleryTextures.Release(_GalleryDataCollection[index].AssetID, GalleryTextures::Place::Grid, _Cells[index]->ImageContainer().TextureRef());
         _Cells[index]->ShowTexture(nullptr);
     }
     if (_PictureRequests[index] != 0)
