@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t MAX_PREFETCHED = 8;
 // The largest bundled picture file read (the backgrounds are a few hundred kilobytes).
 constexpr std::size_t MAX_PICTURE_BYTES = 32u * 1024 * 1024;
+// Tinted copies of bundled pictures kept at most.
+constexpr std::size_t MAX_TINTED_COPIES = 32;
 
 bool IsWhite(Color tint) { return tint.r >= 1 && tint.g >= 1 && tint.b >= 1; }
 
@@ -124,6 +126,10 @@ QImage ImageLibrary::ForSource(const std::string& fileName, Color tint)
     QImage image = _LoadSource(fileName);
     if (image.isNull() || IsWhite(tint))
         return image;
+    // A tint that is animated would keep a copy for each of its steps: the copies are few and cheap
+    // to make again, so past a bound they all go.
+    if (_TintedSources.size() >= MAX_TINTED_COPIES && !_TintedSources.contains({ fileName, TintKey(tint) }))
+        _TintedSources.clear();
     auto [tinted, added] = _TintedSources.try_emplace({ fileName, TintKey(tint) });
     if (added)
         tinted->second = Tinted(image, tint);

@@ -49,7 +49,7 @@ private:
     std::mutex _Mutex;
     // Decoded bundled pictures by name; a missing one is kept as null so the disk is asked once.
     std::map<std::string, QImage> _DecodedSources;
-    // The tinted copies of those, by name and tint, so each element that shows one shares it.
+    // The tinted copies of those, by name and tint, so each element that shows one shares it; a few.
     std::map<std::pair<std::string, std::uint32_t>, QImage> _TintedSources;
     // Decodes under way, by file name, until the picture is first drawn.
     // Decoded by our own decoders: no Qt type may be made off the main thread before the

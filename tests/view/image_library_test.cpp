@@ -61,6 +61,11 @@ TEST_F(ImageLibraryTest, ATintMultipliesTheColours)
     auto star = library->ForSource("star.png", { 0.5f, 1, 0, 1 });
     EXPECT_EQ(star.pixelColor(0, 0), QColor(100, 100, 0));
     EXPECT_EQ(star.cacheKey(), library->ForSource("star.png", { 0.5f, 1, 0, 1 }).cacheKey()) << "one tinted copy, shared";
+    // An animated tint: every step is drawn in its own colour, and the copies kept stay few.
+    for (int step = 0; step <= 100; ++step) {
+        const float red = float(step) / 100;
+        EXPECT_EQ(library->ForSource("star.png", { red, 1, 1, 1 }).pixelColor(0, 0).red(), int(200 * int(red * 255 + 0.5f) / 255)) << step;
+    }
 }
 
 TEST_F(ImageLibraryTest, AWrappedTextureLivesAsLongAsItsImage)
