@@ -5,6 +5,8 @@
 #include "platform/core/texture.h"
 #include "platform/kinds/image_loader.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 GalleryImages::GalleryImages(ContentModel& model)
@@ -22,8 +24,10 @@ bool GalleryImages::LoadGrid(std::vector<std::string> addresses, Network network
         return false;
     ImageBatchSettings settings = GalleryImageSizes::BatchSettings(_Sizes.grid, _Sizes.gridFetch, _BaseUrl);
     settings.timeout = _Timeout;
+    _Network = network;
     settings.offline = network == Network::Unreachable || _StoredOnly;
     settings.hold = ImageBatchSettings::Hold::CallerOnly;
+    const std::size_t keptAtOnce = _GridKeptAtOnce;
     // The identifiers of the batch's positions, taken now, so that the batch files its pictures
     // under the assets it asked for even when a later manifest has replaced them.
     auto assetIds = std::make_shared<std::vector<std::string>>();
@@ -33,21 +37,22 @@ bool GalleryImages::LoadGrid(std::vector<std::string> addresses, Network network
     std::weak_ptr<bool> alive = _Alive;
     _Loader->LoadBatch(
         std::move(addresses), std::move(settings),
-        [this, alive, assetIds, onProgress = std::move(onProgress)](const ImageLoadResult& result) {
+        [this, alive, assetIds, keptAtOnce, onProgress = std::move(onProgress)](const ImageLoadResult& result) {
             if (!alive.lock())
                 return;
-            if (result.position >= 0 && std::size_t(result.position) < assetIds->size())
+            // A picture further down is on disk now; its cell loads it when it is shown.
+            if (result.position >= 0 && std::size_t(result.position) < std::min(assetIds->size(), keptAtOnce))
                 _Model.TextureLookup().Insert((*assetIds)[std::size_t(result.position)], result.texture ? result.texture : Texture::Placeholder());
             if (onProgress)
                 onProgress(result.progress);
         },
-        [this, alive, assetIds, onComplete = std::move(onComplete)](std::vector<std::shared_ptr<const Texture>> textures) {
+        [this, alive, assetIds, keptAtOnce, onComplete = std::move(onComplete)](std::vector<std::shared_ptr<const Texture>> textures) {
             if (!alive.lock())
                 return;
             // Each picture was filed as it arrived; what the budget has let go since is null here and
             // comes back from the disk cache when its cell is shown. Failed images hold the placeholder.
             auto& lookup = _Model.TextureLookup();
-            for (std::size_t position = 0; position < textures.size() && position < assetIds->size(); ++position)
+            for (std::size_t position = 0; position < textures.size() && position < std::min(assetIds->size(), keptAtOnce); ++position)
                 if (textures[position])
                     lookup.Insert((*assetIds)[position], std::move(textures[position]));
             textures.clear();
@@ -118,7 +123,7 @@ bool GalleryImages::Load(const std::string& assetId, Place place, Delivery onLoa
     ImageBatchSettings settings = place == Place::Grid ? GalleryImageSizes::BatchSettings(_Sizes.grid, _Sizes.gridFetch, _BaseUrl)
                                                        : GalleryImageSizes::BatchSettings(_Sizes.detail, _Sizes.detailFetch, _BaseUrl);
     settings.timeout = _Timeout;
-    settings.offline = _StoredOnly;
+    settings.offline = _StoredOnly || _Network == Network::Unreachable;
     std::weak_ptr<bool> alive = _Alive;
     _Loader->LoadBatch({ address }, std::move(settings), {},
         [alive, onLoaded = std::move(onLoaded)](std::vector<std::shared_ptr<const Texture>> textures) {
@@ -126,6 +131,15 @@ bool GalleryImages::Load(const std::string& assetId, Place place, Delivery onLoa
                 onLoaded(!textures.empty() && textures.front() ? textures.front() : Texture::Placeholder());
         });
     return true;
+}
+
+void GalleryImages::Release(const std::string& assetId, Place place, const std::shared_ptr<const Texture>& texture)
+{
+    auto& lookup = _Model.TextureLookup();
+    const std::string key = KeyFor(assetId, place);
+    // A placeholder costs no memory and keeps a failed picture from being asked again on each showing.
+    if (texture && !texture->IsPlaceholder() && lookup.Peek(key) == texture)
+        lookup.Erase(key);
 }
 
 void GalleryImages::Keep(const std::string& assetId, Place place, std::shared_ptr<const Texture> texture)

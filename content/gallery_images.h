@@ -3,6 +3,8 @@
 #include "content/gallery_image_sizes.h"
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +41,13 @@ public:
     // No content service: the pictures are the stored copies (the snapshot's, the cache's), served
     // however old and never asked of their addresses, which no service answers.
     void SetStoredCopiesOnly(bool only) { _StoredOnly = only; }
+    // Whether the content service was last found reachable. Known unreachable, a picture on the
+    // device is served however old, without waiting for the network to fail.
+    enum class Network { Reachable, Unreachable };
+    void SetNetwork(Network network) { _Network = network; }
+    // The grid's download keeps in memory only the pictures of its first `count` positions (the
+    // cells on and near the first screen); the rest wait in the disk cache for their cells.
+    void SetGridPicturesKeptAtOnce(std::size_t count) { _GridKeptAtOnce = count; }
     // How long each picture's request may take before it counts as a network failure.
     void SetRequestTimeout(std::chrono::milliseconds timeout) { _Timeout = timeout; }
     // The grid's cells are `cellSide` layout units on a screen of `screen` pixels: later pictures
@@ -52,7 +61,6 @@ public:
     // after the last; both on the main thread, and neither once this is gone. False, with nothing
     // started, without a loader.
     // Known offline, cached pictures are served at once, however old, without asking the network.
-    enum class Network { Reachable, Unreachable };
     bool LoadGrid(std::vector<std::string> addresses, Network network, std::function<void(float progress)> onProgress, std::function<void()> onComplete);
     // The addresses the grid's download asks and caches, in asset order (sized where the Images
     // API serves them).
@@ -76,6 +84,10 @@ public:
     // Files a picture Load delivered. A page keeps the grid's picture rather than a grey square,
     // so a detail placeholder is not filed and the page asks again next time.
     void Keep(const std::string& assetId, Place place, std::shared_ptr<const Texture> texture);
+    // A place that showed `texture` lets it go: memory keeps no picture for a place nobody shows
+    // (the disk cache keeps it for the next showing). A picture filed since under the same key, and
+    // the placeholder, stay.
+    void Release(const std::string& assetId, Place place, const std::shared_ptr<const Texture>& texture);
 
 private:
     std::string _AddressOf(const std::string& assetId);
@@ -84,6 +96,8 @@ private:
     ImageBatchLoader* _Loader = nullptr;
     std::string _BaseUrl;
     bool _StoredOnly = false;
+    Network _Network = Network::Reachable;
+    std::size_t _GridKeptAtOnce = SIZE_MAX;
     GalleryImageSizes _Sizes;
     std::chrono::milliseconds _Timeout { 30'000 };
     std::unordered_map<std::string, std::string> _Addresses;

@@ -40,6 +40,11 @@ public:
     // The delivery will not come. A load nobody waits for any more does not start, and a picture
     // it brings is not kept.
     void Cancel(Ticket ticket);
+    // The place that showed `texture` lets it go; memory keeps it no longer (see GalleryImages::Release).
+    void Release(const std::string& assetId, Place place, const std::shared_ptr<const Texture>& texture)
+    {
+        _Images.Release(assetId, place, texture);
+    }
 
     // The memory key of a picture: the asset's identifier for the grid (the download files them so).
     std::string KeyFor(const std::string& assetId, Place place) const { return _Images.KeyFor(assetId, place); }

@@ -18,6 +18,8 @@
 #include "screens/imge_load_screen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace orvane {
@@ -65,20 +67,25 @@ void GalleryModule::_OnConnectionCheck(bool isConnected)
     _AppStateController->ConnectionUtility()->OnConnectionCheck.RemoveAll();
     auto& content = *_AppStateController->ContentController();
     // The screen may have changed since Init (a window is sized after the scene is built).
-    content.GalleryImages().FitCells(_GridLayoutGroup.CellSize().x, _Services.device.Screen());
+    auto& images = content.GalleryImages();
+    images.FitCells(_GridLayoutGroup.CellSize().x, _Services.device.Screen());
+    images.SetNetwork(isConnected ? GalleryImages::Network::Reachable : GalleryImages::Network::Unreachable);
+    images.SetGridPicturesKeptAtOnce(_CellsOfFirstScreens());
     if (!isConnected) {
         // A user who has every picture on the device sees them offline too. The cache is asked off
         // the main thread; the answer comes in a later frame.
         std::weak_ptr<bool> alive = _Alive;
-        content.GalleryImages().AskGridOnDevice([this, alive](bool onDevice) {
+        images.AskGridOnDevice([this, alive](bool onDevice) {
             if (!alive.lock())
                 return;
             if (!onDevice) {
                 _AppStateController->ShowNoInternet();
                 return;
             }
+            // Nothing to fetch: the grid comes at once, without the progress screen, and each cell
+            // reads its picture from the disk cache when it is on screen or near it.
             DebugLog::Info("Offline: the gallery opens from the images on the device");
-            _StartDownload();
+            _OnGalleryImagesLoaded();
         });
         return;
     }
@@ -142,11 +149,31 @@ void GalleryModule::_BuildGallery(const std::vector<GalleryItemData>& galleryCol
         _IsGalleryBuilt = true;
         if (_Scroller)
             _ScrollSubscription = Subscription<float>(_Scroller->OnScrolled, [this](float) { _UpdateResidentCells(); });
+        _UpdateResidentCells();
+        // Pictures the download kept for cells that are not near the screen go back to the disk.
+        for (std::size_t i = 0; i < _Cells.size() && i < galleryCollection.size(); ++i)
+            if (i < _Resident.first || i >= _Resident.second)
+                if (auto kept = _GalleryTextures.Find(galleryCollection[i].AssetID, GalleryTextures::Place::Grid))
+                    _GalleryTextures.Release(galleryCollection[i].AssetID, GalleryTextures::Place::Grid, kept);
+    } else {
+        _UpdateResidentCells();
     }
-    _UpdateResidentCells();
     // A download that ends after the user moved on builds the grid for later but shows nothing.
     if (_IsCurrentModule())
         BaseAboutModule::Show();
+}
+
+std::size_t GalleryModule::_CellsOfFirstScreens() const
+{
+    if (!_Scroller)
+        return SIZE_MAX;
+    const float rowHeight = _GridLayoutGroup.CellSize().y + _GridLayoutGroup.Spacing().y;
+    if (!(rowHeight > 0))
+        return SIZE_MAX;
+    // The rows the view shows at the top and those within the resident margin below it, and one
+    // more for a row cut in half.
+    const float height = _Scroller->Owner().Rect().WorldRect().height * (1 + RESIDENT_VIEWPORTS);
+    return (static_cast<std::size_t>(std::ceil(height / rowHeight)) + 1) * COLUMNS;
 }
 
 std::pair<std::size_t, std::size_t> GalleryModule::_ResidentRange() const
@@ -193,8 +220,12 @@ void GalleryModule::_UpdateResidentCells()
 
 void GalleryModule::_TakePicture(std::size_t index)
 {
-    if (_Cells[index]->HasTexture())
+    if (_Cells[index]->HasTexture()) {
+        // A later manifest may hold fewer items than the grid has cells.
+        if (index < _GalleryDataCollection.size())
+            _GalleryTextures.Release(_GalleryDataCollection[index].AssetID, GalleryTextures::Place::Grid, _Cells[index]->ImageContainer().TextureRef());
         _Cells[index]->ShowTexture(nullptr);
+    }
     if (_PictureRequests[index] != 0)
         _GalleryTextures.Cancel(std::exchange(_PictureRequests[index], 0));
 }

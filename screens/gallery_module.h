@@ -21,8 +21,10 @@ class GridLayout;
 class ImgeLoadScreen;
 
 // The About screen's image gallery. Its first showing checks the connection, downloads the images
-// behind a progress screen and builds a three-column grid of cells, one per gallery item; later
-// showings go straight to the grid. A tapped cell opens the detail overlay at its item.
+// behind a progress screen and builds a three-column grid of cells, one per gallery item; offline
+// with every picture on the device there is nothing to download and the grid comes at once; later
+// showings go straight to the grid. Only the cells on screen and near it hold pictures in memory.
+// A tapped cell opens the detail overlay at its item.
 //
 // The cell template must build, below the path it is given, an element "_Button" with a button
 // and an element "_ImageContainer" with an image view and an aspect-ratio fitter.
@@ -66,6 +68,8 @@ private:
     // The cells [first, last) on screen or near it: the grid's rows run down in cell order, so a
     // scroll costs a search and the cells that changed, not a look at every cell.
     std::pair<std::size_t, std::size_t> _ResidentRange() const;
+    // The cells the first screen shows and those near it, which the download keeps in memory.
+    std::size_t _CellsOfFirstScreens() const;
     void _GivePicture(std::size_t index);
     void _TakePicture(std::size_t index);
 

@@ -3,6 +3,7 @@
 
 #include "view/element_parts.h"
 #include "view/image_library.h"
+#include "view/picture_item.h"
 #include "view/rich_text_markup.h"
 #include "view/style_table.h"
 #include "view/video_surface_item.h"
@@ -188,29 +189,53 @@ void ElementMirror::_SyncPicture(_Mirror& mirror)
     }
     if (!image && !fill)
         return;
-    if (!mirror.picture)
-        mirror.picture = _Parts.Create(PartKind::Picture, *mirror.item);
-    if (!mirror.picture)
-        return;
+    // A plain picture needs no QML: its picture item stands in the element's item, where the part
+    // would. Fills and tint bars take the picture part, which draws the bar; an element keeps the
+    // kind it was first shown with.
+    if (!mirror.picture && !mirror.pictureItem) {
+        if (image && !fill && !mirror.look->tintBar) {
+            mirror.pictureItem = new PictureItem(mirror.item);
+            mirror.pictureItem->setZ(ElementParts::ZOf(PartKind::Picture));
+        } else if (!(mirror.picture = _Parts.Create(PartKind::Picture, *mirror.item))) {
+            return;
+        }
+    }
 
-    QUrl url;
     Color tint;
     if (image) {
         tint = image->Tint();
         mirror.texture = image->TextureRef();
-        url = mirror.texture ? _Images->UrlForTexture(mirror.texture, tint) : _Images->UrlForSource(image->Source(), tint);
     }
-    if (Changed(mirror.pictureUrl, std::optional<QUrl>(url)))
-        mirror.picture->setProperty("source", url);
+    // What is drawn, and the tint it is drawn in: only a change of either makes a new picture.
+    auto picture = std::make_tuple(mirror.texture, image && !mirror.texture ? image->Source() : std::string(),
+        image ? ToQColor(Color { tint.r, tint.g, tint.b, 1 }) : QColor());
+    if (Changed(mirror.pictureDrawn, std::optional(picture))) {
+        if (!mirror.pictureItem && image && mirror.picture)
+            if (auto* holder = mirror.picture->findChild<QQuickItem*>(QStringLiteral("picture")))
+                mirror.pictureItem = new PictureItem(holder);
+        QImage drawn = !image ? QImage()
+            : mirror.texture  ? ImageLibrary::ForTexture(mirror.texture, tint)
+                              : _Images->ForSource(image->Source(), tint);
+        mirror.hasPicture = !drawn.isNull();
+        if (mirror.pictureItem)
+            mirror.pictureItem->SetPicture(std::move(drawn));
+        if (mirror.picture)
+            mirror.picture->setProperty("hasPicture", mirror.hasPicture);
+    }
 
     // A tint bar is an image without a picture drawn as a full bar of its tint.
-    bool tintBar = image && !fill && url.isEmpty() && mirror.look->tintBar;
+    bool tintBar = image && !fill && !mirror.hasPicture && mirror.look->tintBar;
     auto state = std::make_tuple(image && image->PreserveAspect(), fill != nullptr || tintBar, fill ? fill->FillAmount() : 1.0f, tint.a);
     bool stateChanged = Changed(mirror.pictureState, std::optional(state));
     QColor barColor = tintBar ? ToQColor(tint) : mirror.look->fillColor;
     bool barChanged = Changed(mirror.barColor, std::optional(barColor));
     if (stateChanged || barChanged || mirror.lookChanged) {
-        mirror.picture->setProperty("preserveAspect", std::get<0>(state));
+        if (mirror.pictureItem)
+            mirror.pictureItem->SetPreserveAspect(std::get<0>(state));
+        if (!mirror.picture) {
+            mirror.pictureItem->setOpacity(std::get<3>(state));
+            return;
+        }
         mirror.picture->setProperty("filled", std::get<1>(state));
         mirror.picture->setProperty("fillAmount", std::get<2>(state));
         mirror.picture->setProperty("pictureOpacity", std::get<3>(state));

@@ -12,7 +12,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
-#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -23,6 +22,7 @@
 
 namespace orvane {
 
+class PictureItem;
 class VideoSurfaceItem;
 
 // Stores `value` in `cache`; true when it differed, so only changes reach Qt.
@@ -40,6 +40,7 @@ struct ElementMirror::_Mirror {
     QQuickItem* item = nullptr;
     QQuickItem* background = nullptr;
     QQuickItem* picture = nullptr;
+    PictureItem* pictureItem = nullptr; // inside the picture part
     VideoSurfaceItem* video = nullptr;
     QQuickItem* label = nullptr;
     QQuickItem* slider = nullptr;
@@ -62,7 +63,9 @@ struct ElementMirror::_Mirror {
     std::optional<bool> clip;
     std::shared_ptr<const Texture> texture; // kept alive while it is drawn
     std::shared_ptr<const VideoFrame> frame; // likewise
-    std::optional<QUrl> pictureUrl;
+    // The texture or bundled picture drawn and its tint's colour, and whether it gave a picture.
+    std::optional<std::tuple<std::shared_ptr<const Texture>, std::string, QColor>> pictureDrawn;
+    bool hasPicture = false;
     std::optional<std::tuple<bool, bool, float, float>> pictureState;
     std::optional<QColor> barColor;
     std::optional<std::pair<std::string, bool>> labelText;

@@ -44,6 +44,8 @@ QQmlComponent& ElementParts::_Component(std::size_t index)
     return *component;
 }
 
+qreal ElementParts::ZOf(PartKind kind) { return PART_Z[static_cast<std::size_t>(kind)]; }
+
 void ElementParts::CompileAll()
 {
     for (std::size_t index = 0; index < _Components.size(); ++index)

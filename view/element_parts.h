@@ -24,6 +24,8 @@ public:
 
     // A new part inside `element` (owned by it); null, with a log line, if the component is broken.
     QQuickItem* Create(PartKind kind, QQuickItem& element);
+    // Where a part of `kind` stacks among the element's parts (its z inside the element's item).
+    static qreal ZOf(PartKind kind);
     // Compiles the components not compiled yet, so the first part of each kind is made quickly.
     void CompileAll();
 

@@ -7,8 +7,7 @@
 #include "platform/kinds/media_player.h"
 #include "platform/core/texture.h"
 
-#include <QQuickImageProvider>
-
+#include <algorithm>
 #include <future>
 #include <set>
 
@@ -16,15 +15,19 @@ namespace orvane {
 
 namespace {
 
-constexpr std::size_t PURGE_EVERY = 64;
 // Decodes started ahead at most, each on a thread of its own: the pictures of the first screens.
 constexpr std::size_t MAX_PREFETCHED = 8;
 // The largest bundled picture file read (the backgrounds are a few hundred kilobytes).
 constexpr std::size_t MAX_PICTURE_BYTES = 32u * 1024 * 1024;
+// Tinted copies of bundled pictures kept at most.
+constexpr std::size_t MAX_TINTED_COPIES = 32;
 
 bool IsWhite(Color tint) { return tint.r >= 1 && tint.g >= 1 && tint.b >= 1; }
 
 int Channel(float value) { return std::clamp(static_cast<int>(value * 255.0f + 0.5f), 0, 255); }
+
+// The tint's colour channels as one number, red highest.
+std::uint32_t TintKey(Color tint) { return std::uint32_t(Channel(tint.r)) << 16 | std::uint32_t(Channel(tint.g)) << 8 | std::uint32_t(Channel(tint.b)); }
 
 // A picture name from the code must stay inside the images folder.
 bool IsPlainFileName(const std::string& name)
@@ -40,8 +43,9 @@ bool IsPlainFileName(const std::string& name)
     return true;
 }
 
-QImage Tinted(const QImage& image, int red, int green, int blue)
+QImage Tinted(const QImage& image, Color tint)
 {
+    const int red = Channel(tint.r), green = Channel(tint.g), blue = Channel(tint.b);
     QImage tinted = image.convertToFormat(QImage::Format_RGBA8888);
     for (int y = 0; y < tinted.height(); ++y) {
         auto* line = tinted.scanLine(y);
@@ -76,26 +80,6 @@ std::shared_ptr<const NativePixels> DecodeFile(const std::filesystem::path& path
     return texture ? ToNativePixels(*texture) : nullptr;
 }
 
-class LibraryProvider : public QQuickImageProvider {
-public:
-    explicit LibraryProvider(std::shared_ptr<ImageLibrary> library)
-        : QQuickImageProvider(QQuickImageProvider::Image)
-        , _Library(std::move(library))
-    {
-    }
-    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override
-    {
-        QImage image = _Library->Request(id);
-        if (size)
-            *size = image.size();
-        if (!image.isNull() && requestedSize.isValid() && requestedSize != image.size())
-            image = image.scaled(requestedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return image;
-    }
-
-private:
-    std::shared_ptr<ImageLibrary> _Library;
-};
 
 }
 
@@ -128,52 +112,28 @@ QImage ImageLibrary::Wrap(const std::shared_ptr<const NativePixels>& pixels)
         pixels->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
 }
 
-QUrl ImageLibrary::_Url(QChar kind, std::uint64_t serial, Color tint) const
+QImage ImageLibrary::ForTexture(const std::shared_ptr<const Texture>& texture, Color tint)
 {
-    QString id = kind + QString::number(serial);
-    if (!IsWhite(tint))
-        id += QStringLiteral("-%1-%2-%3").arg(Channel(tint.r)).arg(Channel(tint.g)).arg(Channel(tint.b));
-    return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(PROVIDER_NAME), id));
+    QImage image = Wrap(texture);
+    return image.isNull() || IsWhite(tint) ? image : Tinted(image, tint);
 }
 
-QUrl ImageLibrary::UrlForTexture(const std::shared_ptr<const Texture>& texture, Color tint)
-{
-    if (!texture)
-        return {};
-    std::lock_guard lock(_Mutex);
-    if (++_LookupsSincePurge >= PURGE_EVERY)
-        _ForgetExpiredTextures();
-    auto& entry = _TextureSerials[texture.get()];
-    // A freed texture's address may come back for a new one: compare the live object too.
-    if (entry.serial == 0 || entry.texture.lock() != texture) {
-        entry.texture = texture;
-        entry.serial = ++_LastSerial;
-        _Textures[entry.serial] = texture;
-    }
-    return _Url(QLatin1Char('t'), entry.serial, tint);
-}
-
-QUrl ImageLibrary::UrlForSource(const std::string& fileName, Color tint)
+QImage ImageLibrary::ForSource(const std::string& fileName, Color tint)
 {
     if (fileName.empty())
         return {};
     std::lock_guard lock(_Mutex);
-    auto [it, added] = _SourceSerials.try_emplace(fileName, 0);
-    if (added) {
-        it->second = ++_LastSerial;
-        _Sources[it->second] = fileName;
-    }
-    // A picture that cannot be read gets no address, so nothing tries to draw it.
-    if (_LoadSource(it->second).isNull())
-        return {};
-    return _Url(QLatin1Char('a'), it->second, tint);
-}
-
-void ImageLibrary::_ForgetExpiredTextures()
-{
-    _LookupsSincePurge = 0;
-    std::erase_if(_TextureSerials, [](const auto& item) { return item.second.texture.expired(); });
-    std::erase_if(_Textures, [](const auto& item) { return item.second.expired(); });
+    QImage image = _LoadSource(fileName);
+    if (image.isNull() || IsWhite(tint))
+        return image;
+    // A tint that is animated would keep a copy for each of its steps: the copies are few and cheap
+    // to make again, so past a bound they all go.
+    if (_TintedSources.size() >= MAX_TINTED_COPIES && !_TintedSources.contains({ fileName, TintKey(tint) }))
+        _TintedSources.clear();
+    auto [tinted, added] = _TintedSources.try_emplace({ fileName, TintKey(tint) });
+    if (added)
+        tinted->second = Tinted(image, tint);
+    return tinted->second;
 }
 
 void ImageLibrary::Prefetch(const std::vector<std::string>& fileNames)
@@ -184,17 +144,16 @@ void ImageLibrary::Prefetch(const std::vector<std::string>& fileNames)
         if (_Prefetches.size() >= MAX_PREFETCHED)
             break;
         // Unsafe names are refused, with their log line, when they are drawn.
-        if (!IsPlainFileName(name) || !seen.insert(name).second || _Prefetches.contains(name) || _SourceSerials.contains(name))
+        if (!IsPlainFileName(name) || !seen.insert(name).second || _Prefetches.contains(name) || _DecodedSources.contains(name))
             continue;
         _Prefetches[name] = std::async(std::launch::async, [path = _ImagesFolder / name] { return DecodeFile(path); }).share();
     }
 }
 
-QImage ImageLibrary::_LoadSource(std::uint64_t serial)
+QImage ImageLibrary::_LoadSource(const std::string& name)
 {
-    if (auto it = _DecodedSources.find(serial); it != _DecodedSources.end())
+    if (auto it = _DecodedSources.find(name); it != _DecodedSources.end())
         return it->second;
-    const auto& name = _Sources[serial];
     QImage image;
     if (!IsPlainFileName(name)) {
         DebugLog::Warning("view: picture name \"" + name + "\" leaves the images folder; not drawn");
@@ -210,35 +169,8 @@ QImage ImageLibrary::_LoadSource(std::uint64_t serial)
             DebugLog::Warning("view: cannot read the picture " + path.string() + "; not drawn");
     }
     // A missing picture is remembered as null so the disk is asked once.
-    _DecodedSources[serial] = image;
+    _DecodedSources[name] = image;
     return image;
 }
-
-QImage ImageLibrary::Request(const QString& id)
-{
-    if (id.size() < 2)
-        return {};
-    auto parts = id.mid(1).split(QLatin1Char('-'));
-    bool ok = false;
-    std::uint64_t serial = parts[0].toULongLong(&ok);
-    if (!ok)
-        return {};
-    QImage image;
-    {
-        std::lock_guard lock(_Mutex);
-        if (id[0] == QLatin1Char('t')) {
-            auto it = _Textures.find(serial);
-            if (it != _Textures.end())
-                image = Wrap(it->second.lock());
-        } else if (id[0] == QLatin1Char('a') && _Sources.contains(serial)) {
-            image = _LoadSource(serial);
-        }
-    }
-    if (image.isNull() || parts.size() != 4)
-        return image;
-    return Tinted(image, parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
-}
-
-QQuickImageProvider* ImageLibrary::CreateProvider() { return new LibraryProvider(shared_from_this()); }
 
 }

@@ -129,7 +129,6 @@ QtView::QtView(QtViewOptions options)
     impl.window->setMinimumSize(QSize(MINIMUM_WINDOW_SIZE.width, MINIMUM_WINDOW_SIZE.height));
     impl.engine = std::make_unique<QQmlEngine>();
     impl.images = options.images ? options.images : std::make_shared<ImageLibrary>(options.assetsDir / "images");
-    impl.engine->addImageProvider(QLatin1String(ImageLibrary::PROVIDER_NAME), impl.images->CreateProvider());
     impl.parts = std::make_unique<ElementParts>(*impl.engine);
     impl.stage = new QQuickItem(impl.window->contentItem());
     impl.stage->setObjectName(QStringLiteral("Stage"));

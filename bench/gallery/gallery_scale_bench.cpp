@@ -14,7 +14,11 @@
 //                 stayed without its picture;
 //   peak RSS:     the `orvane` binary as a child process over the same service, --headless and
 //                 --offscreen (the Qt view drawing into an offscreen surface), opening the gallery
-//                 and scrolling the grid from top to bottom; the child's maximum resident set.
+//                 and scrolling the grid from top to bottom; the child's maximum resident set;
+//   warm:         the same again over the data folder the first run filled, with the network off
+//                 from the start: every picture on the device, nothing to fetch. Time to grid from
+//                 the tap on the gallery tab (it includes the 0.4 s fade of the module before), and
+//                 the offscreen child's peak.
 //
 // Usage: gallery_scale_bench [--orvane PATH] [--latency MS] [--runs N] [SIZES...]
 
@@ -79,14 +83,18 @@ struct AppFigures {
 };
 
 // The scene on the real clock: Home, About, the gallery tab, then the grid flung to the bottom.
-bool RunApp(LocalService& local, const std::filesystem::path& assets, int images, AppFigures& out)
+// Warm runs use the data folder `folder` a cold run filled, with the network off from the start;
+// a cold run leaves its folder for them.
+bool RunApp(LocalService& local, const std::filesystem::path& assets, int images, const std::filesystem::path& folder, bool warm,
+    AppFigures& out)
 {
-    const auto folder = FreshFolder("orvane-scale");
     SceneOptions options;
     local.ApplyTo(options.settings);
     options.dataDir = folder;
     options.assetsDir = assets;
     auto scene = Scene::Create(std::move(options));
+    if (warm)
+        scene->SetNetworkEnabled(false);
     scene->Start();
     std::ostringstream log;
     ScriptRunner runner(*scene, log);
@@ -149,7 +157,6 @@ bool RunApp(LocalService& local, const std::filesystem::path& assets, int images
     out.cacheLoads = scene->Inspect().GalleryPictureLoads();
 #endif
     scene.reset();
-    std::filesystem::remove_all(folder);
     return true;
 }
 
@@ -231,15 +238,17 @@ struct ChildFigures {
 };
 
 // The app binary over the service: opens the gallery, waits for the grid, flings it to the bottom.
-ChildFigures RunChild(const std::string& binary, bool offscreen, LocalService& local, const AppFigures& app)
+// Warm, over the data folder of the cold run before it, with the network off from the start; a cold
+// run leaves its folder for that.
+ChildFigures RunChild(const std::string& binary, bool offscreen, LocalService& local, const AppFigures& app,
+    const std::filesystem::path& folder, bool warm)
 {
-    const auto folder = FreshFolder("orvane-scale-child");
     const auto scriptPath = folder / "walk.txt";
     {
         std::ofstream script(scriptPath);
         // Offscreen, the view draws when a picture is taken: the grid at the top, then every few frames of the fling.
         const std::string draw = offscreen ? "screenshot " + (folder / "shot.png").string() + "\n" : "";
-        script << "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 30\n" << draw;
+        script << (warm ? "network off\n" : "") << "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\nwait 30\n" << draw;
         const int drags = int(std::ceil(app.contentHeight / FLING_PER_FRAME)) + 2;
         for (int i = 0; i < drags; ++i)
             script << "drag " << app.scrollPath << " " << -FLING_PER_FRAME << "\nwait 0.0167\n" << (i % 4 == 3 ? draw : "");
@@ -286,9 +295,7 @@ ChildFigures RunChild(const std::string& binary, bool offscreen, LocalService& l
     posix_spawn_file_actions_destroy(&actions);
     if (out.status != 0)
         std::fprintf(stderr, "the child exited with %d; its log: %s\n", out.status, logPath.c_str());
-    else if (!std::getenv("ORVANE_BENCH_KEEP"))
-        std::filesystem::remove_all(folder);
-    else
+    else if (std::getenv("ORVANE_BENCH_KEEP"))
         std::fprintf(stderr, "child log: %s\n", logPath.c_str());
     return out;
 }
@@ -326,8 +333,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("gallery scale: 1600x900 JPEGs, asset latency %d ms, medians of %d runs\n", latencyMs, runs);
-    std::printf("| Images | Floor | Time to grid | Ratio | Tap to grid | Bytes for the grid (full size) | Longest scroll frame (CPU) | Longest empty cell | Loads from disk | Peak RSS headless | Peak RSS offscreen |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| Images | Floor | Time to grid | Ratio | Tap to grid | Bytes for the grid (full size) | Longest scroll frame (CPU) | Longest empty cell | Loads from disk | Peak RSS headless | Peak RSS offscreen | Warm tap to grid | Warm longest empty cell | Warm peak RSS offscreen |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int images : sizes) {
         std::vector<std::string> subset(photos.begin(), photos.begin() + images);
         const ContentSpace space = bench::MakePhotoSpace(subset, images);
@@ -341,15 +348,22 @@ int main(int argc, char** argv)
         FloorFigures warm;
         RunFloor(local, urls, warm);
 
-        std::vector<double> toGrid, tapToGrid, floor, ratio, longestFrame, longestFrameCpu;
+        std::vector<double> toGrid, tapToGrid, floor, ratio, longestFrame, longestFrameCpu, warmTapToGrid;
         AppFigures last;
         int longestEmpty = 0;
+        int warmLongestEmpty = 0;
         std::size_t bytes = 0;
         for (int run = 0; run < runs; ++run) {
-            AppFigures app;
+            AppFigures app, warm;
             FloorFigures reference;
-            if (!RunApp(local, ORVANE_ASSETS_DIR, images, app) || !RunFloor(local, urls, reference))
+            const auto folder = FreshFolder("orvane-scale");
+            const bool ran = RunApp(local, ORVANE_ASSETS_DIR, images, folder, false, app)
+                && RunApp(local, ORVANE_ASSETS_DIR, images, folder, true, warm) && RunFloor(local, urls, reference);
+            std::filesystem::remove_all(folder);
+            if (!ran)
                 return 1;
+            warmTapToGrid.push_back(warm.tapToGridMs);
+            warmLongestEmpty = std::max(warmLongestEmpty, warm.longestEmptyFrames);
             toGrid.push_back(app.toGridMs);
             tapToGrid.push_back(app.tapToGridMs);
             floor.push_back(reference.ms);
@@ -360,14 +374,20 @@ int main(int argc, char** argv)
             bytes = reference.bytes;
             last = app;
         }
-        ChildFigures headless, offscreen;
+        ChildFigures headless, offscreen, warmOffscreen;
         if (!binary.empty()) {
-            headless = RunChild(binary, false, local, last);
-            offscreen = RunChild(binary, true, local, last);
+            const auto headlessFolder = FreshFolder("orvane-scale-child");
+            headless = RunChild(binary, false, local, last, headlessFolder, false);
+            std::filesystem::remove_all(headlessFolder);
+            const auto offscreenFolder = FreshFolder("orvane-scale-child");
+            offscreen = RunChild(binary, true, local, last, offscreenFolder, false);
+            warmOffscreen = RunChild(binary, true, local, last, offscreenFolder, true);
+            std::filesystem::remove_all(offscreenFolder);
         }
-        std::printf("| %d | %.0f ms | %.0f ms | %.2f | %.0f ms | %.1f MB (%.1f MB) | %.2f ms (%.2f) | %d frames | %d | %.0f MiB | %.0f MiB |\n", images,
-            Median(floor), Median(toGrid), Median(ratio), Median(tapToGrid), double(bytes) / 1e6, double(fullBytes) / 1e6, Median(longestFrame),
-            Median(longestFrameCpu), longestEmpty, last.cacheLoads, double(headless.peakKiB) / 1024, double(offscreen.peakKiB) / 1024);
+        std::printf("| %d | %.0f ms | %.0f ms | %.2f | %.0f ms | %.1f MB (%.1f MB) | %.2f ms (%.2f) | %d frames | %d | %.0f MiB | %.0f MiB | %.0f ms | %d frames | %.0f MiB |\n",
+            images, Median(floor), Median(toGrid), Median(ratio), Median(tapToGrid), double(bytes) / 1e6, double(fullBytes) / 1e6,
+            Median(longestFrame), Median(longestFrameCpu), longestEmpty, last.cacheLoads, double(headless.peakKiB) / 1024,
+            double(offscreen.peakKiB) / 1024, Median(warmTapToGrid), warmLongestEmpty, double(warmOffscreen.peakKiB) / 1024);
         std::fflush(stdout);
     }
     return 0;

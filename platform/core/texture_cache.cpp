@@ -25,6 +25,12 @@ std::shared_ptr<const Texture> TextureCache::Find(const std::string& key)
     return found->second.texture;
 }
 
+std::shared_ptr<const Texture> TextureCache::Peek(const std::string& key) const
+{
+    auto found = _Entries.find(key);
+    return found == _Entries.end() ? nullptr : found->second.texture;
+}
+
 void TextureCache::Insert(const std::string& key, std::shared_ptr<const Texture> texture)
 {
     Erase(key);

@@ -25,6 +25,8 @@ public:
     // The texture under `key`, which becomes the most recently used; null when there is none.
     std::shared_ptr<const Texture> Find(const std::string& key);
     bool Contains(const std::string& key) const { return _Entries.contains(key); }
+    // The texture under `key`, leaving the order of use as it is; null when there is none.
+    std::shared_ptr<const Texture> Peek(const std::string& key) const;
     // Adds or replaces the entry as the most recently used, then evicts the least recently used
     // until the budget holds. The shared placeholder costs nothing.
     void Insert(const std::string& key, std::shared_ptr<const Texture> texture);

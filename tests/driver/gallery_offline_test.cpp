@@ -104,6 +104,36 @@ TEST_F(GalleryOffline, TheFirstOpeningOfflineBuildsTheGridFromTheCacheOnlyWhenEv
     }
 }
 
+// Offline with every picture on the device there is nothing to fetch: the grid comes as soon as the
+// cache has answered, the progress screen never shows, and the cells read their pictures from disk.
+TEST_F(GalleryOffline, AWarmOpeningOfflineBuildsTheGridWithoutTheProgressScreen)
+{
+    const auto folder = TestFolder("gallery-offline-warm");
+    fs::copy(*online, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    auto scene = MakeDemoScene(folder).scene;
+    scene->SetNetworkEnabled(false);
+    scene->Start();
+    RunScript(*scene, "wait 2\ntap HomeState/AboutButton\nwait 2.5\ntap AboutState/NavBar/Gallery\n");
+    auto& gallery = scene->Inspect().Gallery();
+    auto& progress = *scene->Ui().Find("ImgeLoadScreen/_Canvas");
+    bool progressShown = false;
+    // The cache answers from its worker thread, so the frames until the grid vary; the bound is generous.
+    for (int frame = 0; frame < 600 && !gallery.IsGalleryBuilt(); ++frame) {
+        RunScript(*scene, "wait 0.0167\n");
+        progressShown |= progress.ActiveSelf();
+    }
+    ASSERT_TRUE(gallery.IsGalleryBuilt());
+    RunScript(*scene, "wait 2\n");
+    progressShown |= progress.ActiveSelf();
+    EXPECT_FALSE(progressShown) << "nothing was fetched, yet the progress screen showed";
+    ASSERT_EQ(gallery.Cells().size(), scene->Inspect().LoadedContent().GalleryItems().size());
+    for (auto& cell : gallery.Cells())
+        EXPECT_FALSE(cell->ImageContainer().TextureRef()->IsPlaceholder());
+    EXPECT_FLOAT_EQ(gallery.Canvas().Alpha(), 1);
+    scene.reset();
+    fs::remove_all(folder);
+}
+
 // A window resized since the cache was filled asks other sizes of the same pictures: any size held
 // opens the gallery, every cell with its picture.
 TEST_F(GalleryOffline, AWindowOfAnotherSizeOpensTheGalleryFromTheCacheOffline)

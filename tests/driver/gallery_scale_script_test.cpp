@@ -105,7 +105,7 @@ TEST(GalleryScaleScript, AThousandCellsScrollWithinTheMemoryBudgetAndComeBackFro
 
     const std::string scroll = module.Scroller()->Owner().Path();
     // Three and a half rows at a time, each step long enough for its pictures to arrive, so every
-    // cell on the way is shown and the memory cache takes in the whole gallery.
+    // cell on the way is shown.
     std::string down;
     for (int i = 0; i < 100; ++i)
         down += "drag " + scroll + " -1200\nwait 0.1\n";
@@ -117,6 +117,12 @@ TEST(GalleryScaleScript, AThousandCellsScrollWithinTheMemoryBudgetAndComeBackFro
     EXPECT_FALSE(memory.Contains(SyntheticSpace::AssetId(1))) << "the first cell's picture was evicted";
     const int loads = app.scene->Inspect().GalleryPictureLoads();
     EXPECT_GE(loads, 700);
+    // Memory holds the pictures of the cells that show one, not those of the cells passed on the way.
+    std::size_t shown = 0;
+    for (const auto& cell : module.Cells())
+        shown += cell->HasTexture();
+    EXPECT_LT(shown, 200u);
+    EXPECT_LE(memory.Count(), shown) << "pictures of cells far from the screen stayed in memory";
 
     // Back to the top at once.
     ASSERT_TRUE(app.Run("drag " + scroll + " 1000000\nwait 0.5\n")) << app.out.str();

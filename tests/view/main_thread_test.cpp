@@ -29,9 +29,9 @@ TEST(QtMainThread, PicturesDecodedBeforeTheApplicationLeaveQtsMainThreadToMain)
     auto library = std::make_shared<ImageLibrary>(std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "assets" / "images");
     library->Prefetch({ "spinner.png", "star_field_background.jpg", "orvane_title.png" });
     // Waits for each decode to end before the application is made.
-    ASSERT_FALSE(library->UrlForSource("spinner.png", { 1, 1, 1, 1 }).isEmpty());
-    ASSERT_FALSE(library->UrlForSource("star_field_background.jpg", { 1, 1, 1, 1 }).isEmpty());
-    ASSERT_FALSE(library->UrlForSource("orvane_title.png", { 1, 1, 1, 1 }).isEmpty());
+    ASSERT_FALSE(library->ForSource("spinner.png", { 1, 1, 1, 1 }).isNull());
+    ASSERT_FALSE(library->ForSource("star_field_background.jpg", { 1, 1, 1, 1 }).isNull());
+    ASSERT_FALSE(library->ForSource("orvane_title.png", { 1, 1, 1, 1 }).isNull());
 
     qInstallMessageHandler(RecordWarnings);
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -194,6 +194,31 @@ TEST_F(QtViewTest, FollowsChangesAndHidesInactiveElements)
     EXPECT_TRUE(Near(At(image, { 750, 1050 }), QColor(20, 200, 30))) << "a new texture replaces the old one";
 }
 
+// Pictures reach the view as textures, not addresses: drawn with their tint, fitted or stretched,
+// and let go of when the element lets go of them.
+TEST_F(QtViewTest, PicturesAreTintedFittedAndLetGo)
+{
+    auto wide = SolidTexture(4, 2, 200, 100, 50);
+    std::weak_ptr<const Texture> watched = wide;
+    picture->GetImage()->SetTexture(wide);
+    picture->GetImage()->SetTint({ 0.5f, 1, 1, 1 });
+    auto image = Grab();
+    EXPECT_TRUE(Near(At(image, { 750, 1050 }), QColor(100, 100, 50))) << "the tint multiplies the colours";
+    EXPECT_TRUE(Near(At(image, { 750, 920 }), QColor(100, 100, 50))) << "stretched over the whole element";
+
+    picture->GetImage()->SetPreserveAspect(true);
+    image = Grab();
+    EXPECT_TRUE(Near(At(image, { 750, 1050 }), QColor(100, 100, 50))) << "fitted, the middle is drawn";
+    EXPECT_TRUE(Near(At(image, { 750, 920 }), NAVY_DEEP)) << "fitted, a wide picture leaves the top empty";
+
+    wide.reset();
+    EXPECT_FALSE(watched.expired()) << "the view keeps what it draws";
+    picture->GetImage()->SetTexture(nullptr);
+    image = Grab();
+    EXPECT_TRUE(Near(At(image, { 750, 1050 }), NAVY_DEEP)) << "no texture, nothing drawn";
+    EXPECT_TRUE(watched.expired()) << "and nothing kept";
+}
+
 TEST_F(QtViewTest, SyncsOnlyWhenTheTreeChanged)
 {
     view->Sync();

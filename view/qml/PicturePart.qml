@@ -1,13 +1,13 @@
 import QtQuick
 
 // An element's picture: the whole of it, or the left part of it for a horizontal fill. A fill
-// without a picture is a plain bar.
+// without a picture is a plain bar. The picture itself is drawn by a picture item the mirror puts
+// into the item named "picture".
 Item {
     id: part
     anchors.fill: parent
 
-    property url source
-    property bool preserveAspect: false
+    property bool hasPicture: false
     property bool filled: false
     property real fillAmount: 1
     property color barColor: "transparent"
@@ -19,18 +19,12 @@ Item {
         height: part.height
         clip: part.filled
 
-        Image {
+        Item {
             objectName: "picture"
             width: part.width
             height: part.height
-            source: part.source
-            visible: part.source.toString() !== ""
+            visible: part.hasPicture
             opacity: part.pictureOpacity
-            fillMode: part.preserveAspect ? Image.PreserveAspectFit : Image.Stretch
-            asynchronous: false
-            cache: false
-            smooth: true
-            mipmap: true
         }
         // A plain bar ends round at its fill, like the track it fills.
         Rectangle {
@@ -38,7 +32,7 @@ Item {
             height: part.height
             radius: part.barRadius
             color: part.barColor
-            visible: part.source.toString() === "" && part.filled
+            visible: !part.hasPicture && part.filled
         }
     }
 }

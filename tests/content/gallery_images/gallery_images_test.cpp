@@ -1,7 +1,9 @@
 #include "app/app_state_controller.h"
 #include "app/orvane_app.h"
 #include "analytics/analytics_controller.h"
+#include "content/gallery_textures.h"
 #include "content/image_versions.h"
+#include "platform/core/texture.h"
 #include "platform/backends/image_decoding/image_decoder.h"
 #include "platform/backends/image_loading/cached_image_batch_loader.h"
 #include "screens/gallery_list_item.h"
@@ -119,6 +121,53 @@ TEST_F(GalleryImagesTest, ReportsEachImageThenFilesTheTexturesUnderTheirAssets)
         EXPECT_EQ(texture->Height(), rig.images.Sizes().grid.height);
         EXPECT_PRED2(Near, texture->PixelAt(texture->Width() - 1, 0), ServedColour(number)) << number;
     }
+}
+
+// Memory keeps the pictures of the places that show them: the download files those of the first
+// screens only, a place that lets a picture go drops it, and each comes back from the disk cache.
+TEST_F(GalleryImagesTest, PicturesNobodyShowsLeaveMemoryAndComeBackFromTheDiskCache)
+{
+    auto& memory = rig.model.TextureLookup();
+    rig.images.SetGridPicturesKeptAtOnce(1);
+    rig.controller->LoadImages();
+    RunUntilLoaded(1);
+    ASSERT_EQ(completions, 1);
+    EXPECT_TRUE(memory.Contains(SyntheticSpace::AssetId(1))) << "the first screen's picture is kept";
+    EXPECT_FALSE(memory.Contains(SyntheticSpace::AssetId(2)));
+    EXPECT_FALSE(memory.Contains(SyntheticSpace::AssetId(3)));
+    const int requests = local.service.Stats("assets").requests;
+
+    GalleryTextures textures { rig.images };
+    auto request = [&](int number) {
+        std::shared_ptr<const Texture> delivered;
+        textures.Request(SyntheticSpace::AssetId(number), GalleryTextures::Place::Grid, [&](std::shared_ptr<const Texture> texture) { delivered = std::move(texture); });
+        for (int frame = 0; frame < 1200 && !delivered; ++frame)
+            rig.loop.Advance(FrameLoop::FRAME_SECONDS);
+        return delivered;
+    };
+    auto third = request(3);
+    ASSERT_NE(third, nullptr);
+    EXPECT_FALSE(third->IsPlaceholder());
+    EXPECT_PRED2(Near, third->PixelAt(third->Width() - 1, 0), ServedColour(3));
+    EXPECT_EQ(memory.Find(SyntheticSpace::AssetId(3)), third) << "filed while it is shown";
+    EXPECT_EQ(textures.LoadsStarted(), 1);
+
+    // Another texture than the one filed lets go of nothing; the one filed leaves memory.
+    textures.Release(SyntheticSpace::AssetId(3), GalleryTextures::Place::Grid, request(1));
+    EXPECT_EQ(memory.Find(SyntheticSpace::AssetId(3)), third) << "an older picture's release keeps the filed one";
+    textures.Release(SyntheticSpace::AssetId(3), GalleryTextures::Place::Grid, third);
+    EXPECT_FALSE(memory.Contains(SyntheticSpace::AssetId(3)));
+    EXPECT_EQ(memory.Bytes(), TextureCache::BytesOf(*memory.Find(SyntheticSpace::AssetId(1))));
+
+    auto again = request(3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->IsPlaceholder());
+    EXPECT_EQ(textures.LoadsStarted(), 2) << "shown again, it is loaded again";
+    EXPECT_EQ(local.service.Stats("assets").requests, requests) << "from the disk cache, without a request";
+
+    memory.Insert(SyntheticSpace::AssetId(2), Texture::Placeholder());
+    textures.Release(SyntheticSpace::AssetId(2), GalleryTextures::Place::Grid, Texture::Placeholder());
+    EXPECT_TRUE(memory.Contains(SyntheticSpace::AssetId(2))) << "a placeholder stays, so a failed picture is not asked again";
 }
 
 TEST_F(GalleryImagesTest, ABatchStartedWhileAnotherRunsCompletesOnItsOwnAndTheCacheServesAgain)
