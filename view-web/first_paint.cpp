@@ -5,6 +5,8 @@
 #include "platform/core/panel.h"
 #include "platform/core/ui_tree.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -13,6 +15,16 @@ using emscripten::val;
 namespace orvane {
 
 namespace {
+
+// Input that reaches the program goes to its own screens, which the first paint would hide (a tap
+// on About while Home still fades in): the first paint goes at the first touch, click or key.
+EM_JS(void, orvane_first_paint_goes_at_input, (), {
+    const node = document.getElementById('orvane-first-paint');
+    if (!node) return;
+    const go = () => node.remove();
+    for (const type of ['pointerdown', 'touchstart', 'keydown'])
+        document.addEventListener(type, go, { once: true, capture: true, passive: true });
+});
 
 std::vector<std::string> Paths(const val& node, const char* attribute)
 {
@@ -46,7 +58,10 @@ FirstPaint::FirstPaint()
         return;
     _Shows = Paths(_Node, "data-shows");
     _GivesWayTo = Paths(_Node, "data-gives-way-to");
+    orvane_first_paint_goes_at_input();
 }
+
+bool FirstPaint::Shown() const { return !_Node.isNull() && !_Node.isUndefined() && _Node["isConnected"].as<bool>(); }
 
 void FirstPaint::Frame(const UiTree& tree)
 {

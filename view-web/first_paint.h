@@ -14,15 +14,15 @@ class UiTree;
 // data-shows the scene paths it draws; once the tree shows every one of them fully (Home's fade-in
 // done), the mirror below looks the same and the first paint goes. It goes at once when the tree
 // shows any path of its data-gives-way-to (a screen that Home would otherwise hide, such as the
-// no-connection card). It is hidden from readers throughout: the mirror is the page's one
-// accessibility tree.
+// no-connection card), and at the first input that reaches the program. It is hidden from readers
+// throughout: the mirror is the page's one accessibility tree.
 class FirstPaint {
 public:
     FirstPaint();
 
     // After each sync of the mirror: removes the first paint once the tree has taken over.
     void Frame(const UiTree& tree);
-    bool Shown() const { return !_Node.isNull() && !_Node.isUndefined(); }
+    bool Shown() const;
 
 private:
     emscripten::val _Node;

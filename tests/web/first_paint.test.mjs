@@ -104,6 +104,20 @@ test('before the program arrives the page shows Home, which readers do not find 
   }
 });
 
+test('a tap while Home still fades in takes the first paint away: the screen it opens is seen', { skip }, async () => {
+  const phone = await phoneHolding('orvane.wasm');
+  try {
+    await phone.page.goto(server.url, { waitUntil: 'load' });
+    phone.release();
+    // As soon as the program's About button is there, before Home's parts have all faded in.
+    await phone.finger.tapAt(await phone.finger.centreOfNamed('button', 'About', 60000));
+    await phone.finger.centreOfNamed('button', 'Gallery', 30000);
+    assert.equal(await firstPaintShown(phone.page), false, 'the first paint is gone once About is open');
+  } finally {
+    await phone.close();
+  }
+});
+
 test('a program that cannot load takes the first paint away and says so', { skip }, async () => {
   const phone = await phoneHolding('orvane.js');
   try {
