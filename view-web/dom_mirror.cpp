@@ -4,6 +4,7 @@
 #include "platform/core/texture.h"
 #include "platform/core/ui_tree.h"
 #include "view-web/dom_text.h"
+#include "view-web/site_pictures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -303,7 +304,7 @@ void DomMirror::_SyncPicture(_Box& box)
     }
     box.texture.reset();
     if (Changed(box.pictureSource, source))
-        box.picture.set("src", _AssetsBase + "images/" + source);
+        box.picture.set("src", SitePicture(_AssetsBase, source));
 }
 
 void DomMirror::_SyncLabel(_Box& box)

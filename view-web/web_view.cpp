@@ -67,6 +67,7 @@ void WebView::Frame()
     _Mirror->Sync();
     // The stage's size follows the tree's screen, which the core may just have changed.
     _LayoutStage();
+    _FirstPaint.Frame(_Parts.ui);
 }
 
 // The stage in layout units, scaled to the safe area's width (or its height, where the tree's

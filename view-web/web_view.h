@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view-web/first_paint.h"
 #include "view-web/stage_geometry.h"
 
 #include <emscripten/val.h>
@@ -55,6 +56,7 @@ private:
     emscripten::val _Stage; // the tree's screen, in layout units, scaled to fit _Safe
     std::unique_ptr<DomMirror> _Mirror;
     std::unique_ptr<WebInput> _Input;
+    FirstPaint _FirstPaint;
     std::uint64_t _SyncedRevision = ~std::uint64_t(0);
     StageGeometry _Geometry;
     // What the stage was last laid out for: the safe area's size and the tree's screen.

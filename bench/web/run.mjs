@@ -1,18 +1,20 @@
 // The web benchmarks: the built site in Chromium as a phone, CPU slowed 4x, on a slow 4G network
 // (150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up), each run in a fresh profile. Runs alternate
-// the app with its floor (Home as static HTML, bench/web/floor/); medians are printed.
+// the app with its floor: the site's own page without its program, that is Home as the page's
+// static first paint shows it; medians are printed.
 //   node bench/web/run.mjs [runs]        (tests/web's packages; the site from scripts/web --build-only)
-import { cp, mkdtemp, rm } from 'node:fs/promises';
+import { access, cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { launchChromium, PHONE } from '../../tests/web/support/phone.mjs';
 import { SiteServer } from '../../tests/web/support/site_server.mjs';
-import { BUILT_SITE, builtSiteExists } from '../../tests/web/support/site.mjs';
+import { BUILT_SITE, builtSiteExists, ROOT } from '../../tests/web/support/site.mjs';
 import { Finger } from '../../tests/web/support/fingers.mjs';
 
-const HERE = path.dirname(fileURLToPath(import.meta.url));
 const RUNS = Number(process.argv[2] || 5);
+// The site of the big gallery (bench/web/gallery-site): the demo site on 300 gallery items.
+const GALLERY_SITE = process.env.ORVANE_GALLERY_SITE || path.join(ROOT, 'build/web/bench-gallery/site');
+const exists = (file) => access(file).then(() => true, () => false);
 const SLOW_4G = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 
 const median = (values) => {
@@ -31,11 +33,8 @@ async function freshPhone(browser) {
   await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await session.send('Network.enable');
   await session.send('Network.emulateNetworkConditions', SLOW_4G);
-  // The largest contentful paint, and the slowest interaction's event-to-paint time.
+  // When Home's About button is shown, and the slowest interaction's event-to-paint time.
   await page.evaluateOnNewDocument(() => {
-    window.benchLcp = 0;
-    new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.benchLcp = entry.startTime; })
-      .observe({ type: 'largest-contentful-paint', buffered: true });
     window.benchReady = 0;
     const watch = () => {
       const about = document.querySelector('[aria-label="About"]');
@@ -55,7 +54,18 @@ async function homeLcp(page, url, homeShown) {
   await page.goto(url, { waitUntil: 'load', timeout: 120000 });
   await homeShown();
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  return page.evaluate(() => window.benchLcp);
+  return largestPaint(page);
+}
+
+// The last largest-contentful-paint entry so far, from the browser's buffer: an observer's own
+// callback may not have run yet just after a page's load.
+function largestPaint(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    new PerformanceObserver((list, observer) => {
+      observer.disconnect();
+      resolve(list.getEntries().at(-1).startTime);
+    }).observe({ type: 'largest-contentful-paint', buffered: true });
+  }));
 }
 
 async function appRun(browser, server) {
@@ -77,14 +87,19 @@ async function appRun(browser, server) {
 
 async function floorRun(browser, floorServer) {
   const phone = await freshPhone(browser);
-  const lcp = await homeLcp(phone.page, floorServer.url, () => phone.finger.centreOfNamed('button', 'About'));
+  // Every picture decoded, then ten frames for its paint to be reported.
+  const lcp = await homeLcp(phone.page, floorServer.url, () => phone.page.evaluate(async () => {
+    await Promise.all([...document.images].map((image) => image.decode().catch(() => {})));
+    for (let frame = 0; frame < 10; ++frame) await new Promise((resolve) => requestAnimationFrame(resolve));
+  }));
   await phone.context.close();
   return { lcp };
 }
 
 // The gallery scrolled by a finger, unthrottled network (the pictures are in): frames a second
 // over the swipes, and the memory of the page's JavaScript heap and the program's wasm memory.
-async function galleryRun(browser, server) {
+// `swipes` finger strokes up the screen (the grid moves on), then as many back down.
+async function galleryRun(browser, server, swipes) {
   const phone = await freshPhone(browser);
   await phone.session.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   await phone.page.goto(server.url, { waitUntil: 'load' });
@@ -97,39 +112,48 @@ async function galleryRun(browser, server) {
     const tick = (time) => { window.benchFrames.push(time); if (!window.benchStop) requestAnimationFrame(tick); };
     requestAnimationFrame(tick);
   });
-  for (let i = 0; i < 4; ++i) {
-    await phone.finger.swipe({ x: 195, y: 650 }, { x: 195, y: 200 }, 20);
-    await phone.finger.swipe({ x: 195, y: 200 }, { x: 195, y: 650 }, 20);
-  }
+  for (let i = 0; i < swipes; ++i) await phone.finger.swipe({ x: 195, y: 650 }, { x: 195, y: 200 }, 20);
+  const cells = await phone.page.evaluate(() => [...document.querySelectorAll('[data-path^="GalleryModule/_GalleryItemContainer/Cell["]')]
+    .filter((box) => /^GalleryModule\/_GalleryItemContainer\/Cell\[\d+\]$/.test(box.dataset.path)).length);
+  for (let i = 0; i < swipes; ++i) await phone.finger.swipe({ x: 195, y: 200 }, { x: 195, y: 650 }, 20);
   const frames = await phone.page.evaluate(() => { window.benchStop = true; return window.benchFrames; });
   const seconds = (frames[frames.length - 1] - frames[0]) / 1000;
   const { usedSize } = await phone.session.send('Runtime.getHeapUsage');
   const wasm = await phone.page.evaluate(() => window.orvane?.HEAPU8?.length ?? 0);
   await phone.context.close();
-  return { fps: (frames.length - 1) / seconds, heapMb: usedSize / 1e6, wasmMb: wasm / 1e6 };
+  return { fps: (frames.length - 1) / seconds, heapMb: usedSize / 1e6, wasmMb: wasm / 1e6, cells };
 }
 
 async function main() {
   if (!(await builtSiteExists())) throw new Error(`no built site in ${BUILT_SITE}: scripts/web --build-only`);
   const floorFolder = await mkdtemp(path.join(os.tmpdir(), 'orvane-floor-'));
-  await cp(path.join(HERE, 'floor/index.html'), path.join(floorFolder, 'index.html'));
+  // The floor: the site's page with no program (the script that starts it left out).
+  const page = (await readFile(path.join(BUILT_SITE, 'index.html'), 'utf8')).replace(/<script src="bootstrap.js"[^>]*><\/script>\n/, '');
+  if (!page.includes('id="orvane-first-paint"')) throw new Error('the site\'s page has no first paint of Home to measure as the floor');
+  await writeFile(path.join(floorFolder, 'index.html'), page);
   await cp(path.join(BUILT_SITE, 'orvane.css'), path.join(floorFolder, 'orvane.css'));
   await cp(path.join(BUILT_SITE, 'assets/images'), path.join(floorFolder, 'assets/images'), { recursive: true });
   const server = await new SiteServer(BUILT_SITE).start();
   const floorServer = await new SiteServer(floorFolder).start();
   const browser = await launchChromium();
-  const app = [], floor = [], gallery = [];
+  const gallerySite = (await exists(path.join(GALLERY_SITE, 'orvane.wasm'))) && await new SiteServer(GALLERY_SITE).start();
+  if (!gallerySite) console.log(`no site of the big gallery in ${GALLERY_SITE} (bench/web/gallery-site): its figures are left out`);
+  const app = [], floor = [], gallery = [], bigGallery = [];
   try {
     for (let run = 0; run < RUNS; ++run) {
       floor.push(await floorRun(browser, floorServer));
       app.push(await appRun(browser, server));
       console.log(`run ${run + 1}: app LCP ${app[run].lcp.toFixed(0)} ms, floor ${floor[run].lcp.toFixed(0)} ms, ${app[run].bytes} bytes, INP ${app[run].inp} ms`);
     }
-    for (let run = 0; run < Math.min(RUNS, 3); ++run) gallery.push(await galleryRun(browser, server));
+    for (let run = 0; run < Math.min(RUNS, 3); ++run) {
+      gallery.push(await galleryRun(browser, server, 4));
+      if (gallerySite) bigGallery.push(await galleryRun(browser, gallerySite, 16));
+    }
   } finally {
     await browser.close();
     await server.stop();
     await floorServer.stop();
+    if (gallerySite) await gallerySite.stop();
     await rm(floorFolder, { recursive: true, force: true });
   }
   const lcp = median(app.map((run) => run.lcp)), floorLcp = median(floor.map((run) => run.lcp));
@@ -140,8 +164,11 @@ async function main() {
   console.log(`| app / floor | <= 1.5 | ${(lcp / floorLcp).toFixed(2)} |`);
   console.log(`| Home ready to use (its About button shown) | | ${(median(app.map((run) => run.ready)) / 1000).toFixed(2)} s |`);
   console.log(`| tap About, slowest event to next paint (0: none over 16 ms) | <= 100 ms | ${median(app.map((run) => run.inp))} ms |`);
-  console.log(`| gallery scrolled by a finger, frames a second | 60 | ${median(gallery.map((run) => run.fps)).toFixed(1)} |`);
-  console.log(`| JavaScript heap + wasm memory | < 150 MB | ${median(gallery.map((run) => run.heapMb)).toFixed(1)} + ${median(gallery.map((run) => run.wasmMb)).toFixed(1)} MB |`);
+  for (const [name, runs] of [['the demo gallery', gallery], ['the big gallery', bigGallery]]) {
+    if (runs.length === 0) continue;
+    console.log(`| ${name} (${median(runs.map((run) => run.cells))} cells made) scrolled by a finger, frames a second | 60 | ${median(runs.map((run) => run.fps)).toFixed(1)} |`);
+    console.log(`| ${name}: JavaScript heap + wasm memory, after the scroll | < 150 MB | ${median(runs.map((run) => run.heapMb)).toFixed(1)} + ${median(runs.map((run) => run.wasmMb)).toFixed(1)} MB |`);
+  }
 }
 
 await main();

@@ -59,8 +59,9 @@ test('events wait in storage while the relay refuses, go once it takes them, and
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
   await page.goto(server.url);
-  // The first post is refused: what it held stays queued.
-  await page.waitForFunction(() => document.body.innerText.includes('Concert Experience'), { timeout: 30000 });
+  // The first post is refused: what it held stays queued. (The program's Home is up once its view,
+  // #orvane, has the words: the page's static first paint of Home has them before the program runs.)
+  await page.waitForFunction(() => document.getElementById('orvane').innerText.includes('Concert Experience'), { timeout: 30000 });
   await new Promise((resolve) => { const check = () => (server.posts.length >= 1 ? resolve() : setTimeout(check, 100)); check(); });
   assert.ok(await queued(page) > 0, 'a refused batch stays in storage');
   // The relay takes the next one: the queue empties.
@@ -80,10 +81,10 @@ test('the data folder outlives the page: a second visit finds the content it sto
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
   await page.goto(server.url);
-  await page.waitForFunction(() => document.body.innerText.includes('Concert Experience'), { timeout: 30000 });
+  await page.waitForFunction(() => document.getElementById('orvane').innerText.includes('Concert Experience'), { timeout: 30000 });
   // The first visit of this profile (the test above) seeded and stored the folder.
   await page.reload();
-  await page.waitForFunction(() => document.body.innerText.includes('Concert Experience'), { timeout: 30000 });
+  await page.waitForFunction(() => document.getElementById('orvane').innerText.includes('Concert Experience'), { timeout: 30000 });
   assert.ok(lines.some((line) => line.includes(': a cache is there')), lines.filter((line) => line.includes('snapshot')).join('\n'));
   await page.close();
 });
