@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvane {
 
@@ -109,6 +110,17 @@ void QtAppHost::Wake()
     int delay = FirstFrameDelay(_SinceFrame.isValid() ? _SinceFrame.elapsed() : _Timer.interval(), _Timer.interval());
     if (delay < _Timer.interval())
         _FirstFrameTimer.start(delay);
+}
+
+void QtAppHost::FrameNow()
+{
+    if (std::exchange(_Sleeping, false))
+        _Loop.SkipIdleTime(_Clock.nsecsElapsed() / 1e9);
+    _Clock.restart();
+    _WakeTimer.stop();
+    _FirstFrameTimer.stop();
+    _Timer.start();
+    Tick();
 }
 
 int QtAppHost::FirstFrameDelay(qint64 sinceLastFrame, int interval)
