@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvane {
 
@@ -123,6 +124,17 @@ int QtAppHost::NextTickDelay(qint64 now, qint64& slot, qint64 period)
         slot = now + period;
     // Rounded down: a tick a little early keeps to the rhythm, as the next slot is counted from this one.
     return static_cast<int>((slot - now) / 1'000'000);
+}
+
+void QtAppHost::FrameNow()
+{
+    if (std::exchange(_Sleeping, false))
+        _Loop.SkipIdleTime(_Clock.nsecsElapsed() / 1e9);
+    _Clock.restart();
+    _WakeTimer.stop();
+    _FirstFrameTimer.stop();
+    _Timer.start();
+    Tick();
 }
 
 int QtAppHost::FirstFrameDelay(qint64 sinceLastFrame, int interval)

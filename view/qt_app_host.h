@@ -42,6 +42,9 @@ public:
     // Ends a sleep: the slept time moves the clock, and frames come again, the first one at the
     // next frame slot.
     void Wake();
+    // A frame now, and the timer's rhythm from it (ending a sleep). For a frame that should not wait
+    // for the next tick: the window's first picture comes from the view's first sync, before any.
+    void FrameNow();
     // How long after a wake its first frame comes: at once when the last frame began a frame or
     // more ago, else when a frame has passed since it (milliseconds).
     static int FirstFrameDelay(qint64 sinceLastFrame, int interval);

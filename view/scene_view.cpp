@@ -129,11 +129,19 @@ int RunWindowedApp(Scene& scene, int argc, char** argv, bool startScene, std::ch
         else
             std::fprintf(stderr, "%s\n", line.c_str());
     };
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&view, reported, sinceStart, startUp, firstSync, report, measure] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&view, &host, &scene, reported, sinceStart, startUp, firstSync, report, measure] {
         if (std::exchange(*reported, true))
             return;
-        // While the load screen shows, the main thread is mostly idle: prepare the next screens.
-        QMetaObject::invokeMethod(static_cast<QObject*>(view.Window()), [&view] { view.WarmUp(); }, Qt::QueuedConnection);
+        // The content's first answers have usually come in while the first picture was made: the
+        // next frame takes them up at once (on the way to Home), not an interval after the host's
+        // start. Then, while the screen shows, the remaining screens' parts are prepared; what came
+        // in meanwhile is taken up at once too.
+        QMetaObject::invokeMethod(static_cast<QObject*>(view.Window()), [&view, &host, &scene] {
+            host.FrameNow();
+            view.WarmUp();
+            if (scene.Loop().Queue().HasWork())
+                host.FrameNow();
+        }, Qt::QueuedConnection);
         report("view: first frame after " + std::to_string(sinceStart()) + " ms (scene start-up " + std::to_string(startUp)
             + " ms, first sync " + std::to_string(firstSync) + " ms)");
         if (measure == "first-frame")

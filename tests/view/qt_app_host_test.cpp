@@ -178,6 +178,27 @@ TEST_F(QtAppHostSleepTest, AWakeRunsOneFrameAndTheFrameTimerRunsOn)
     EXPECT_EQ(loop.FrameCount(), frames) << "no frame left pending after the sleep";
 }
 
+// The window's first picture comes from the view's first sync, before any tick: what has been posted
+// by then (the content's first answers) is taken up by a frame at once, not a timer's interval later.
+TEST_F(QtAppHostSleepTest, AFrameNowTakesUpPostedWorkAtOnceAndEndsASleep)
+{
+    QtAppHost host(loop, device, view);
+    host.Start();
+    bool ran = false;
+    loop.Queue().Post([&] { ran = true; });
+    host.FrameNow();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(loop.FrameCount(), 1u);
+    EXPECT_TRUE(host.Sleeping()) << "nothing moves after it";
+
+    bool busy = true;
+    loop.WantFramesWhile([&] { return busy; });
+    host.FrameNow();
+    EXPECT_EQ(loop.FrameCount(), 2u);
+    EXPECT_FALSE(host.Sleeping()) << "the sleep ends, and the frame timer runs on from this frame";
+    busy = false;
+}
+
 TEST_F(QtAppHostSleepTest, ATimerFarAheadSleepsAndOneWithinTwoFramesDoesNot)
 {
     QtAppHost host(loop, device, view);
