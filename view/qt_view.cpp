@@ -232,9 +232,13 @@ void QtView::Sync()
 
 void QtView::RenderNow()
 {
-    // Window geometry changes and deferred deletions arrive as events.
+    // Window geometry changes arrive as events.
     QCoreApplication::processEvents();
     Sync();
+    // Called outside any event loop (the script driver draws this way), processEvents never
+    // deletes the items the mirror gave back with deleteLater, nor the pictures they hold: they go
+    // here, where no screen reader's request can be running in them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     _Impl->window->update();
 }
 

@@ -1,6 +1,7 @@
 #include "view/element_mirror.h"
 
 #include "platform/core/frame_loop.h"
+#include "platform/core/texture.h"
 #include "platform/core/ui.h"
 #include "platform/core/ui_tree.h"
 #include "tests/view/qt_test_application.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +184,61 @@ TEST_F(ElementMirrorTest, ItemsFarFromTheViewAreGivenBackAndMadeAgainWhenScrolle
     EXPECT_TRUE(has("Row 9"));
     EXPECT_FALSE(has("Row 0"));
     EXPECT_FALSE(has("Row 299"));
+}
+
+
+// A grid of pictures scrolled the way the offscreen driver draws it: each frame through RenderNow,
+// outside any event loop. The items given back must really go, with the pixels they drew.
+TEST(ElementMirrorPictures, AScrolledGridHoldsOnlyTheItemsAndPicturesNearItsView)
+{
+    constexpr int CELLS = 1000;
+    constexpr int COLUMNS = 4;
+    constexpr float SIDE = 270;
+    test::QtApplication();
+    UiTree tree;
+    auto& scrollElement = tree.Create("Grid");
+    scrollElement.Rect().SetFrame({ 0, 0, COLUMNS * SIDE, VIEW_HEIGHT });
+    auto& scroll = scrollElement.AddScroll();
+    auto& content = tree.Create("Grid/Content", &scrollElement);
+    content.Rect().SetFrame({ 0, 0, COLUMNS * SIDE, CELLS / COLUMNS * SIDE });
+    scroll.SetContent(&content);
+    std::vector<std::shared_ptr<const Texture>> pictures;
+    for (int i = 0; i < CELLS; ++i) {
+        auto& cell = tree.Create("Grid/Cell" + std::to_string(i), &content);
+        cell.Rect().SetFrame({ (i % COLUMNS) * SIDE, (i / COLUMNS) * SIDE, SIDE, SIDE });
+        pictures.push_back(Texture::FromRgba(8, 8, std::vector<std::uint8_t>(8 * 8 * Texture::BYTES_PER_PIXEL, std::uint8_t(i))));
+        tree.Create("Grid/Cell" + std::to_string(i) + "/Picture", &cell).AddImage().SetTexture(pictures.back());
+    }
+    QtView view;
+    view.Attach(tree, nullptr);
+    view.RenderNow();
+    auto* stage = view.Internals().stage;
+    // Every item still alive under the stage, drawn or waiting to be deleted.
+    auto liveItems = [&] { return stage->findChildren<QQuickItem*>().size(); };
+    // The element holds each picture once; anything more is the view keeping it.
+    auto picturesHeld = [&] { return std::count_if(pictures.begin(), pictures.end(), [](const auto& p) { return p.use_count() > 2; }); };
+    // The near area is the view and one view's height on either side, and a row cut at each end.
+    const long nearCells = long(std::ceil(3 * VIEW_HEIGHT / SIDE) + 2) * COLUMNS;
+    const auto itemsAtTheTop = liveItems();
+    EXPECT_GT(picturesHeld(), 0);
+    EXPECT_LE(picturesHeld(), nearCells);
+
+    qsizetype most = 0;
+    long mostHeld = 0;
+    for (int frame = 0; frame < 200 && scroll.VerticalNormalizedPosition() > 0; ++frame) {
+        scroll.DragBy(-VIEW_HEIGHT / 2);
+        view.RenderNow();
+        most = std::max(most, liveItems());
+        mostHeld = std::max(mostHeld, long(picturesHeld()));
+    }
+    ASSERT_EQ(scroll.VerticalNormalizedPosition(), 0);
+    scroll.SetVerticalNormalizedPosition(1);
+    view.RenderNow();
+    EXPECT_LT(most, itemsAtTheTop * 3) << "never the whole grid (" << CELLS << " cells)";
+    EXPECT_LE(mostHeld, nearCells);
+    EXPECT_LE(picturesHeld(), nearCells) << "back at the top";
+    EXPECT_LE(liveItems(), itemsAtTheTop + nearCells);
+    EXPECT_LE(view.Internals().mirror->ElementsMirrored(), std::size_t(nearCells * 2 + 3)) << "the cells near the view and their pictures";
 }
 
 }
