@@ -1,4 +1,5 @@
 #include "view-web/dom_mirror.h"
+#include "view-web/dom_mirror_box.h"
 
 #include "platform/core/input_router.h"
 #include "platform/core/texture.h"
@@ -76,34 +77,6 @@ int HeadingLevel(const std::string& style)
 
 }
 
-struct DomMirror::_Box {
-    Element* element = nullptr;
-    val node = val::undefined();
-    val picture = val::undefined();
-    val bar = val::undefined();
-    val label = val::undefined();
-    val labelBody = val::undefined();
-    val track = val::undefined();
-    val trackFill = val::undefined();
-    val handle = val::undefined();
-
-    // What was last given to the DOM, so only changes reach it.
-    std::optional<std::string> classes;
-    std::optional<std::tuple<float, float, float, float>> frame;
-    std::optional<std::string> transform;
-    std::optional<float> opacity;
-    std::optional<std::string> pictureSource;
-    std::shared_ptr<const Texture> texture; // kept alive while it is shown
-    std::optional<std::pair<float, std::string>> barState;
-    std::optional<std::pair<std::string, bool>> labelText;
-    std::optional<std::string> labelColour;
-    RichText richText;
-    std::optional<std::tuple<float, float, float>> sliderState;
-    std::optional<std::tuple<std::string, std::string, int, bool>> accessibility;
-    std::optional<std::tuple<float, float, float>> accessibleValue;
-    std::optional<bool> covered;
-};
-
 DomMirror::DomMirror(UiTree& tree, val stage, const StageGeometry& geometry, std::string assetsBase)
     : _Tree(tree)
     , _Stage(std::move(stage))
@@ -117,7 +90,12 @@ DomMirror::~DomMirror() { *_Alive = false; }
 void DomMirror::Sync()
 {
     auto screen = _Tree.ScreenSize();
-    _SyncElement(_Tree.Root(), _Stage, Rect { 0, 0, screen.x, screen.y });
+    // A new screen size may move anything; the first sync makes everything.
+    bool everything = Changed(_Screen, screen);
+    if (!everything && _Tree.Revision() == _SyncedRevision)
+        return;
+    _SyncElement(_Tree.Root(), _Stage, Rect { 0, 0, screen.x, screen.y }, { .everything = everything });
+    _SyncedRevision = _Tree.Revision();
     _HideCovered();
     _Pixels.Trim();
 }
@@ -166,8 +144,10 @@ DomMirror::_Box& DomMirror::_BoxFor(Element& element, val& parentBox)
     if (!slot) {
         slot = std::make_unique<_Box>();
         slot->element = &element;
-        slot->node = Create("div", "e", parentBox);
+        slot->node = Document().call<val>("createElement", std::string("div"));
+        slot->node.set("className", std::string("e"));
         slot->node.call<void>("setAttribute", std::string("data-path"), element.Path());
+        _PlaceAmongSiblings(element, slot->node, parentBox);
         if (auto video = _Videos.find(&element); video != _Videos.end())
             slot->node.call<void>("appendChild", video->second);
         ++_BoxesCreated;
@@ -175,25 +155,51 @@ DomMirror::_Box& DomMirror::_BoxFor(Element& element, val& parentBox)
     return *slot;
 }
 
-void DomMirror::_SyncElement(Element& element, val& parentBox, const Rect& parentWorld)
+void DomMirror::_SyncElement(Element& element, val& parentBox, const Rect& parentWorld, _Walk walk)
 {
     auto existing = _Boxes.find(&element);
     if (!element.ActiveSelf()) {
         // Hidden subtrees are not walked; their boxes are made when they are first shown.
-        if (existing != _Boxes.end())
+        if (existing != _Boxes.end()) {
+            existing->second->shown = false;
             _SyncClasses(*existing->second);
+        }
         return;
     }
     auto& box = _BoxFor(element, parentBox);
+    // A subtree shown again, or made anew, may have changed in any part while it was not drawn.
+    if (Changed(box.shown, true))
+        walk.everything = true;
     auto world = element.Rect().WorldRect();
-    _SyncClasses(box);
-    _SyncFrame(box, world, parentWorld);
-    _SyncPicture(box);
-    _SyncLabel(box);
-    _SyncSlider(box);
-    _SyncAccessibility(box);
-    for (auto* child : element.Children())
-        _SyncElement(*child, box.node, world);
+    bool changedItself = element.ChangeSerial() > _SyncedRevision;
+    bool resized = false;
+    if (walk.everything || walk.parentMoved || changedItself) {
+        resized = !box.frame || std::get<2>(*box.frame) != world.width || std::get<3>(*box.frame) != world.height;
+        _SyncClasses(box);
+        _SyncFrame(box, world, parentWorld);
+        _SyncPicture(box);
+        _SyncLabel(box);
+        _SyncSlider(box);
+        _SyncAccessibility(box);
+    }
+    // Children follow their parent's frame (a scroll view's position moves its content), but a
+    // scroll view's content that only moved carries its children's boxes along in its own.
+    auto near = _NearArea(element, world, parentWorld);
+    bool nearMoved = near && Changed(box.nearArea, std::make_pair(near->y - world.y, near->height));
+    bool moved = resized || (changedItself && !near);
+    _Walk inner { .everything = walk.everything, .parentMoved = moved };
+    for (auto* child : element.Children()) {
+        if (!inner.everything && !moved && !nearMoved && child->SubtreeSerial() <= _SyncedRevision)
+            continue;
+        if (near) {
+            auto place = child->Rect().WorldRect();
+            if (place.y + place.height < near->y || place.y > near->y + near->height) {
+                _Release(*child);
+                continue;
+            }
+        }
+        _SyncElement(*child, box.node, world, inner);
+    }
 }
 
 // The style's class, and the states the style sheet draws: hidden, clipping, faded (a button that

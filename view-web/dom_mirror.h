@@ -22,7 +22,9 @@ class UiTree;
 // tree, classed by the element's style (the style sheet's s-STYLE), with the parts its facades call
 // for: a label laid out by the browser, an <img>, a fill bar, a slider's track and handle, a video.
 // Each box carries its scene path (data-path) and the ARIA role and name a screen reader needs.
-// Boxes are made when an element is first shown and live with the mirror; only changes reach the DOM.
+// Boxes are made when an element is first shown; only changes reach the DOM, and a sync walks only
+// the parts of the tree that changed since the last one. A scroll view's content keeps boxes only
+// for the children near its view: the DOM stays the same size however long the content is.
 class DomMirror {
 public:
     DomMirror(UiTree& tree, emscripten::val stage, const StageGeometry& geometry, std::string assetsBase);
@@ -38,8 +40,18 @@ public:
 private:
     struct _Box;
 
-    void _SyncElement(Element& element, emscripten::val& parentBox, const Rect& parentWorld);
+    // How much of a subtree a sync must look at, besides what changed since the last one.
+    struct _Walk {
+        bool everything = false; // made or shown anew, or a new screen size
+        bool parentMoved = false; // its frame or facades may follow its parent's
+    };
+
+    void _SyncElement(Element& element, emscripten::val& parentBox, const Rect& parentWorld, _Walk walk);
     _Box& _BoxFor(Element& element, emscripten::val& parentBox);
+    std::optional<Rect> _NearArea(const Element& element, const Rect& world, const Rect& view) const;
+    void _Release(const Element& element);
+    void _Forget(const Element& element);
+    void _PlaceAmongSiblings(const Element& element, emscripten::val& node, emscripten::val& parentBox);
     void _SyncFrame(_Box& box, const Rect& world, const Rect& parentWorld);
     void _SyncPicture(_Box& box);
     void _SyncLabel(_Box& box);
@@ -56,6 +68,8 @@ private:
     std::unordered_map<const Element*, std::unique_ptr<_Box>> _Boxes;
     std::unordered_map<const Element*, emscripten::val> _Videos;
     std::uint64_t _BoxesCreated = 0;
+    std::uint64_t _SyncedRevision = 0;
+    std::optional<Vec2> _Screen;
     // Link locators installed in labels may outlive the mirror; they check this first.
     std::shared_ptr<bool> _Alive = std::make_shared<bool>(true);
 };
