@@ -154,7 +154,11 @@ TEST_F(ContentLoadingTest, TheGalleryManifestIsAskedForBesideTheAboutManifest)
     rig.controller->LoadManifest();
     // The requests go out on the client's own thread: waited for in real time, up to a limit.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (local.service.Stats("entries:galleryItem").requests == 0 && std::chrono::steady_clock::now() < deadline)
+    // Both are waited for: they travel on connections of their own and may arrive in either order.
+    auto bothArrived = [&] {
+        return local.service.Stats("entries:galleryItem").requests > 0 && local.service.Stats("entries:aboutSections").requests > 0;
+    };
+    while (!bothArrived() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(local.service.Stats("entries:galleryItem").requests, 1);
     EXPECT_EQ(local.service.Stats("entries:aboutSections").requests, 1);

@@ -554,6 +554,9 @@ TEST_F(Ga4AnalyticsServiceTest, AnalyticsFilesThatAreNoRegularFileOrTooLargeAreS
         EXPECT_EQ(LinesHolding("cannot read the queue file"), 1u);
         EXPECT_EQ(LinesHolding("cannot read the app instance id"), 1u);
         service.reset();
+        // The queue's last writes may still be on the writer's thread: the next case's files go
+        // in after them, or a late write would take the place of what the next case puts there.
+        files.Finish();
         // The new id took the place of what was there, for the next start.
         std::string kept;
         std::ifstream(dataFolder.string() + AppInstanceId::FILE_NAME) >> kept;
