@@ -3,6 +3,7 @@
 
 #include "platform/core/input_router.h"
 #include "platform/core/texture.h"
+#include "platform/core/scroll_view.h"
 #include "platform/core/ui_tree.h"
 #include "view-web/dom_text.h"
 #include "view-web/site_pictures.h"
@@ -184,7 +185,7 @@ void DomMirror::_SyncElement(Element& element, val& parentBox, const Rect& paren
     }
     // Children follow their parent's frame (a scroll view's position moves its content), but a
     // scroll view's content that only moved carries its children's boxes along in its own.
-    auto near = _NearArea(element, world, parentWorld);
+    auto near = ScrollView::NearArea(element, world, parentWorld);
     bool nearMoved = near && Changed(box.nearArea, std::make_pair(near->y - world.y, near->height));
     bool moved = resized || (changedItself && !near);
     _Walk inner { .everything = walk.everything, .parentMoved = moved };

@@ -48,7 +48,6 @@ private:
 
     void _SyncElement(Element& element, emscripten::val& parentBox, const Rect& parentWorld, _Walk walk);
     _Box& _BoxFor(Element& element, emscripten::val& parentBox);
-    std::optional<Rect> _NearArea(const Element& element, const Rect& world, const Rect& view) const;
     void _Release(const Element& element);
     void _Forget(const Element& element);
     void _PlaceAmongSiblings(const Element& element, emscripten::val& node, emscripten::val& parentBox);

@@ -12,15 +12,6 @@ using emscripten::val;
 
 namespace orvane {
 
-std::optional<Rect> DomMirror::_NearArea(const Element& element, const Rect& world, const Rect& view) const
-{
-    auto* scroll = element.Parent() ? element.Parent()->GetScroll() : nullptr;
-    if (!scroll || scroll->Content() != &element)
-        return std::nullopt;
-    // The view and one view's height above and below it: a fling's next frames find their boxes made.
-    return Rect { world.x, view.y - view.height, world.width, view.height * 3 };
-}
-
 void DomMirror::_Release(const Element& element)
 {
     auto found = _Boxes.find(&element);

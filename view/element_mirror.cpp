@@ -10,6 +10,7 @@
 #include "platform/core/input_router.h"
 #include "platform/kinds/media_player.h"
 #include "platform/core/texture.h"
+#include "platform/core/scroll_view.h"
 #include "platform/core/ui_tree.h"
 
 #include <QColor>
@@ -120,7 +121,7 @@ void ElementMirror::_SyncElement(Element& element, QQuickItem& parentItem, const
 
     // A scroll view's content keeps items only for the children near its view, so the items and
     // the scene graph stay the same size however long the content is.
-    auto near = _NearArea(element, world, parentWorld);
+    auto near = ScrollView::NearArea(element, world, parentWorld);
     bool nearMoved = near && Changed(mirror.nearArea, std::optional(std::make_pair(near->y - world.y, near->height)));
     _Walk inner { .everything = walk.everything, .parentMoved = moved };
     for (auto* child : element.Children()) {

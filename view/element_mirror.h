@@ -81,7 +81,6 @@ private:
     void _SyncElement(Element& element, QQuickItem& parentItem, const Rect& parentWorld, _Walk walk);
     // Where the children of a scroll view's content keep their items (screen layout units), given
     // the content's frame and its view's; none for any other element, whose children all keep theirs.
-    std::optional<Rect> _NearArea(const Element& element, const Rect& world, const Rect& view) const;
     // Gives back the items of `element` and everything below it; they are made again when shown.
     void _Release(const Element& element);
     void _Forget(const Element& element);

@@ -13,15 +13,6 @@
 
 namespace orvane {
 
-std::optional<Rect> ElementMirror::_NearArea(const Element& element, const Rect& world, const Rect& view) const
-{
-    auto* scroll = element.Parent() ? element.Parent()->GetScroll() : nullptr;
-    if (!scroll || scroll->Content() != &element)
-        return std::nullopt;
-    // The view and one view's height above and below it: a fling's next frames find their items made.
-    return Rect { world.x, view.y - view.height, world.width, view.height * 3 };
-}
-
 void ElementMirror::_Release(const Element& element)
 {
     auto it = _Mirrors.find(&element);

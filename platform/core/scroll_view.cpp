@@ -1,11 +1,20 @@
 #include "platform/core/scroll_view.h"
 
+#include "platform/core/element.h"
 #include "platform/core/facade_field.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace orvane {
+
+std::optional<Rect> ScrollView::NearArea(const Element& element, const Rect& world, const Rect& view)
+{
+    auto* scroll = element.Parent() ? element.Parent()->GetScroll() : nullptr;
+    if (!scroll || scroll->Content() != &element)
+        return std::nullopt;
+    return Rect { world.x, view.y - view.height, world.width, view.height * 3 };
+}
 
 void ScrollView::SetVerticalNormalizedPosition(float position)
 {

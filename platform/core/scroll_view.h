@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/core/event.h"
+#include "platform/core/geometry.h"
+
+#include <optional>
 
 namespace orvane {
 
@@ -36,6 +39,11 @@ public:
     // Moves a glide on by `seconds` of the frame loop's clock.
     void StepGlide(double seconds);
     Event<float> OnScrolled;
+
+    // Where a view keeps drawn parts for the children of `element` (at `world`) when it is a scroll
+    // view's content shown through `view`: the view and one view's height above and below it, so a
+    // fling's next frames find their parts made. None for any other element.
+    static std::optional<Rect> NearArea(const Element& element, const Rect& world, const Rect& view);
 
 private:
     void _MoveTo(float position);
